@@ -1,0 +1,94 @@
+#include "hostsim/core/accounting.h"
+
+#include "hostsim/core/recorder.h"
+
+namespace hostsim {
+
+Accounting::~Accounting() {
+  // Objects may refer to each other's interfaces while they go; destroy them in reverse order
+  // of their addresses' map, each once.
+  while (!objects_.empty())
+    objects_.erase(objects_.begin());
+}
+
+void* Accounting::Keep(std::unique_ptr<HostObject> object, std::string name, const void* owner,
+                       std::string factory) {
+  void* interface = object->Interface();
+  givenBack_.erase(interface);
+  objects_[interface] =
+      Entry{std::move(object), name, recorder_.Name(owner, "owner"), std::move(factory)};
+  recorder_.Name(interface, name);
+  return interface;
+}
+
+void Accounting::GiveBack(const void* object, const std::string& factory) {
+  auto found = objects_.find(object);
+  if (found == objects_.end()) {
+    const std::string what = recorder_.Name(object);
+    problems_.push_back(givenBack_.contains(object) ? "double give-back of " + what
+                                                    : "give-back of unknown object " + what);
+    return;
+  }
+  if (found->second.factory != factory) {
+    problems_.push_back(recorder_.Name(object) + " made by " + found->second.factory +
+                        " given back to " + factory);
+  }
+  std::unique_ptr<HostObject> doomed = std::move(found->second.object);
+  objects_.erase(found);
+  givenBack_.insert(object);
+  doomed.reset();
+}
+
+HostObject* Accounting::Find(const void* object) const {
+  auto found = objects_.find(object);
+  return found == objects_.end() ? nullptr : found->second.object.get();
+}
+
+void* Accounting::NewBlock(const void* owner, std::size_t bytes) {
+  auto storage = std::make_unique<unsigned char[]>(bytes == 0 ? 1 : bytes);
+  void* block = storage.get();
+  freed_.erase(block);
+  blocks_[block] = Block{std::move(storage), bytes, recorder_.Name(owner, "owner")};
+  return block;
+}
+
+void Accounting::FreeBlock(const void* block) {
+  if (blocks_.erase(block) == 0) {
+    problems_.push_back(freed_.contains(block) ? "double free of a block"
+                                               : "free of a foreign block");
+    return;
+  }
+  freed_.insert(block);
+}
+
+void Accounting::TakeOverBlock(const void* block) {
+  if (blocks_.erase(block) == 0) problems_.push_back("take-over of a foreign block");
+  freed_.insert(block);
+}
+
+std::size_t Accounting::BlockSize(const void* block) const {
+  auto found = blocks_.find(block);
+  return found == blocks_.end() ? 0 : found->second.size;
+}
+
+std::size_t Accounting::LiveObjects(const std::string& name) const {
+  std::size_t n = 0;
+  for (const auto& [interface, entry] : objects_)
+    n += entry.name == name ? 1 : 0;
+  return n;
+}
+
+std::vector<std::string> Accounting::Problems(bool atEnd) const {
+  std::vector<std::string> out = problems_;
+  if (!atEnd) return out;
+  for (const auto& [interface, entry] : objects_) {
+    out.push_back("leaked " + recorder_.Name(interface) + " made by " + entry.factory + " for " +
+                  entry.owner);
+  }
+  for (const auto& [block, entry] : blocks_) {
+    out.push_back("leaked block of " + std::to_string(entry.size) + " bytes for " + entry.owner);
+  }
+  return out;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,69 @@
+// The stand-in host's accounting: live host objects and memory blocks per owner, and every
+// give-back that was wrong (unknown, double, or to another factory than the one that made it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hostsim/core/host_object.h"
+
+namespace hostsim {
+
+class Recorder;
+
+class Accounting {
+ public:
+  explicit Accounting(Recorder& recorder) : recorder_(recorder) {}
+  ~Accounting();
+
+  // Keeps `object`, made by `factory` for `owner`; returns its interface.
+  void* Keep(std::unique_ptr<HostObject> object, std::string name, const void* owner,
+             std::string factory);
+  // Destroys the object behind `object`, given back to `factory`; notes a wrong give-back.
+  void GiveBack(const void* object, const std::string& factory);
+  // The kept object behind an interface pointer, or null.
+  HostObject* Find(const void* object) const;
+
+  void* NewBlock(const void* owner, std::size_t bytes);
+  // Frees a block given back by the module; notes a wrong one.
+  void FreeBlock(const void* block);
+  // A block that a host service took over from the module and frees itself.
+  void TakeOverBlock(const void* block);
+  bool IsLiveBlock(const void* block) const { return blocks_.contains(block); }
+  std::size_t BlockSize(const void* block) const;
+
+  std::size_t LiveObjects() const { return objects_.size(); }
+  std::size_t LiveBlocks() const { return blocks_.size(); }
+  // Live objects of that name ("FileStore").
+  std::size_t LiveObjects(const std::string& name) const;
+
+  // Wrong give-backs so far, and, with `atEnd`, everything still live as a leak.
+  std::vector<std::string> Problems(bool atEnd) const;
+
+ private:
+  struct Entry {
+    std::unique_ptr<HostObject> object;
+    std::string name;
+    std::string owner;
+    std::string factory;
+  };
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t size;
+    std::string owner;
+  };
+
+  Recorder& recorder_;
+  std::map<const void*, Entry> objects_;
+  std::map<const void*, Block> blocks_;
+  std::set<const void*> givenBack_;
+  std::set<const void*> freed_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace hostsim

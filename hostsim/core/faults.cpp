@@ -1,0 +1,39 @@
+#include "hostsim/core/faults.h"
+
+#include "support/text.h"
+
+namespace hostsim {
+namespace {
+
+bool Fires(int nth, int& seen) {
+  ++seen;
+  return nth == 0 || seen == nth;
+}
+
+}  // namespace
+
+void Faults::FailCreate(std::u16string module, std::optional<std::uint32_t> id, int nth) {
+  createRules_.push_back(Rule{std::move(module), id, nth});
+}
+
+void Faults::FailAllocate(int nth) {
+  allocateRule_ = Rule{u"", std::nullopt, nth};
+}
+
+bool Faults::CreateFails(const char16_t* module, std::uint32_t id) {
+  bool fails = false;
+  for (Rule& rule : createRules_) {
+    const bool moduleMatches =
+        rule.module.empty() ||
+        durvex::support::EqualsIgnoringCase(rule.module, durvex::support::View(module));
+    const bool idMatches = !rule.id.has_value() || *rule.id == id;
+    if (moduleMatches && idMatches && Fires(rule.nth, rule.seen)) fails = true;
+  }
+  return fails;
+}
+
+bool Faults::AllocateFails() {
+  return allocateRule_ && Fires(allocateRule_->nth, allocateRule_->seen);
+}
+
+}  // namespace hostsim

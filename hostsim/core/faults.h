@@ -1,0 +1,57 @@
+// Fault injection: missing services and failing Create and Allocate calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+// Names of the services that can be missing.
+namespace service {
+inline constexpr const char* kObjectFactory = "ObjectFactory";  // GetFactory(5)
+inline constexpr const char* kAllocator = "Allocator";          // GetFactory(8)
+inline constexpr const char* kHostLog = "HostLog";              // GetLog()
+inline constexpr const char* kUIFactory = "UIFactory";
+inline constexpr const char* kStorageFactory = "StorageFactory";
+inline constexpr const char* kResourceManager = "ResourceManager";
+inline constexpr const char* kGlobalInterfaces = "GlobalInterfaces";
+inline constexpr const char* kEventHub = "EventHub";
+}  // namespace service
+
+class Faults {
+ public:
+  void Remove(const std::string& serviceName) { missing_.insert(serviceName); }
+  void Restore(const std::string& serviceName) { missing_.erase(serviceName); }
+  bool Missing(const std::string& serviceName) const { return missing_.contains(serviceName); }
+
+  // The global interface `id` answers null.
+  void RemoveGlobal(std::uint32_t id) { missingGlobals_.insert(id); }
+  bool MissingGlobal(std::uint32_t id) const { return missingGlobals_.contains(id); }
+
+  // Create of `module` (any when empty) and `id` (any when absent) fails: the `nth` matching
+  // call (1-based), or every matching call when `nth` is 0.
+  void FailCreate(std::u16string module, std::optional<std::uint32_t> id, int nth = 0);
+  // Allocate fails: the `nth` call from now (1-based), or every call when `nth` is 0.
+  void FailAllocate(int nth = 0);
+
+  // Consulted by the factories and the allocator at each call.
+  bool CreateFails(const char16_t* module, std::uint32_t id);
+  bool AllocateFails();
+
+ private:
+  struct Rule {
+    std::u16string module;
+    std::optional<std::uint32_t> id;
+    int nth;
+    int seen = 0;
+  };
+  std::set<std::string> missing_;
+  std::set<std::uint32_t> missingGlobals_;
+  std::vector<Rule> createRules_;
+  std::optional<Rule> allocateRule_;
+};
+
+}  // namespace hostsim

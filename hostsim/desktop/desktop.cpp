@@ -1,0 +1,161 @@
+#include "hostsim/desktop/desktop.h"
+
+#include <algorithm>
+
+#include "hostsim/core/host.h"
+#include "support/text.h"
+
+namespace hostsim {
+
+using durvex::platform::GdiHandle;
+using durvex::platform::WindowHandle;
+using durvex::support::View;
+
+namespace {
+
+// Writes `text` into a 260-unit buffer, cut and terminated.
+void Put260(char16_t* out, const std::u16string& text) {
+  if (out == nullptr) return;
+  const std::size_t n = std::min<std::size_t>(text.size(), 259);
+  std::copy_n(text.data(), n, out);
+  out[n] = 0;
+}
+
+}  // namespace
+
+Desktop::~Desktop() = default;
+
+WindowHandle Desktop::AddWindow(std::u16string caption) {
+  const WindowHandle handle = 0x10000 + windows_.size() * 0x10;
+  windows_[std::move(caption)] = handle;
+  return handle;
+}
+
+int Desktop::ShowState(WindowHandle window) const {
+  auto found = showStates_.find(window);
+  return found == showStates_.end() ? -1 : found->second;
+}
+
+GdiHandle Desktop::NewGdiObject(std::string kind) {
+  const GdiHandle handle = nextHandle_++;
+  gdi_[handle] = std::move(kind);
+  return handle;
+}
+
+std::vector<std::string> Desktop::Problems(bool atEnd) const {
+  std::vector<std::string> out = problems_;
+  if (!atEnd) return out;
+  for (const auto& [handle, kind] : gdi_)
+    out.push_back("leaked GDI " + kind);
+  return out;
+}
+
+void Desktop::DebugOutput(const char16_t* text) {
+  debugLines_.emplace_back(View(text));
+  host_.recorder().Record(host_.recorder().Call("Debugger.Output", text));
+}
+
+int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
+                             char16_t* path) {
+  PickerAnswer answer;
+  if (!pickerAnswers.empty()) {
+    answer = pickerAnswers.front();
+    pickerAnswers.pop_front();
+  }
+  static constexpr const char* kShown[] = {"cancel", "path", "nopath"};
+  host_.recorder().Record(host_.recorder().Call("Desktop.BrowseForFolder", owner, title) + " -> " +
+                          kShown[static_cast<int>(answer.kind)]);
+  switch (answer.kind) {
+    case PickerAnswer::Kind::kCancel:
+      return 0;
+    case PickerAnswer::Kind::kPath:
+      Put260(displayName, answer.displayName);
+      Put260(path, answer.path);
+      return 1;
+    case PickerAnswer::Kind::kNoPath:
+      Put260(displayName, answer.displayName);
+      return 2;
+  }
+  return 0;
+}
+
+std::uintptr_t Desktop::FindWindow(const char16_t* caption) {
+  auto found = windows_.find(std::u16string(View(caption)));
+  const WindowHandle handle = found == windows_.end() ? 0 : found->second;
+  host_.recorder().Record(host_.recorder().Call("Desktop.FindWindow", caption) + " -> " +
+                          std::to_string(handle));
+  return handle;
+}
+
+void Desktop::ShowWindow(std::uintptr_t window, int command) {
+  showStates_[window] = command;
+  host_.recorder().Record(host_.recorder().Call("Desktop.ShowWindow", window, command));
+}
+
+void Desktop::BringWindowToTop(std::uintptr_t window) {
+  host_.recorder().Record(host_.recorder().Call("Desktop.BringWindowToTop", window));
+}
+
+std::uintptr_t Desktop::CreateFont(const durvex::platform::FontAttributes& attributes) {
+  const GdiHandle font = NewGdiObject("font");
+  host_.recorder().Record(host_.recorder().Call("Gdi.CreateFont", attributes.height,
+                                                attributes.weight, attributes.faceName) +
+                          " -> font");
+  return font;
+}
+
+void Desktop::DeleteObject(std::uintptr_t object) {
+  auto found = gdi_.find(object);
+  host_.recorder().Record(std::string("Gdi.DeleteObject(") +
+                          (found == gdi_.end() ? "unknown" : found->second) + ")");
+  if (found == gdi_.end()) {
+    problems_.push_back("DeleteObject of an unknown GDI handle " + std::to_string(object));
+    return;
+  }
+  gdi_.erase(found);
+}
+
+}  // namespace hostsim
+
+// The desktop hooks that the module's POSIX backend finds in the process.
+#define HOSTSIM_HOOK extern "C" __attribute__((visibility("default")))
+
+namespace {
+hostsim::Desktop* CurrentDesktop() {
+  hostsim::Host* host = hostsim::Host::Current();
+  return host != nullptr ? &host->desktop() : nullptr;
+}
+}  // namespace
+
+HOSTSIM_HOOK void DurvexDesktop_DebugOutput(const char16_t* text) {
+  if (auto* desktop = CurrentDesktop()) desktop->DebugOutput(text);
+}
+
+HOSTSIM_HOOK int DurvexDesktop_BrowseForFolder(std::uintptr_t owner, const char16_t* title,
+                                               char16_t* displayName, char16_t* path) {
+  auto* desktop = CurrentDesktop();
+  return desktop != nullptr ? desktop->BrowseForFolder(owner, title, displayName, path) : 0;
+}
+
+HOSTSIM_HOOK std::uintptr_t DurvexDesktop_FindWindow(const char16_t* caption) {
+  auto* desktop = CurrentDesktop();
+  return desktop != nullptr ? desktop->FindWindow(caption) : 0;
+}
+
+HOSTSIM_HOOK void DurvexDesktop_ShowWindow(std::uintptr_t window, int command) {
+  if (auto* desktop = CurrentDesktop()) desktop->ShowWindow(window, command);
+}
+
+HOSTSIM_HOOK void DurvexDesktop_BringWindowToTop(std::uintptr_t window) {
+  if (auto* desktop = CurrentDesktop()) desktop->BringWindowToTop(window);
+}
+
+HOSTSIM_HOOK std::uintptr_t DurvexDesktop_CreateFont(
+    const durvex::platform::FontAttributes* attributes) {
+  auto* desktop = CurrentDesktop();
+  return desktop != nullptr && attributes != nullptr ? desktop->CreateFont(*attributes) : 0;
+}
+
+HOSTSIM_HOOK void DurvexDesktop_DeleteObject(std::uintptr_t object) {
+  if (auto* desktop = CurrentDesktop()) desktop->DeleteObject(object);
+}

@@ -1,0 +1,67 @@
+// The stand-in desktop of the host process: debugger output, the folder picker's scripted
+// answers, top-level windows found by caption, and the GDI objects that live.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace hostsim {
+
+class Host;
+
+// What the user does in the next folder picker.
+struct PickerAnswer {
+  enum class Kind { kCancel, kPath, kNoPath } kind = Kind::kCancel;
+  std::u16string path;         // kPath: the chosen folder's file-system path
+  std::u16string displayName;  // the chosen item's display name
+};
+
+class Desktop {
+ public:
+  explicit Desktop(Host& host) : host_(host) {}
+  ~Desktop();
+
+  // Debugger output, in order.
+  const std::vector<std::u16string>& debugLines() const { return debugLines_; }
+
+  // The picker answers queued for the next pickers; a picker with none queued is cancelled.
+  std::deque<PickerAnswer> pickerAnswers;
+
+  // A top-level window with that caption; returns its handle.
+  durvex::platform::WindowHandle AddWindow(std::u16string caption);
+  // The last ShowWindow command for a window, or -1.
+  int ShowState(durvex::platform::WindowHandle window) const;
+
+  // A new GDI object (a font, an image), live until deleted.
+  durvex::platform::GdiHandle NewGdiObject(std::string kind);
+  std::size_t LiveGdiObjects() const { return gdi_.size(); }
+  // Wrong deletions so far and, with `atEnd`, the objects still live.
+  std::vector<std::string> Problems(bool atEnd) const;
+
+  // The hooks' work.
+  void DebugOutput(const char16_t* text);
+  int BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
+                      char16_t* path);
+  std::uintptr_t FindWindow(const char16_t* caption);
+  void ShowWindow(std::uintptr_t window, int command);
+  void BringWindowToTop(std::uintptr_t window);
+  std::uintptr_t CreateFont(const durvex::platform::FontAttributes& attributes);
+  void DeleteObject(std::uintptr_t object);
+
+ private:
+  Host& host_;
+  std::vector<std::u16string> debugLines_;
+  std::map<std::u16string, durvex::platform::WindowHandle> windows_;
+  std::map<durvex::platform::WindowHandle, int> showStates_;
+  std::map<durvex::platform::GdiHandle, std::string> gdi_;
+  durvex::platform::GdiHandle nextHandle_ = 0x1000;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace hostsim

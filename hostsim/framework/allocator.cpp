@@ -1,0 +1,21 @@
+#include "hostsim/framework/allocator.h"
+
+#include "hostsim/core/host.h"
+
+namespace hostsim {
+
+void* SimAllocator::Allocate(void* owner, std::uint32_t byteCount) {
+  Recorder& recorder = host_.recorder();
+  const std::string call = recorder.Call("Allocator.Allocate", owner, byteCount);
+  void* block =
+      host_.faults().AllocateFails() ? nullptr : host_.accounting().NewBlock(owner, byteCount);
+  recorder.Record(call + " -> " + (block != nullptr ? recorder.Name(block, "block") : "null"));
+  return block;
+}
+
+void SimAllocator::Free(void* block) {
+  host_.recorder().Record(host_.recorder().Call("Allocator.Free", block));
+  host_.accounting().FreeBlock(block);
+}
+
+}  // namespace hostsim

@@ -1,0 +1,36 @@
+#include "hostsim/framework/object_factory.h"
+
+#include "hostsim/core/catalog.h"
+#include "hostsim/core/host.h"
+
+namespace hostsim {
+
+void* CreateFromCatalog(Host& host, const std::string& factory, void* owner, const char16_t* module,
+                        std::uint32_t id) {
+  Recorder& recorder = host.recorder();
+  const std::string call = recorder.Call(factory + ".Create", owner, module, id);
+  const ObjectClass* objectClass = FindObjectClass(module, id);
+  void* made = nullptr;
+  if (objectClass != nullptr && !host.faults().CreateFails(module, id)) {
+    if (std::unique_ptr<HostObject> object = objectClass->make(host, owner)) {
+      made = host.accounting().Keep(std::move(object), objectClass->name, owner, factory);
+    }
+  }
+  recorder.Record(call + " -> " + recorder.Name(made));
+  return made;
+}
+
+void DestroyToFactory(Host& host, const std::string& factory, void* object, int flag) {
+  host.recorder().Record(host.recorder().Call(factory + ".Destroy", object, flag));
+  host.accounting().GiveBack(object, factory);
+}
+
+void* SimObjectFactory::Create(void* owner, const char16_t* moduleFileName, std::uint32_t id) {
+  return CreateFromCatalog(host_, name_, owner, moduleFileName, id);
+}
+
+void SimObjectFactory::Destroy(void* object, int flag) {
+  DestroyToFactory(host_, name_, object, flag);
+}
+
+}  // namespace hostsim

@@ -1,0 +1,46 @@
+#include "hostsim/log/host_log.h"
+
+#include "hostsim/core/host.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace hostsim {
+
+using durvex::support::ToUtf8;
+using durvex::support::View;
+
+std::uint32_t SimHostLog::OpenChannel(const char16_t* channelName) {
+  const std::u16string name(View(channelName));
+  auto [entry, added] = channels_.try_emplace(name, channels_.size() + 1);
+  host_.recorder().Record(host_.recorder().Call("HostLog.OpenChannel", channelName) + " -> " +
+                          std::to_string(entry->second));
+  return entry->second;
+}
+
+int SimHostLog::WriteLine(std::uint32_t channel, const char16_t* className, const char16_t* text,
+                          int level) {
+  std::string channelName;
+  for (const auto& [name, handle] : channels_) {
+    if (handle == channel) channelName = ToUtf8(name);
+  }
+  lines_.push_back(LogLine{channelName, ToUtf8(View(className)), ToUtf8(View(text)), level});
+  host_.recorder().Record(
+      host_.recorder().Call("HostLog.WriteLine", channel, className, text, level));
+  return 1;
+}
+
+int SimHostLog::RegisterClient(std::uint32_t channel, durvex::host::LogClientInterface* client) {
+  host_.recorder().Record(
+      host_.recorder().Call("HostLog.RegisterClient", channel, static_cast<const void*>(client)));
+  if (client != nullptr && levelOnRegister) client->SetLevel(*levelOnRegister);
+  return 1;
+}
+
+std::vector<std::string> SimHostLog::Texts() const {
+  std::vector<std::string> out;
+  for (const LogLine& line : lines_)
+    out.push_back(line.text);
+  return out;
+}
+
+}  // namespace hostsim

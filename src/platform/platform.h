@@ -1,0 +1,167 @@
+// The operating-system seam: every OS operation the module needs, and nothing else.
+//
+// The module calls these free functions only. Each forwards through the table that `Ops()`
+// returns: the native backend (posix/ or win32/) in the shipped module, and in the test build a
+// table in which a test can replace any single operation while the rest stay real.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace durvex::platform {
+
+// A GDI object: a font or an image; 0 is none.
+using GdiHandle = std::uintptr_t;
+// A top-level window of the system; 0 is none.
+using WindowHandle = std::uintptr_t;
+// An item that the folder picker returned; null is none (the user cancelled).
+using FolderItem = void*;
+
+// The predefined registry roots that an install record can live under.
+enum class RegistryRoot { kClassesRoot, kCurrentUser, kLocalMachine, kUsers, kCurrentConfig };
+
+// What the label font is made with (the arguments of CreateFontW, in its order).
+struct FontAttributes {
+  int height, width, escapement, orientation, weight;
+  std::uint32_t italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality,
+      pitchAndFamily;
+  const char16_t* faceName;
+};
+
+// ShowWindow commands the module uses.
+inline constexpr int kShowHide = 0;
+inline constexpr int kShowRestore = 9;
+// The attribute value that clears a read-only mark.
+inline constexpr std::uint32_t kNormalAttributes = 128;
+
+struct Operations {
+  // Full file name of the host process's executable, at most 259 units; empty when unknown.
+  std::function<std::u16string()> hostExecutablePath;
+  // Address of `exportName` in the host module `moduleName` ("Oxtane.dll") if that module is
+  // already loaded; null otherwise. Never loads a module.
+  std::function<void*(const char16_t* moduleName, const char* exportName)> findLoadedExport;
+  // Milliseconds since the system started, in 32 bits.
+  std::function<std::uint32_t()> tickCount;
+  // One text to the system debugger output.
+  std::function<void(const char16_t* text)> debugOutput;
+  // GetPrivateProfileStringW: the value, or `defaultValue`, cut to capacity - 1 units into `out`;
+  // returns the units stored.
+  std::function<std::uint32_t(const char16_t* section, const char16_t* key,
+                              const char16_t* defaultValue, char16_t* out, std::uint32_t capacity,
+                              const char16_t* path)>
+      readProfileString;
+  // GetPrivateProfileIntW.
+  std::function<std::uint32_t(const char16_t* section, const char16_t* key, int defaultValue,
+                              const char16_t* path)>
+      readProfileInt;
+  // Something of that name exists (a file or a directory).
+  std::function<bool(const char16_t* path)> pathExists;
+  // Makes one directory; false when it could not be made.
+  std::function<bool(const char16_t* path)> createDirectory;
+  // Sets the file's attributes (kNormalAttributes removes a read-only mark).
+  std::function<bool(const char16_t* path, std::uint32_t attributes)> setFileAttributes;
+  std::function<bool(const char16_t* path)> deleteFile;
+  // Reads a registry value's data into `data`; `byteSize` holds the room on entry and the
+  // bytes read on success. False when the key or value is absent or the data does not fit.
+  std::function<bool(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
+                     void* data, std::uint32_t* byteSize)>
+      readRegistryValue;
+  // Opens `file` with the verb "open" and `parameters` as its command line, shown normally,
+  // without a working directory and without waiting.
+  std::function<void(const char16_t* file, const char16_t* parameters)> shellOpen;
+  // The system folder picker, modal to `owner`, showing `title` above the tree; writes the
+  // chosen item's display name (260 units). Null when the user cancelled.
+  std::function<FolderItem(WindowHandle owner, const char16_t* title, char16_t* displayName)>
+      browseForFolder;
+  // The file-system path of a picked item into `path` (260 units); false when it has none.
+  std::function<bool(FolderItem item, char16_t* path)> pathFromFolderItem;
+  // Gives a picked item back to the system.
+  std::function<void(FolderItem item)> freeFolderItem;
+  // The top-level window with exactly this caption, or 0.
+  std::function<WindowHandle(const char16_t* caption)> findWindowByCaption;
+  std::function<void(WindowHandle window, int command)> showWindow;
+  std::function<void(WindowHandle window)> bringWindowToTop;
+  std::function<GdiHandle(const FontAttributes& attributes)> createFont;
+  std::function<void(GdiHandle object)> deleteGdiObject;
+};
+
+// The table in force: the native backend, or the test seam in the test build.
+const Operations& Ops();
+
+// Path syntax of this platform beyond the Windows rules: true on POSIX, where a leading '/'
+// makes a path absolute and '/' separates directories like '\'.
+extern const bool kSlashRootedPaths;
+
+namespace backend {
+// The native backend's table, complete.
+const Operations& Native();
+}  // namespace backend
+
+inline std::u16string HostExecutablePath() {
+  return Ops().hostExecutablePath();
+}
+inline void* FindLoadedExport(const char16_t* module, const char* name) {
+  return Ops().findLoadedExport(module, name);
+}
+inline std::uint32_t TickCount() {
+  return Ops().tickCount();
+}
+inline void DebugOutput(const char16_t* text) {
+  Ops().debugOutput(text);
+}
+inline std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
+                                       const char16_t* defaultValue, char16_t* out,
+                                       std::uint32_t capacity, const char16_t* path) {
+  return Ops().readProfileString(section, key, defaultValue, out, capacity, path);
+}
+inline std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
+                                    const char16_t* path) {
+  return Ops().readProfileInt(section, key, defaultValue, path);
+}
+inline bool PathExists(const char16_t* path) {
+  return Ops().pathExists(path);
+}
+inline bool MakeDirectory(const char16_t* path) {
+  return Ops().createDirectory(path);
+}
+inline bool SetAttributes(const char16_t* path, std::uint32_t attributes) {
+  return Ops().setFileAttributes(path, attributes);
+}
+inline bool RemoveFile(const char16_t* path) {
+  return Ops().deleteFile(path);
+}
+inline bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
+                              void* data, std::uint32_t* byteSize) {
+  return Ops().readRegistryValue(root, subKey, valueName, data, byteSize);
+}
+inline void ShellOpen(const char16_t* file, const char16_t* parameters) {
+  Ops().shellOpen(file, parameters);
+}
+inline FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title,
+                                  char16_t* displayName) {
+  return Ops().browseForFolder(owner, title, displayName);
+}
+inline bool PathFromFolderItem(FolderItem item, char16_t* path) {
+  return Ops().pathFromFolderItem(item, path);
+}
+inline void FreeFolderItem(FolderItem item) {
+  Ops().freeFolderItem(item);
+}
+inline WindowHandle FindWindowByCaption(const char16_t* caption) {
+  return Ops().findWindowByCaption(caption);
+}
+inline void ShowWindow(WindowHandle window, int command) {
+  Ops().showWindow(window, command);
+}
+inline void BringWindowToTop(WindowHandle window) {
+  Ops().bringWindowToTop(window);
+}
+inline GdiHandle MakeFont(const FontAttributes& attributes) {
+  return Ops().createFont(attributes);
+}
+inline void DeleteGdiObject(GdiHandle object) {
+  Ops().deleteGdiObject(object);
+}
+
+}  // namespace durvex::platform

@@ -1,0 +1,16 @@
+#include "platform/posix/native_path.h"
+
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace durvex::platform::posix {
+
+std::string NativePath(const char16_t* path) {
+  std::string native = support::ToUtf8(support::View(path));
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return native;
+}
+
+}  // namespace durvex::platform::posix

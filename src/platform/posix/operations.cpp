@@ -1,0 +1,37 @@
+#include "platform/platform.h"
+#include "platform/posix/backend.h"
+
+namespace durvex::platform {
+
+const bool kSlashRootedPaths = true;
+
+namespace backend {
+
+const Operations& Native() {
+  static const Operations table{
+      .hostExecutablePath = posix::HostExecutablePath,
+      .findLoadedExport = posix::FindLoadedExport,
+      .tickCount = posix::TickCount,
+      .debugOutput = posix::DebugOutput,
+      .readProfileString = nullptr,
+      .readProfileInt = nullptr,
+      .pathExists = posix::PathExists,
+      .createDirectory = posix::CreateDirectory,
+      .setFileAttributes = posix::SetFileAttributes,
+      .deleteFile = posix::DeleteFile,
+      .readRegistryValue = nullptr,
+      .shellOpen = nullptr,
+      .browseForFolder = posix::BrowseForFolder,
+      .pathFromFolderItem = posix::PathFromFolderItem,
+      .freeFolderItem = posix::FreeFolderItem,
+      .findWindowByCaption = posix::FindWindowByCaption,
+      .showWindow = posix::ShowWindow,
+      .bringWindowToTop = posix::BringWindowToTop,
+      .createFont = posix::CreateFont,
+      .deleteGdiObject = posix::DeleteGdiObject,
+  };
+  return table;
+}
+
+}  // namespace backend
+}  // namespace durvex::platform

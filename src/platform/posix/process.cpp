@@ -1,0 +1,56 @@
+// POSIX backend: the host process, its loaded modules, time and debugger output.
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix/backend.h"
+#include "platform/posix/desktop_hooks.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace durvex::platform::posix {
+
+std::u16string HostExecutablePath() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return {};
+  std::u16string path = support::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(n)));
+  // The system hands over at most 259 units and a terminator.
+  if (path.size() > 259) path.resize(259);
+  return path;
+}
+
+// "Name.dll" is the loaded shared object "libName.so".
+void* FindLoadedExport(const char16_t* moduleName, const char* exportName) {
+  std::string name = support::ToUtf8(support::View(moduleName));
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  const std::string soname = "lib" + name + ".so";
+  void* module = dlopen(soname.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (module == nullptr) return nullptr;
+  void* symbol = dlsym(module, exportName);
+  dlclose(module);  // only drops the reference that RTLD_NOLOAD took
+  return symbol;
+}
+
+std::uint32_t TickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
+}
+
+void DebugOutput(const char16_t* text) {
+  if (auto hook = DesktopHook<DurvexDesktopDebugOutput>("DurvexDesktop_DebugOutput")) {
+    hook(text);
+  }
+}
+
+void* FindDesktopHook(const char* name) {
+  return dlsym(RTLD_DEFAULT, name);
+}
+
+}  // namespace durvex::platform::posix

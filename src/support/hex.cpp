@@ -1,0 +1,24 @@
+#include "support/hex.h"
+
+#include "platform/platform.h"
+#include "support/format.h"
+
+namespace durvex::support {
+
+int DataToHexString(const unsigned char* data, int length, char16_t* hex, int capacity) {
+  if (data == nullptr || hex == nullptr) return 0;
+  if (static_cast<long long>(capacity) < 2LL * length) {
+    char16_t line[1024] = {};
+    Format(line, 1024, u"DataToHexString ERROR: lpszHex lenght isn't enough!\n");
+    platform::DebugOutput(line);
+    return 0;
+  }
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  for (int i = 0; i < length; ++i) {
+    hex[2 * i] = kDigits[data[i] >> 4];
+    hex[2 * i + 1] = kDigits[data[i] & 0x0F];
+  }
+  return 1;
+}
+
+}  // namespace durvex::support

@@ -1,0 +1,43 @@
+// UTF-16 text helpers for the module's fixed buffers and owned strings.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace durvex::support {
+
+// Number of units before the terminator; 0 for a null pointer.
+inline std::size_t TextLength(const char16_t* text) {
+  if (text == nullptr) return 0;
+  std::size_t n = 0;
+  while (text[n] != 0)
+    ++n;
+  return n;
+}
+
+// The text as a view; an empty view for a null pointer.
+inline std::u16string_view View(const char16_t* text) {
+  return {text, TextLength(text)};
+}
+
+// ASCII letters folded to lower case; every other unit is kept.
+constexpr char16_t FoldAscii(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// Equality without regard to ASCII letter case.
+inline bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Index of the last unit equal to `c`, or npos.
+inline std::size_t FindLast(std::u16string_view text, char16_t c) {
+  return text.rfind(c);
+}
+
+}  // namespace durvex::support

@@ -1,0 +1,58 @@
+#include <gmock/gmock.h>
+
+#include "common/host_test.h"
+#include "host/component.h"
+#include "module/create_object.h"
+
+namespace durvex {
+namespace {
+
+using testing::ComponentPtr;
+using testing::HostTest;
+using testing::MakeComponent;
+
+class CreateObjectTest : public HostTest {};
+
+TEST_F(CreateObjectTest, MakesTheFourClassesAndNothingElse) {
+  for (std::uint32_t id : {0u, 1u, 20490u, 20492u, 20496u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(CreateObject(id), nullptr) << id;
+  }
+  for (std::uint32_t id : {20491u, 20493u, 20494u, 20495u}) {
+    ComponentPtr<host::Component> component = MakeComponent<host::Component>(id);
+    ASSERT_NE(component, nullptr) << id;
+    EXPECT_EQ(component->GetClassId(), static_cast<int>(id));
+    EXPECT_EQ(component->GetVersion(), 1);
+  }
+}
+
+TEST_F(CreateObjectTest, FetchesNoHostServiceBeforeSetLogicFactory) {
+  for (std::uint32_t id : {20491u, 20493u, 20494u, 20495u})
+    MakeComponent<host::Component>(id);
+  for (const std::string& line : host.recorder().Lines()) {
+    EXPECT_THAT(line, ::testing::StartsWith("HostLog.")) << line;
+  }
+}
+
+TEST_F(CreateObjectTest, ComponentsWithAChannelRegisterTheirClient) {
+  struct Row {
+    std::uint32_t id;
+    bool opensChannel;
+  };
+  for (const Row& row : {Row{20491, true}, Row{20493, true}, Row{20494, false}, Row{20495, true}}) {
+    host.recorder().Clear();
+    MakeComponent<host::Component>(row.id);
+    const auto opened = host.recorder().Lines("HostLog.OpenChannel(\"ExternalGame\")");
+    const auto registered = host.recorder().Lines("HostLog.RegisterClient(1, ");
+    EXPECT_EQ(opened.size(), row.opensChannel ? 1u : 0u) << row.id;
+    EXPECT_EQ(registered.size(), row.opensChannel ? 1u : 0u) << row.id;
+  }
+}
+
+TEST_F(CreateObjectTest, DialogIsReadyExactlyWithAFactory) {
+  ComponentPtr<host::Component> dialog = MakeComponent<host::Component>(20495);
+  EXPECT_EQ(dialog->SetLogicFactory(nullptr), 0);
+  EXPECT_NE(dialog->SetLogicFactory(&host.logicFactory()), 0);
+}
+
+}  // namespace
+}  // namespace durvex
