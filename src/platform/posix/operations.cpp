@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 #include "platform/posix/backend.h"
+#include "platform/posix/profile_reader.h"
+#include "platform/posix/registry_store.h"
 
 namespace durvex::platform {
 
@@ -13,13 +15,13 @@ const Operations& Native() {
       .findLoadedExport = posix::FindLoadedExport,
       .tickCount = posix::TickCount,
       .debugOutput = posix::DebugOutput,
-      .readProfileString = nullptr,
-      .readProfileInt = nullptr,
+      .readProfileString = posix::ReadProfileString,
+      .readProfileInt = posix::ReadProfileInt,
       .pathExists = posix::PathExists,
       .createDirectory = posix::CreateDirectory,
       .setFileAttributes = posix::SetFileAttributes,
       .deleteFile = posix::DeleteFile,
-      .readRegistryValue = nullptr,
+      .readRegistryValue = posix::ReadRegistryValue,
       .shellOpen = nullptr,
       .browseForFolder = posix::BrowseForFolder,
       .pathFromFolderItem = posix::PathFromFolderItem,
