@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostsim/core/accounting.h"
+#include "hostsim/core/events.h"
 #include "hostsim/core/faults.h"
 #include "hostsim/core/recorder.h"
 #include "hostsim/desktop/desktop.h"
@@ -39,6 +40,8 @@ class Host {
   Faults& faults() { return faults_; }
   Desktop& desktop() { return desktop_; }
   SimHostLog& log() { return log_; }
+  // Structured events of what the host was made to do, for observers such as the lobby tool.
+  Events& events() { return events_; }
 
   // What the host hands the module: the LogicFactory, and GetFactory's results.
   SimLogicFactory& logicFactory() { return logicFactory_; }
@@ -66,6 +69,7 @@ class Host {
 
  private:
   Recorder recorder_;
+  Events events_;
   Accounting accounting_;
   Faults faults_;
   Desktop desktop_;

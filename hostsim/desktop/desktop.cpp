@@ -4,6 +4,7 @@
 
 #include "hostsim/core/host.h"
 #include "support/text.h"
+#include "support/utf.h"
 
 namespace hostsim {
 
@@ -52,6 +53,7 @@ std::vector<std::string> Desktop::Problems(bool atEnd) const {
 
 void Desktop::DebugOutput(const char16_t* text) {
   debugLines_.emplace_back(View(text));
+  host_.events().Publish(Event{"debug"}.With("text", durvex::support::ToUtf8(View(text))));
   host_.recorder().Record(host_.recorder().Call("Debugger.Output", text));
 }
 
@@ -65,6 +67,9 @@ int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16
   static constexpr const char* kShown[] = {"cancel", "path", "nopath"};
   host_.recorder().Record(host_.recorder().Call("Desktop.BrowseForFolder", owner, title) + " -> " +
                           kShown[static_cast<int>(answer.kind)]);
+  host_.events().Publish(Event{"picker"}.With(
+      "answer", answer.kind == PickerAnswer::Kind::kPath ? durvex::support::ToUtf8(answer.path)
+                                                         : kShown[static_cast<int>(answer.kind)]));
   switch (answer.kind) {
     case PickerAnswer::Kind::kCancel:
       return 0;

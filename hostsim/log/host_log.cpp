@@ -24,6 +24,10 @@ int SimHostLog::WriteLine(std::uint32_t channel, const char16_t* className, cons
     if (handle == channel) channelName = ToUtf8(name);
   }
   lines_.push_back(LogLine{channelName, ToUtf8(View(className)), ToUtf8(View(text)), level});
+  host_.events().Publish(Event{"log"}
+                             .With("class", lines_.back().className)
+                             .With("level", std::int64_t{level})
+                             .With("text", lines_.back().text));
   host_.recorder().Record(
       host_.recorder().Call("HostLog.WriteLine", channel, className, text, level));
   return 1;

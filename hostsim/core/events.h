@@ -1,0 +1,40 @@
+// What the host was made to do, as structured events for a person or a program watching the
+// host (the lobby tool prints them). Services publish; observers receive them in order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace hostsim {
+
+using EventValue = std::variant<std::string, std::int64_t, bool, std::vector<std::string>>;
+
+struct Event {
+  std::string name;  // "log", "launch", "download", ...
+  std::vector<std::pair<std::string, EventValue>> fields;
+
+  Event& With(std::string key, EventValue value) {
+    fields.emplace_back(std::move(key), std::move(value));
+    return *this;
+  }
+};
+
+class Events {
+ public:
+  using Observer = std::function<void(const Event&)>;
+
+  void Observe(Observer observer) { observers_.push_back(std::move(observer)); }
+  void Publish(const Event& event) const {
+    for (const Observer& observer : observers_)
+      observer(event);
+  }
+
+ private:
+  std::vector<Observer> observers_;
+};
+
+}  // namespace hostsim
