@@ -1,0 +1,37 @@
+#!/bin/sh
+# Runs a Windows program under Wine in a prefix made for the build:
+#   wine-run.sh PREFIX ARCH PROGRAM [ARGUMENT...]
+# ARCH is win32 or win64. The prefix is made on first use (once, under a lock, so that tests
+# started in parallel wait for it) without the crash dialog, so that a crashing test fails
+# instead of waiting for a click, and with the null graphics driver, so that top-level windows
+# exist without a display. The program's exit code is this script's.
+set -eu
+
+prefix=$1
+arch=$2
+shift 2
+
+export WINEPREFIX="$prefix"
+export WINEARCH="$arch"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko installers, no desktop menu entries.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
+
+if [ ! -f "$prefix/.ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.ready" ]; then
+      rm -rf "${prefix:?}"
+      wine wineboot --init >/dev/null 2>&1
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1
+      # Windows without a display: the null graphics driver still makes, finds and shows them.
+      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+      wineserver --wait
+      touch "$prefix/.ready"
+    fi
+  ) 9>"$prefix.lock"
+fi
+
+exec wine "$@"
