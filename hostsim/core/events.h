@@ -15,7 +15,7 @@ using EventValue = std::variant<std::string, std::int64_t, bool, std::vector<std
 
 struct Event {
   std::string name;  // "log", "launch", "download", ...
-  std::vector<std::pair<std::string, EventValue>> fields;
+  std::vector<std::pair<std::string, EventValue>> fields = {};
 
   Event& With(std::string key, EventValue value) {
     fields.emplace_back(std::move(key), std::move(value));
