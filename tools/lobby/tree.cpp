@@ -1,0 +1,77 @@
+#include "tree.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace lobby {
+namespace {
+
+using nlohmann::json;
+
+std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot read " + file.string();
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::filesystem::path& base,
+                                             const std::string& where) {
+  if (!entry.is_object()) return where + ": an item must be an object";
+  for (const char* key : {"id", "type"}) {
+    if (!entry.contains(key) || !entry[key].is_number_unsigned()) {
+      return where + ": \"" + key + "\" must be a non-negative number";
+    }
+  }
+  TreeItem item{entry["id"].get<std::uint32_t>(), entry["type"].get<std::uint32_t>(), "", {}};
+  if (entry.contains("name")) {
+    if (!entry["name"].is_string()) return where + ": \"name\" must be a string";
+    item.name = entry["name"].get<std::string>();
+  }
+  if (entry.contains("config") && entry.contains("data")) {
+    return where + ": give \"config\" or \"data\", not both";
+  }
+  if (entry.contains("config")) {
+    if (!entry["config"].is_string()) return where + ": \"config\" must be a file name";
+    auto bytes = ReadBytes(base / entry["config"].get<std::string>());
+    if (auto* error = std::get_if<std::string>(&bytes)) return where + ": " + *error;
+    item.config = std::get<std::vector<unsigned char>>(bytes);
+    item.hasConfig = true;
+  } else if (entry.contains("data")) {
+    if (!entry["data"].is_string()) return where + ": \"data\" must be a string";
+    const std::string data = entry["data"].get<std::string>();
+    item.config.assign(data.begin(), data.end());
+    item.hasConfig = true;
+  }
+  return item;
+}
+
+}  // namespace
+
+std::variant<std::vector<TreeItem>, std::string> LoadTree(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot read the game tree " + file.string();
+  json tree;
+  try {
+    tree = json::parse(in);
+  } catch (const json::parse_error& error) {
+    return file.string() + ": not JSON: " + error.what();
+  }
+  if (!tree.is_object() || !tree.contains("items") || !tree["items"].is_array()) {
+    return file.string() + ": expected an object with an \"items\" array";
+  }
+  std::vector<TreeItem> items;
+  const std::filesystem::path base = file.parent_path();
+  for (std::size_t i = 0; i < tree["items"].size(); ++i) {
+    const std::string where = file.string() + ": items[" + std::to_string(i) + "]";
+    auto item = ReadItem(tree["items"][i], base, where);
+    if (auto* error = std::get_if<std::string>(&item)) return *error;
+    items.push_back(std::get<TreeItem>(item));
+  }
+  return items;
+}
+
+}  // namespace lobby

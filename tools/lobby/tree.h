@@ -1,0 +1,26 @@
+// The game tree the lobby shows: items read from a JSON file.
+//   {"items": [{"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini"}, ...]}
+// `config` names a file relative to the tree file whose bytes are the item's configuration
+// data; `data` gives them inline; an item with neither has none.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace lobby {
+
+struct TreeItem {
+  std::uint32_t id;
+  std::uint32_t type;
+  std::string name;  // UTF-8
+  std::vector<unsigned char> config;
+  bool hasConfig = false;
+};
+
+// The items, or a message naming the file and what is wrong in it.
+std::variant<std::vector<TreeItem>, std::string> LoadTree(const std::filesystem::path& file);
+
+}  // namespace lobby
