@@ -42,7 +42,10 @@ const StringRow kStringRows[] = {
     {"utf-16be mark", Utf16(u"[Public]\r\nK=v中", true), u"Public", u"K", u"", 260, u"v中"},
     {"utf-16 odd last byte dropped", Utf16(u"[Public]\nK=ab", false) + "c", u"Public", u"K", u"",
      260, u"ab"},
-    {"bad utf-8 byte", "[Public]\nK=a\xFF" "b", u"Public", u"K", u"", 260, u"a\uFFFDb"},
+    {"bad utf-8 byte",
+     "[Public]\nK=a\xFF"
+     "b",
+     u"Public", u"K", u"", 260, u"a\uFFFDb"},
     {"cut utf-8 sequence, one mark per byte", "[Public]\nK=a\xE4\xB8", u"Public", u"K", u"", 260,
      u"a\uFFFD\uFFFD"},
     // Line ends
@@ -50,8 +53,8 @@ const StringRow kStringRows[] = {
     {"runs of CR and LF", "\r\n\n[Public]\n\r\r\nK=v\n\r\n", u"Public", u"K", u"", 260, u"v"},
     {"no final line end", "[Public]\nK=last", u"Public", u"K", u"", 260, u"last"},
     // Whitespace
-    {"trimmed with the whole set", "\t[Public]\x1A\n \v K \f= \t v w \x1A\x0B\r\n", u"Public",
-     u"K", u"", 260, u"v w"},
+    {"trimmed with the whole set", "\t[Public]\x1A\n \v K \f= \t v w \x1A\x0B\r\n", u"Public", u"K",
+     u"", 260, u"v w"},
     {"U+00A0 is not whitespace", "[Public]\nK=\xC2\xA0v\xC2\xA0", u"Public", u"K", u"", 260,
      u"\u00A0v\u00A0"},
     {"looked-up names are trimmed", "[Public]\nK=v", u" Public\t", u"\x1AK ", u"", 260, u"v"},
@@ -70,8 +73,8 @@ const StringRow kStringRows[] = {
     {"keys before any header", "K=x\n[Public]\nL=1", u"Public", u"K", u"d", 260, u"d"},
     {"other sections skipped", "[Other]\nK=x\n[Public]\nK=v\n[More]\nK=y", u"Public", u"K", u"",
      260, u"v"},
-    {"second section of a name invisible", "[Public]\nA=1\n[Other]\n[public]\nK=v", u"Public",
-     u"K", u"d", 260, u"d"},
+    {"second section of a name invisible", "[Public]\nA=1\n[Other]\n[public]\nK=v", u"Public", u"K",
+     u"d", 260, u"d"},
     // Keys and values
     {"split at the first =", "[Public]\nK = a=b", u"Public", u"K", u"", 260, u"a=b"},
     {"key without = gives the default", "[Public]\nK\n", u"Public", u"K", u"d", 260, u"d"},
@@ -108,10 +111,10 @@ const StringRow kStringRows[] = {
 TEST(ProfileStringTest, FollowsTheProfileRules) {
   for (std::size_t i = 0; i < std::size(kStringRows); ++i) {
     const StringRow& row = kStringRows[i];
-    SCOPED_TRACE(testing::Message() << "row " << i << ": " << row.rule);
+    SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.rule);
     std::u16string buffer(row.capacity + 4, kPoison);
-    const std::uint32_t stored = ProfileString(row.content, row.section, row.key,
-                                               row.defaultValue, buffer.data(), row.capacity);
+    const std::uint32_t stored = ProfileString(row.content, row.section, row.key, row.defaultValue,
+                                               buffer.data(), row.capacity);
     EXPECT_EQ(stored, row.expected.size());
     EXPECT_EQ(buffer.substr(0, row.expected.size()), row.expected);
     EXPECT_EQ(buffer[row.expected.size()], u'\0');
@@ -159,7 +162,7 @@ const IntRow kIntRows[] = {
 TEST(ProfileIntTest, ReadsLeadingDecimalDigits) {
   for (std::size_t i = 0; i < std::size(kIntRows); ++i) {
     const IntRow& row = kIntRows[i];
-    SCOPED_TRACE(testing::Message() << "row " << i << ": " << row.rule);
+    SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.rule);
     const std::string content = "[Public]\r\nOther=9\r\n" + row.line + "\r\n";
     EXPECT_EQ(ProfileInt(content, u"Public", u"K", row.defaultValue), row.expected);
   }

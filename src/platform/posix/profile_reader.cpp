@@ -1,7 +1,13 @@
 // POSIX backend: the INI reader behind the profile reads.
+//
+// A file of many megabytes is read on every call, so the scan works on the file's own units
+// (bytes of UTF-8, where CR, LF, whitespace, '[', ']', '=' and NUL are single bytes that never
+// occur inside a longer sequence; or UTF-16 units) and decodes only the names it compares and
+// the value it returns.
 #include "platform/posix/profile_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/posix/native_path.h"
@@ -13,16 +19,19 @@ namespace {
 
 using std::u16string_view;
 
-bool IsLineEnd(char16_t c) {
-  return c == u'\r' || c == u'\n';
+template <class Unit>
+bool IsLineEnd(Unit c) {
+  return c == '\r' || c == '\n';
 }
 
 // The profile functions' whitespace: not the wider Unicode set (U+00A0 is a character).
-bool IsProfileSpace(char16_t c) {
+template <class Unit>
+bool IsProfileSpace(Unit c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20;
 }
 
-u16string_view Trim(u16string_view text) {
+template <class Unit>
+std::basic_string_view<Unit> Trim(std::basic_string_view<Unit> text) {
   while (!text.empty() && IsProfileSpace(text.front()))
     text.remove_prefix(1);
   while (!text.empty() && IsProfileSpace(text.back()))
@@ -31,10 +40,97 @@ u16string_view Trim(u16string_view text) {
 }
 
 // A name or a value: it ends at a NUL, then loses its surrounding whitespace.
-u16string_view Field(u16string_view text) {
-  const std::size_t nul = text.find(u'\0');
-  if (nul != u16string_view::npos) text = text.substr(0, nul);
+template <class Unit>
+std::basic_string_view<Unit> Field(std::basic_string_view<Unit> text) {
+  const std::size_t nul = text.find(Unit{0});
+  if (nul != std::basic_string_view<Unit>::npos) text = text.substr(0, nul);
   return Trim(text);
+}
+
+std::u16string Decode(std::string_view utf8) {
+  return DecodeUtf8(utf8);
+}
+std::u16string Decode(u16string_view units) {
+  return std::u16string(units);
+}
+
+bool NameIs(std::string_view utf8, u16string_view name) {
+  // A UTF-8 name is never shorter in bytes than in UTF-16 units.
+  if (utf8.size() < name.size()) return false;
+  return support::EqualsIgnoringCase(DecodeUtf8(utf8), name);
+}
+bool NameIs(u16string_view units, u16string_view name) {
+  return support::EqualsIgnoringCase(units, name);
+}
+
+// The end of the line that starts at `from`: the first CR or LF, or the end of the text.
+class LineEnds {
+ public:
+  LineEnds(const char* begin, const char* end)
+      : end_(end), cr_(Search(begin, '\r')), lf_(Search(begin, '\n')) {}
+  const char* From(const char* from) {
+    // Each byte is searched once for each of the two characters: linear in the file's size.
+    if (cr_ < from) cr_ = Search(from, '\r');
+    if (lf_ < from) lf_ = Search(from, '\n');
+    return std::min(cr_, lf_);
+  }
+
+ private:
+  const char* Search(const char* from, char c) const {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+    return found != nullptr ? static_cast<const char*>(found) : end_;
+  }
+  const char* end_;
+  const char* cr_;
+  const char* lf_;
+};
+
+class UnitLineEnds {
+ public:
+  UnitLineEnds(const char16_t*, const char16_t* end) : end_(end) {}
+  const char16_t* From(const char16_t* from) const {
+    while (from < end_ && !IsLineEnd(*from))
+      ++from;
+    return from;
+  }
+
+ private:
+  const char16_t* end_;
+};
+
+template <class Unit, class Ends>
+std::optional<std::u16string> Scan(std::basic_string_view<Unit> text, u16string_view section,
+                                   u16string_view key) {
+  using View = std::basic_string_view<Unit>;
+  const Unit* next = text.data();
+  const Unit* const end = next + text.size();
+  Ends ends(next, end);
+  bool inSection = false;
+  while (next < end) {
+    const Unit* lineEnd = ends.From(next);
+    const View line = Trim(View(next, static_cast<std::size_t>(lineEnd - next)));
+    next = lineEnd;
+    while (next < end && IsLineEnd(*next))
+      ++next;
+    if (line.empty()) continue;
+
+    if (line.front() == '[') {
+      const std::size_t close = line.rfind(Unit{']'});
+      if (close != View::npos) {
+        // A later section of the same name is never searched.
+        if (inSection) return std::nullopt;
+        inSection = NameIs(Field(line.substr(1, close - 1)), section);
+        continue;
+      }
+    }
+    if (!inSection) continue;
+
+    const std::size_t equals = line.find(Unit{'='});
+    if (!NameIs(Field(line.substr(0, equals)), key)) continue;
+    if (equals == View::npos) return std::nullopt;
+    return Decode(Field(line.substr(equals + 1)));
+  }
+  return std::nullopt;
 }
 
 // One pair of matching quotes around a value of two or more units is dropped.
@@ -46,14 +142,11 @@ u16string_view Unquote(u16string_view value) {
   return value;
 }
 
-// The looked-up value after quote removal; nullopt when missing.
-std::optional<u16string_view> Lookup(u16string_view text, const char16_t* section,
+// The looked-up value, quotes still on; nullopt when missing.
+std::optional<std::u16string> Lookup(std::string_view content, const char16_t* section,
                                      const char16_t* key) {
   if (section == nullptr || key == nullptr) return std::nullopt;
-  const auto value =
-      FindProfileValue(text, Field(support::View(section)), Field(support::View(key)));
-  if (!value) return std::nullopt;
-  return Unquote(*value);
+  return FindProfileValue(content, Field(support::View(section)), Field(support::View(key)));
 }
 
 std::uint32_t Store(u16string_view text, char16_t* out, std::uint32_t capacity) {
@@ -72,53 +165,28 @@ std::uint32_t StoreDefault(const char16_t* defaultValue, char16_t* out, std::uin
 
 }  // namespace
 
-std::optional<u16string_view> FindProfileValue(u16string_view text, u16string_view section,
+std::optional<std::u16string> FindProfileValue(std::string_view content, u16string_view section,
                                                u16string_view key) {
-  bool inSection = false;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = pos;
-    while (end < text.size() && !IsLineEnd(text[end]))
-      ++end;
-    const u16string_view line = Trim(text.substr(pos, end - pos));
-    pos = end;
-    while (pos < text.size() && IsLineEnd(text[pos]))
-      ++pos;
-    if (line.empty()) continue;
-
-    if (line.front() == u'[') {
-      const std::size_t close = line.rfind(u']');
-      if (close != u16string_view::npos) {
-        // A later section of the same name is never searched.
-        if (inSection) return std::nullopt;
-        inSection = support::EqualsIgnoringCase(Field(line.substr(1, close - 1)), section);
-        continue;
-      }
-    }
-    if (!inSection) continue;
-
-    const std::size_t equals = line.find(u'=');
-    if (!support::EqualsIgnoringCase(Field(line.substr(0, equals)), key)) continue;
-    if (equals == u16string_view::npos) return std::nullopt;
-    return Field(line.substr(equals + 1));
-  }
-  return std::nullopt;
+  std::size_t mark = 0;
+  const TextEncoding encoding = DetectEncoding(content, mark);
+  content.remove_prefix(mark);
+  if (encoding == TextEncoding::kUtf8) return Scan<char, LineEnds>(content, section, key);
+  const std::u16string units = DecodeUtf16(content, encoding == TextEncoding::kUtf16BE);
+  return Scan<char16_t, UnitLineEnds>(units, section, key);
 }
 
 std::uint32_t ProfileString(std::string_view content, const char16_t* section, const char16_t* key,
                             const char16_t* defaultValue, char16_t* out, std::uint32_t capacity) {
   if (out == nullptr || capacity == 0) return 0;
-  const std::u16string text = DecodeText(content);
-  const auto value = Lookup(text, section, key);
-  return value ? Store(*value, out, capacity) : StoreDefault(defaultValue, out, capacity);
+  const auto value = Lookup(content, section, key);
+  return value ? Store(Unquote(*value), out, capacity) : StoreDefault(defaultValue, out, capacity);
 }
 
 std::uint32_t ProfileInt(std::string_view content, const char16_t* section, const char16_t* key,
                          int defaultValue) {
-  const std::u16string text = DecodeText(content);
-  const auto value = Lookup(text, section, key);
-  if (!value || value->empty()) return static_cast<std::uint32_t>(defaultValue);
-  const u16string_view digits = *value;
+  const auto value = Lookup(content, section, key);
+  const u16string_view digits = value ? Unquote(*value) : u16string_view();
+  if (digits.empty()) return static_cast<std::uint32_t>(defaultValue);
   std::size_t i = 0;
   while (i < digits.size() && IsProfileSpace(digits[i]))
     ++i;

@@ -10,16 +10,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace durvex::platform::posix {
 
-// The raw value of `key` in the first section named `section` of `text` (both names already
-// trimmed): trimmed, ended at a NUL, quotes kept. nullopt when the section or the key is missing
-// or the key's line has no '='. The view points into `text`.
-std::optional<std::u16string_view> FindProfileValue(std::u16string_view text,
-                                                    std::u16string_view section,
-                                                    std::u16string_view key);
+// The raw value of `key` in the first section named `section` of a file's bytes (both names
+// already trimmed): trimmed, ended at a NUL, quotes kept. nullopt when the section or the key is
+// missing or the key's line has no '='.
+std::optional<std::u16string> FindProfileValue(std::string_view content,
+                                               std::u16string_view section,
+                                               std::u16string_view key);
 
 // GetPrivateProfileStringW over a file's bytes (empty for a missing file): the value, or
 // `defaultValue` without its trailing spaces, cut to capacity - 1 units into `out` and

@@ -156,8 +156,9 @@ std::optional<RegistryValue> ParseData(u16string_view data, Lines& lines) {
   }
   std::u16string list(Trim(data));
   u16string_view next;
-  while (!list.empty() && list.back() == u'\\' && lines.Next(next)) {
+  while (!list.empty() && list.back() == u'\\') {
     list.pop_back();
+    if (!lines.Next(next)) break;
     list += Trim(next);
   }
   auto bytes = ParseHexList(list);
@@ -249,9 +250,11 @@ bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t
     const auto content = ReadFileBytes(RegistryFile());
     if (!content) return false;
     const auto value = FindRegistryValue(*content, keyPath, support::View(valueName));
-    if (!value || value->data.size() > *byteSize) return false;
-    if (data != nullptr && !value->data.empty()) {
-      std::memcpy(data, value->data.data(), value->data.size());
+    if (!value) return false;
+    // Without a buffer, the size alone is asked for.
+    if (data != nullptr) {
+      if (value->data.size() > *byteSize) return false;
+      if (!value->data.empty()) std::memcpy(data, value->data.data(), value->data.size());
     }
     *byteSize = static_cast<std::uint32_t>(value->data.size());
     return true;

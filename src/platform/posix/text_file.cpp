@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "support/utf.h"
-
 namespace durvex::platform::posix {
 namespace {
 
@@ -28,6 +26,8 @@ class FileDescriptor {
   int fd_;
 };
 
+}  // namespace
+
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string text(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -39,7 +39,49 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   return text;
 }
 
-}  // namespace
+// UTF-8 to UTF-16 in one pass over raw pointers: files of many megabytes are decoded on every
+// read. A byte that does not start a valid sequence becomes U+FFFD on its own.
+std::u16string DecodeUtf8(std::string_view bytes) {
+  std::u16string text(bytes.size(), u'\0');  // never more units than bytes
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::uint8_t* const end = in + bytes.size();
+  char16_t* out = text.data();
+  while (in < end) {
+    const std::uint8_t lead = *in;
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++in;
+      continue;
+    }
+    std::size_t extra = 0;
+    char32_t c = 0, least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, c = lead & 0x07, least = 0x10000;
+    }
+    bool valid = extra != 0 && static_cast<std::size_t>(end - in) > extra;
+    for (std::size_t k = 1; valid && k <= extra; ++k) {
+      valid = (in[k] & 0xC0) == 0x80;
+      c = c << 6 | (in[k] & 0x3F);
+    }
+    if (!valid || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      *out++ = 0xFFFD;
+      ++in;
+    } else if (c < 0x10000) {
+      *out++ = static_cast<char16_t>(c);
+      in += extra + 1;
+    } else {
+      *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      in += extra + 1;
+    }
+  }
+  text.resize(static_cast<std::size_t>(out - text.data()));
+  return text;
+}
 
 std::optional<std::string> ReadFileBytes(const std::string& nativePath) {
   const FileDescriptor file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
@@ -61,11 +103,25 @@ std::optional<std::string> ReadFileBytes(const std::string& nativePath) {
   return bytes;
 }
 
+TextEncoding DetectEncoding(std::string_view bytes, std::size_t& markSize) {
+  markSize = 0;
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    markSize = 3;
+    return TextEncoding::kUtf8;
+  }
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    markSize = 2;
+    return bytes[0] == '\xFF' ? TextEncoding::kUtf16LE : TextEncoding::kUtf16BE;
+  }
+  return TextEncoding::kUtf8;
+}
+
 std::u16string DecodeText(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return support::FromUtf8(bytes.substr(3));
-  if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
-  return support::FromUtf8(bytes);
+  std::size_t mark = 0;
+  const TextEncoding encoding = DetectEncoding(bytes, mark);
+  bytes.remove_prefix(mark);
+  if (encoding == TextEncoding::kUtf8) return DecodeUtf8(bytes);
+  return DecodeUtf16(bytes, encoding == TextEncoding::kUtf16BE);
 }
 
 }  // namespace durvex::platform::posix

@@ -16,4 +16,13 @@ std::optional<std::string> ReadFileBytes(const std::string& nativePath);
 // last byte of UTF-16 content is dropped.
 std::u16string DecodeText(std::string_view bytes);
 
+// Which encoding the first bytes announce, and how many bytes the mark takes.
+enum class TextEncoding { kUtf8, kUtf16LE, kUtf16BE };
+TextEncoding DetectEncoding(std::string_view bytes, std::size_t& markSize);
+
+// UTF-8 without a mark to UTF-16; a byte that does not start a valid sequence becomes U+FFFD.
+std::u16string DecodeUtf8(std::string_view bytes);
+// UTF-16 bytes without a mark; an odd last byte is dropped.
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
+
 }  // namespace durvex::platform::posix

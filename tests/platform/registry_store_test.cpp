@@ -1,0 +1,256 @@
+// The registry store: values of a .reg export file, read on every lookup.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/host_test.h"
+#include "platform/posix/registry_store.h"
+
+namespace durvex::platform::posix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What a string value holds: UTF-16LE units and a terminator.
+Bytes StringBytes(std::u16string_view text) {
+  Bytes bytes;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+const char kExport[] =
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine]\r\n"
+    "@=\"default text\"\r\n"
+    "\"Exe\"=\"C:\\\\Games\\\\Pine\\\\pine.exe\"\r\n"
+    "\"Quote\"=\"say \\\"hi\\\"\"\r\n"
+    "\"Other\"=\"a\\nb\"\r\n"
+    "\"Count\"=dword:0000001a\r\n"
+    "\"Bin\"=hex:41,00,42,00\r\n"
+    "\"Expand\"=hex(2):25,00,00,00\r\n"
+    "\"Long\"=hex(7):61,00,62,00,\\\r\n"
+    "  63,00,00,00,\\\r\n"
+    "  00,00\r\n"
+    "\"Twice\"=\"first\"\r\n"
+    "\"Twice\"=\"second\"\r\n"
+    "\"Gone\"=\"here\"\r\n"
+    "\"Gone\"=-\r\n"
+    "; \"Commented\"=\"x\"\r\n"
+    "\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine\\Sub]\r\n"
+    "\"Deep\"=\"d\"\r\n"
+    "[HKEY_CURRENT_USER]\r\n"
+    "@=\"root default\"\r\n";
+
+struct LookupRow {
+  const char* what;
+  const char16_t* key;
+  const char16_t* value;
+  std::optional<std::uint32_t> type;  // nullopt: not found
+  Bytes data;
+};
+
+const LookupRow kLookups[] = {
+    {"string with escaped backslashes", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Exe", 1,
+     StringBytes(u"C:\\Games\\Pine\\pine.exe")},
+    {"escaped quotes", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Quote", 1,
+     StringBytes(u"say \"hi\"")},
+    {"other backslashes kept", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Other", 1,
+     StringBytes(u"a\\nb")},
+    {"default value", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"", 1, StringBytes(u"default text")},
+    {"names without case", u"hkey_local_machine\\software\\PINE", u"eXE", 1,
+     StringBytes(u"C:\\Games\\Pine\\pine.exe")},
+    {"dword little-endian", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Count", 4,
+     Bytes{0x1a, 0, 0, 0}},
+    {"hex raw bytes", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Bin", 3, Bytes{0x41, 0, 0x42, 0}},
+    {"hex(2) raw bytes", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Expand", 2, Bytes{0x25, 0, 0, 0}},
+    {"hex over continued lines", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Long", 7,
+     Bytes{0x61, 0, 0x62, 0, 0x63, 0, 0, 0, 0, 0}},
+    {"last line wins", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Twice", 1, StringBytes(u"second")},
+    {"removed value", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Gone", std::nullopt, {}},
+    {"comment line", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Commented", std::nullopt, {}},
+    {"value of a subkey not in its parent",
+     u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine",
+     u"Deep",
+     std::nullopt,
+     {}},
+    {"subkey", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine\\Sub", u"Deep", 1, StringBytes(u"d")},
+    {"parent key has no values", u"HKEY_LOCAL_MACHINE\\SOFTWARE", u"Exe", std::nullopt, {}},
+    {"other root", u"HKEY_CURRENT_USER\\SOFTWARE\\Pine", u"Exe", std::nullopt, {}},
+    {"root's own default", u"HKEY_CURRENT_USER", u"", 1, StringBytes(u"root default")},
+};
+
+TEST(RegistryStoreTest, FindsValuesOfAnExport) {
+  for (std::size_t i = 0; i < std::size(kLookups); ++i) {
+    const LookupRow& row = kLookups[i];
+    SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.what);
+    const auto found = FindRegistryValue(kExport, row.key, row.value);
+    ASSERT_EQ(found.has_value(), row.type.has_value());
+    if (!found) continue;
+    EXPECT_EQ(found->type, *row.type);
+    EXPECT_EQ(found->data, row.data);
+  }
+}
+
+TEST(RegistryStoreTest, ReadsAUtf16Export) {
+  const std::string content = Utf16Le(
+      u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\松]\r\n"
+      u"\"Exe\"=\"D:\\\\游戏\\\\pine.exe\"\r\n");
+  const auto found = FindRegistryValue(content, u"HKEY_CURRENT_USER\\Software\\松", u"exe");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->data, StringBytes(u"D:\\游戏\\pine.exe"));
+}
+
+TEST(RegistryStoreTest, MalformedLinesAreSkipped) {
+  const char* const kBad[] = {
+      "\"V\"=\"unterminated\r\n",
+      "\"V\"=dword:xyz\r\n",
+      "\"V\"=dword:123456789\r\n",
+      "\"V\"=hex:4g,00\r\n",
+      "\"V\"=hex:100\r\n",
+      "\"V\"=hex(:00\r\n",
+      "\"V\"=\"a\" trailing\r\n",
+      "\"V\"\r\n",
+      "\"V=\"x\"\r\n",
+      "V=\"x\"\r\n",
+      "\"V\"=other:00\r\n",
+      "\"V\"=hex:41,\\",  // a continuation at the end of the file
+  };
+  for (const char* line : kBad) {
+    SCOPED_TRACE(line);
+    const std::string content = std::string("[HKEY_CURRENT_USER\\K]\r\n") + line;
+    const auto found = FindRegistryValue(content, u"HKEY_CURRENT_USER\\K", u"V");
+    if (std::string_view(line).starts_with("\"V\"=hex:41,\\")) {
+      // The list simply ends with the file.
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found->data, Bytes{0x41});
+    } else {
+      EXPECT_FALSE(found);
+    }
+  }
+  // A bad line does not hide a good one, nor does a header without its ']' open a key.
+  EXPECT_TRUE(FindRegistryValue("[HKEY_CURRENT_USER\\K]\n\"V\"=dword:zz\n\"V\"=dword:1\n",
+                                u"HKEY_CURRENT_USER\\K", u"V"));
+  EXPECT_FALSE(
+      FindRegistryValue("[HKEY_CURRENT_USER\\K\n\"V\"=\"x\"\n", u"HKEY_CURRENT_USER\\K", u"V"));
+  EXPECT_FALSE(
+      FindRegistryValue("[-HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n", u"HKEY_CURRENT_USER\\K", u"V"));
+}
+
+TEST(RegistryStoreTest, SurvivesGarbage) {
+  std::string garbage(256 * 1024, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : garbage) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 16);
+  }
+  for (const std::string& content :
+       {std::string(), garbage, "[" + garbage, std::string(1 << 20, '['),
+        "[HKEY_CURRENT_USER]\n\"V\"=hex:" + std::string(1 << 20, ',')}) {
+    EXPECT_FALSE(FindRegistryValue(content, u"HKEY_CURRENT_USER", u"V"));
+  }
+}
+
+class RegistryFileTest : public testing::HostTest {
+ protected:
+  ~RegistryFileTest() override {
+    SetRegistryFile({});
+    unsetenv("DURVEX_REGISTRY");
+  }
+};
+
+TEST_F(RegistryFileTest, DataMustFitTheRoomGiven) {
+  const std::u16string text258(258, u'x'), text259(259, u'y');
+  WriteFile("registry.reg", "[HKEY_CURRENT_USER\\Software\\Pine]\n\"A\"=\"" +
+                                std::string(258, 'x') + "\"\n\"B\"=\"" + std::string(259, 'y') +
+                                "\"\n");
+  std::vector<char16_t> buffer(260, 0);
+  std::uint32_t size = 518;
+  ASSERT_TRUE(posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"Software\\Pine", u"A",
+                                       buffer.data(), &size));
+  EXPECT_EQ(size, 518u);
+  EXPECT_EQ(std::u16string(buffer.data()), text258);
+
+  std::fill(buffer.begin(), buffer.end(), u'#');
+  size = 518;
+  EXPECT_FALSE(posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"Software\\Pine", u"B",
+                                        buffer.data(), &size));
+  EXPECT_EQ(std::u16string(buffer.begin(), buffer.end()), std::u16string(260, u'#'));
+
+  // Without a buffer, the size alone.
+  size = 0;
+  EXPECT_TRUE(posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"Software\\Pine", u"B", nullptr,
+                                       &size));
+  EXPECT_EQ(size, 520u);
+  EXPECT_FALSE(posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"Software\\Pine", u"B",
+                                        nullptr, nullptr));
+}
+
+TEST_F(RegistryFileTest, RootsAndTheEmptySubKey) {
+  WriteFile("registry.reg",
+            "[HKEY_CLASSES_ROOT\\K]\n@=dword:1\n[HKEY_LOCAL_MACHINE\\K]\n@=dword:2\n"
+            "[HKEY_USERS\\K]\n@=dword:3\n[HKEY_CURRENT_CONFIG\\K]\n@=dword:4\n"
+            "[HKEY_CURRENT_USER\\K]\n@=dword:5\n[HKEY_CURRENT_USER]\n@=dword:6\n");
+  const std::pair<RegistryRoot, std::uint8_t> kRoots[] = {{RegistryRoot::kClassesRoot, 1},
+                                                          {RegistryRoot::kLocalMachine, 2},
+                                                          {RegistryRoot::kUsers, 3},
+                                                          {RegistryRoot::kCurrentConfig, 4},
+                                                          {RegistryRoot::kCurrentUser, 5}};
+  for (const auto& [root, expected] : kRoots) {
+    std::uint8_t data[4] = {};
+    std::uint32_t size = 4;
+    ASSERT_TRUE(posix::ReadRegistryValue(root, u"k", nullptr, data, &size)) << int(expected);
+    EXPECT_EQ(data[0], expected);
+  }
+  std::uint8_t data[4] = {};
+  std::uint32_t size = 4;
+  ASSERT_TRUE(posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"", u"", data, &size));
+  EXPECT_EQ(data[0], 6);
+}
+
+TEST_F(RegistryFileTest, TheStoreIsChosenByTheEmbedderAndReadOnEachLookup) {
+  const auto read = [] {
+    std::uint8_t data[4] = {};
+    std::uint32_t size = 4;
+    return posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"K", u"V", data, &size) ? data[0]
+                                                                                         : 0;
+  };
+  WriteFile("registry.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n");
+  WriteFile("other.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:2\n");
+  WriteFile("set.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:3\n");
+  EXPECT_EQ(read(), 1) << "registry.reg in the host directory";
+
+  setenv("DURVEX_REGISTRY", (hostDir() / "other.reg").c_str(), 1);
+  EXPECT_EQ(read(), 2) << "the environment";
+
+  SetRegistryFile((hostDir() / "set.reg").string());
+  EXPECT_EQ(read(), 3) << "the embedder's setting";
+  WriteFile("set.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:4\n");
+  EXPECT_EQ(read(), 4) << "a rewrite";
+
+  SetRegistryFile({});
+  setenv("DURVEX_REGISTRY", "", 1);
+  EXPECT_EQ(read(), 1) << "an empty variable";
+  std::filesystem::remove(hostDir() / "registry.reg");
+  EXPECT_EQ(read(), 0) << "no store";
+}
+
+}  // namespace
+}  // namespace durvex::platform::posix
