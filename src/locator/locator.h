@@ -1,6 +1,9 @@
-// CExternalGameLocator: the game configuration file and where a game is installed.
+// CExternalGameLocator: stores a game's configuration data as its game configuration file and
+// answers from it and from the registry where the game is installed, its TopKey and whether it
+// may be downloaded.
 #pragma once
 
+#include "host/file_store.h"
 #include "locator/locator_interface.h"
 #include "module/class_ids.h"
 #include "module/component_base.h"
@@ -10,7 +13,26 @@ namespace durvex::locator {
 // Opens no log channel: it writes no lines.
 class CExternalGameLocator final : public module::ComponentBase<ExternalGameLocator> {
  public:
+  CExternalGameLocator() = default;
+  ~CExternalGameLocator() override;
+  CExternalGameLocator(const CExternalGameLocator&) = delete;
+  CExternalGameLocator& operator=(const CExternalGameLocator&) = delete;
+
   int GetClassId() override { return module::kLocatorClassId; }
+  int SaveGameConfig(const char16_t* name, const void* configData, std::uint32_t configSize,
+                     char16_t* path, int pathCapacity) override;
+  int GetInstalledExePath(const char16_t* configPath, char16_t* exePath, int exeCapacity) override;
+  int GetTopKey(const char16_t* configPath, char16_t* topKey, int capacity) override;
+  int IsDownloadable(const char16_t* configPath) override;
+  int OnSetLogicFactory() override;
+
+ private:
+  // Gives `fileStore` back to the storage factory of `factory`, the LogicFactory it came from.
+  void GiveBackFileStore(host::LogicFactory* factory);
+
+  host::FileStore* fileStore = nullptr;  // owned; null when absent
+  // The LogicFactory whose storage factory made `fileStore`.
+  host::LogicFactory* fileStoreSource = nullptr;
 };
 
 }  // namespace durvex::locator

@@ -1,0 +1,79 @@
+#include "hostsim/storage/file_store.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "hostsim/core/catalog.h"
+#include "hostsim/core/host.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace hostsim {
+namespace {
+
+// The module's paths use '\' between directories; the file system here takes '/'.
+std::filesystem::path FileSystemPath(std::u16string path) {
+  for (char16_t& c : path) {
+    if (c == u'\\') c = u'/';
+  }
+  return std::filesystem::path(path);
+}
+
+}  // namespace
+
+SimFileStore::~SimFileStore() {
+  Finish();
+}
+
+int SimFileStore::Open(const char16_t* path, int mode) {
+  Finish();
+  int result = 0;
+  if (path != nullptr && mode == durvex::host::kOpenForWriting &&
+      !host_.state<FileStoreState>().openFails) {
+    path_ = durvex::support::View(path);
+    try {
+      file_.open(FileSystemPath(path_), std::ios::binary | std::ios::trunc);
+    } catch (...) {
+      // A path the file system cannot name (an unpaired surrogate): not opened.
+    }
+    result = file_.is_open() ? 1 : 0;
+  }
+  host_.recorder().Record(host_.recorder().Call("FileStore.Open", path, mode) + " -> " +
+                          std::to_string(result));
+  return result;
+}
+
+void SimFileStore::Close() {
+  host_.recorder().Record(host_.recorder().Call("FileStore.Close"));
+  Finish();
+}
+
+int SimFileStore::Write(const void* data, std::uint32_t byteCount) {
+  int result = 0;
+  if (file_.is_open() && (data != nullptr || byteCount == 0) &&
+      !host_.state<FileStoreState>().writeFails) {
+    file_.write(static_cast<const char*>(data), static_cast<std::streamsize>(byteCount));
+    result = file_.good() ? 1 : 0;
+    if (result) written_ += byteCount;
+  }
+  host_.recorder().Record(
+      host_.recorder().Call("FileStore.Write", host_.recorder().Name(data, "data"), byteCount) +
+      " -> " + std::to_string(result));
+  return result;
+}
+
+void SimFileStore::Finish() {
+  if (!file_.is_open()) return;
+  file_.close();
+  host_.events().Publish(Event{"file"}
+                             .With("path", durvex::support::ToUtf8(path_))
+                             .With("bytes", static_cast<std::int64_t>(written_)));
+  written_ = 0;
+}
+
+static Registration registration([] {
+  RegisterObjectClass(durvex::host::kStorageModule, durvex::host::kFileStoreId, "FileStore",
+                      [](Host& host, void*) { return std::make_unique<SimFileStore>(host); });
+});
+
+}  // namespace hostsim

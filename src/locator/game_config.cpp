@@ -1,0 +1,29 @@
+#include "locator/game_config.h"
+
+#include "platform/platform.h"
+#include "support/format.h"
+#include "support/paths.h"
+
+namespace durvex::locator {
+
+void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity) {
+  support::Format(path, static_cast<std::size_t>(capacity), u"%s\\Temp\\%s.cfg",
+                  support::GetHostDirectory(), name);
+}
+
+std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key, int defaultValue) {
+  char16_t absolute[support::kPathCapacity] = {};
+  if (!support::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
+  return platform::ReadProfileInt(kConfigSection, key, defaultValue, absolute);
+}
+
+int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16_t* out,
+                         int capacity) {
+  if (out == nullptr || capacity < 1) return 0;
+  char16_t absolute[support::kPathCapacity] = {};
+  if (!support::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
+  return static_cast<int>(platform::ReadProfileString(
+      kConfigSection, key, u"", out, static_cast<std::uint32_t>(capacity), absolute));
+}
+
+}  // namespace durvex::locator

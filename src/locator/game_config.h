@@ -1,0 +1,36 @@
+// The game configuration file: the configuration data of a game, byte for byte as the host
+// supplied it, in Temp under the host directory, named after the game. Every reader of it reads
+// the keys of section "Public" through these helpers.
+#pragma once
+
+#include <cstdint>
+
+namespace durvex::locator {
+
+inline constexpr char16_t kConfigSection[] = u"Public";
+
+// Keys of section "Public", with their defaults where they are not 0 or empty.
+inline constexpr char16_t kRootKeyIndexKey[] = u"RootKeyIndex";  // registry root, integer
+inline constexpr char16_t kTopKeyKey[] = u"TopKey";              // registry key path
+inline constexpr char16_t kExeKeyKey[] = u"ExeKey";              // registry value name
+inline constexpr char16_t kIfDownKey[] = u"IfDown";              // 1: may be downloaded
+inline constexpr char16_t kUrlKey[] = u"URL";                    // the game's web page
+inline constexpr char16_t kDownUrlKey[] = u"DownURL";            // the first download address
+inline constexpr char16_t kDownUrlFormat[] = u"DownURL%d";       // the further ones, from 1
+inline constexpr char16_t kIsMoskKey[] = u"IsMosk";              // non-zero: user picks the folder
+
+// Writes the path of the game `name`'s configuration file, "<host directory>\Temp\<name>.cfg",
+// into `path`, cut to `capacity` - 1 units. `capacity` is at least 1.
+void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity);
+
+// An integer key of the file at `configPath` (made absolute against the host directory):
+// `defaultValue` when the key is missing, 0 when the path cannot be made absolute.
+std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key,
+                                int defaultValue = 0);
+
+// A text key into `out`, cut to `capacity` - 1 units (empty when missing); returns the units
+// stored. When the path cannot be made absolute, returns 0 and leaves `out` as it was.
+int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16_t* out,
+                         int capacity);
+
+}  // namespace durvex::locator

@@ -1,0 +1,79 @@
+#include "locator/locator.h"
+
+#include "locator/game_config.h"
+#include "support/paths.h"
+#include "support/text.h"
+
+namespace durvex::locator {
+namespace {
+
+// A name that would put the file outside Temp, or name a drive or stream.
+bool IsPlainName(std::u16string_view name) {
+  return name.find_first_of(u"\\/:") == std::u16string_view::npos;
+}
+
+}  // namespace
+
+CExternalGameLocator::~CExternalGameLocator() {
+  GiveBackFileStore(logicFactory);
+}
+
+void CExternalGameLocator::GiveBackFileStore(host::LogicFactory* factory) {
+  if (fileStore != nullptr && factory != nullptr) {
+    if (host::ObjectFactory* storage = factory->GetStorageFactory()) storage->Destroy(fileStore, 0);
+  }
+  fileStore = nullptr;
+  fileStoreSource = nullptr;
+}
+
+int CExternalGameLocator::OnSetLogicFactory() {
+  // A second hand-over would otherwise leave the first file store behind.
+  GiveBackFileStore(fileStoreSource);
+  if (logicFactory == nullptr) return 0;
+  host::ObjectFactory* storage = logicFactory->GetStorageFactory();
+  if (storage == nullptr) return 0;
+  fileStore = static_cast<host::FileStore*>(
+      storage->Create(this, host::kStorageModule, host::kFileStoreId));
+  if (fileStore != nullptr) fileStoreSource = logicFactory;
+  return fileStore != nullptr ? 1 : 0;
+}
+
+int CExternalGameLocator::SaveGameConfig(const char16_t* name, const void* configData,
+                                         std::uint32_t configSize, char16_t* path,
+                                         int pathCapacity) {
+  try {
+    if (name == nullptr || configData == nullptr || path == nullptr || pathCapacity < 1 ||
+        fileStore == nullptr || !IsPlainName(support::View(name))) {
+      return 0;
+    }
+    if (!support::EnsureDirectory(u"Temp")) return 0;
+    FormatGameConfigPath(name, path, pathCapacity);
+    // The path is handed back even so: readers keep working on an earlier file, and a caller
+    // that keeps the path only on success tries again next time.
+    if (!fileStore->Open(path, host::kOpenForWriting)) return 0;
+    const int result = fileStore->Write(configData, configSize);
+    fileStore->Close();
+    return result;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CExternalGameLocator::GetTopKey(const char16_t* configPath, char16_t* topKey, int capacity) {
+  try {
+    if (configPath == nullptr || topKey == nullptr || capacity < 1) return 0;
+    return ReadGameConfigString(configPath, kTopKeyKey, topKey, capacity);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CExternalGameLocator::IsDownloadable(const char16_t* configPath) {
+  try {
+    return ReadGameConfigInt(configPath, kIfDownKey) == 1 ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace durvex::locator

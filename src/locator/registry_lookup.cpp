@@ -1,0 +1,57 @@
+#include "locator/registry_lookup.h"
+
+#include <cstdint>
+
+#include "locator/game_config.h"
+#include "locator/locator.h"
+
+namespace durvex::locator {
+namespace {
+
+// TopKey and ExeKey are read into buffers of 260 units with the capacity 259.
+constexpr int kKeyBuffer = 260;
+constexpr int kKeyCapacity = 259;
+
+}  // namespace
+
+platform::RegistryRoot RootKeyFromIndex(int index) {
+  switch (index) {
+    case 1:
+      return platform::RegistryRoot::kClassesRoot;
+    case 2:
+      return platform::RegistryRoot::kLocalMachine;
+    case 3:
+      return platform::RegistryRoot::kUsers;
+    case 4:
+      return platform::RegistryRoot::kCurrentConfig;
+    default:
+      return platform::RegistryRoot::kCurrentUser;
+  }
+}
+
+int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
+                       const char16_t* valueName, char16_t* out, int capacity) {
+  // Without a buffer the registry would only report the size; a negative room would be huge.
+  if (out == nullptr || capacity < 1) return 0;
+  std::uint32_t byteSize = static_cast<std::uint32_t>(capacity) * 2u;
+  return platform::ReadRegistryValue(root, subKey != nullptr ? subKey : u"",
+                                     valueName != nullptr ? valueName : u"", out, &byteSize)
+             ? 1
+             : 0;
+}
+
+int CExternalGameLocator::GetInstalledExePath(const char16_t* configPath, char16_t* exePath,
+                                              int exeCapacity) {
+  try {
+    const int index = static_cast<int>(ReadGameConfigInt(configPath, kRootKeyIndexKey));
+    char16_t topKey[kKeyBuffer] = {};
+    GetTopKey(configPath, topKey, kKeyCapacity);
+    char16_t exeKey[kKeyBuffer] = {};
+    ReadGameConfigString(configPath, kExeKeyKey, exeKey, kKeyCapacity);
+    return ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, exePath, exeCapacity);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace durvex::locator

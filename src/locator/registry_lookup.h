@@ -1,0 +1,20 @@
+// Where an installer recorded a game's executable: a registry value under a predefined root,
+// a key path and a value name that the game configuration file names.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace durvex::locator {
+
+// The root that RootKeyIndex names: 1 classes root, 2 local machine, 3 users, 4 current
+// config; every other value (0, missing, negative, above 4) the current user.
+platform::RegistryRoot RootKeyFromIndex(int index);
+
+// Reads the value `valueName` (empty: the key's default value) of `subKey` (empty: the root
+// itself) into `out`, with room for `capacity` units, whatever the value's type. 1 when it was
+// read; 0 leaves `out` untouched, and data larger than capacity × 2 bytes is not read. The data
+// need not end with a terminator.
+int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
+                       const char16_t* valueName, char16_t* out, int capacity);
+
+}  // namespace durvex::locator
