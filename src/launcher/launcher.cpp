@@ -1,9 +1,161 @@
 #include "launcher/launcher.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "host/host_modules.h"
+#include "platform/platform.h"
+#include "support/paths.h"
+#include "support/smart_format.h"
+#include "support/text.h"
+
 namespace durvex::launcher {
+namespace {
+
+constexpr char16_t kUtilityModule[] = u"Plavir.dll";
+constexpr char16_t kConfigCopyName[] = u"newgames.cfg";
+
+// Windows takes both separators in a path, and so does the POSIX backend.
+std::size_t LastSeparator(std::u16string_view path) {
+  const std::size_t cut = path.find_last_of(u"\\/");
+  return cut;
+}
+
+// The executable's full path: `exePath` itself when absolute, else resolved against the host
+// directory. False when there is none, or when it does not fit a path buffer whole (a cut path
+// names another file) or names a directory.
+bool ResolveExecutable(const char16_t* exePath, char16_t (&full)[support::kPathCapacity]) {
+  char16_t resolved[support::kPathCapacity + 1] = {};
+  if (support::MakeAbsolutePath(exePath, resolved, support::kPathCapacity + 1) == 0) return false;
+  const std::size_t length = support::TextLength(resolved);
+  if (length == 0 || length >= static_cast<std::size_t>(support::kPathCapacity)) return false;
+  if (LastSeparator(support::View(resolved)) == length - 1) return false;
+  std::copy_n(resolved, length + 1, full);
+  return true;
+}
+
+}  // namespace
 
 CExternalGameLauncher::CExternalGameLauncher() {
   logClient.Open(u"ExternalGame", u"CExternalGameManager");
+  logClient.Trace(u"CExternalGameLauncher()");
+}
+
+CExternalGameLauncher::~CExternalGameLauncher() {
+  try {
+    logClient.Trace(u"~CExternalGameLauncher()");
+    ReleaseServices();
+    hashData_.Reset();
+  } catch (...) {
+  }
+}
+
+int CExternalGameLauncher::SetLogicFactory(host::LogicFactory* factory) {
+  // The services go back through the factory that made them, before it is replaced.
+  try {
+    ReleaseServices();
+  } catch (...) {
+  }
+  return ComponentBase::SetLogicFactory(factory);
+}
+
+void CExternalGameLauncher::SetUserInfo(std::uint32_t userNumber, const unsigned char* hashData,
+                                        std::uint32_t hashLength) {
+  try {
+    hashData_.Reset();
+    hashLength_ = 0;
+    userNumber_ = userNumber;
+    // Without data there is nothing to copy, whatever length came with it.
+    if (hashData == nullptr) return;
+    HostBlock copy = HostBlock::Allocate(this, hashLength);
+    if (!copy) return;
+    if (hashLength > 0) std::memcpy(copy.get(), hashData, hashLength);
+    hashData_ = std::move(copy);
+    hashLength_ = hashLength;
+  } catch (...) {
+  }
+}
+
+int CExternalGameLauncher::OnSetLogicFactory() {
+  logClient.Trace(u"OnSetLogicFactory()");
+  // In this order, stopping at the first service that cannot be had.
+  host::ObjectFactory* storage =
+      logicFactory != nullptr ? logicFactory->GetStorageFactory() : nullptr;
+  if (storage != nullptr) {
+    fileStore_ = static_cast<host::FileStore*>(
+        storage->Create(this, host::kStorageModule, host::kFileStoreId));
+  }
+  host::ObjectFactory* objects = fileStore_ != nullptr ? host::GetObjectFactory() : nullptr;
+  if (objects != nullptr) {
+    textEncoder_ = static_cast<host::TextEncoder*>(
+        objects->Create(this, kUtilityModule, host::kTextEncoderId));
+  }
+  if (objects != nullptr && textEncoder_ != nullptr) {
+    cipher_ = static_cast<host::CipherService*>(
+        objects->Create(this, kUtilityModule, host::kCipherServiceId));
+  }
+  if (cipher_ != nullptr) return 1;
+  ReleaseServices();
+  return 0;
+}
+
+int CExternalGameLauncher::Launch(const char16_t* exePath, const unsigned char* configData,
+                                  std::uint16_t configSize) {
+  try {
+    logClient.Trace(u"Launch()");
+    char16_t full[support::kPathCapacity] = {};
+    // Only the file whose directory receives the configuration copy is started; a path that
+    // cannot be resolved starts nothing, so that neither the current directory nor the search
+    // path can pick another program.
+    if (!ResolveExecutable(exePath, full)) return 1;
+
+    const std::u16string_view fullPath = support::View(full);
+    const std::size_t cut = LastSeparator(fullPath);
+    if (cut != std::u16string_view::npos && cut >= 1 && configData != nullptr && configSize >= 1 &&
+        fileStore_ != nullptr) {
+      WriteConfigCopy(fullPath.substr(0, cut), configData, configSize);
+    }
+
+    // On failure the parameters stay empty and the game starts without them.
+    char16_t parameters[kParameterBufferUnits] = {};
+    BuildLaunchParameters(parameterServices(), userNumber_, hashData_.get(), hashLength_,
+                          parameters, kParameterCapacity);
+    platform::ShellOpen(full, parameters);
+  } catch (...) {
+  }
+  return 1;
+}
+
+void CExternalGameLauncher::WriteConfigCopy(std::u16string_view directory,
+                                            const unsigned char* configData,
+                                            std::uint16_t configSize) {
+  char16_t path[support::kPathCapacity] = {};
+  const int made = directory.back() == u'\\'
+                       ? support::SmartStringFormat(logClient, path, support::kPathCapacity, 0,
+                                                    u"%s%s", directory, kConfigCopyName)
+                       : support::SmartStringFormat(logClient, path, support::kPathCapacity, 0,
+                                                    u"%s\\%s", directory, kConfigCopyName);
+  if (made == 0) return;
+  if (fileStore_->Open(path, host::kOpenForWriting) == 0) return;
+  fileStore_->Write(configData, configSize);
+  fileStore_->Close();
+}
+
+void CExternalGameLauncher::ReleaseServices() {
+  if (textEncoder_ != nullptr || cipher_ != nullptr) {
+    if (host::ObjectFactory* objects = host::GetObjectFactory()) {
+      if (textEncoder_ != nullptr) objects->Destroy(textEncoder_, 0);
+      if (cipher_ != nullptr) objects->Destroy(cipher_, 0);
+    }
+  }
+  if (fileStore_ != nullptr && logicFactory != nullptr) {
+    if (host::ObjectFactory* storage = logicFactory->GetStorageFactory()) {
+      storage->Destroy(fileStore_, 0);
+    }
+  }
+  textEncoder_ = nullptr;
+  cipher_ = nullptr;
+  fileStore_ = nullptr;
 }
 
 }  // namespace durvex::launcher

@@ -19,6 +19,8 @@ bool CreateDirectory(const char16_t* path);
 bool SetFileAttributes(const char16_t* path, std::uint32_t attributes);
 bool DeleteFile(const char16_t* path);
 
+void ShellOpen(const char16_t* file, const char16_t* parameters);
+
 FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title, char16_t* displayName);
 bool PathFromFolderItem(FolderItem item, char16_t* path);
 void FreeFolderItem(FolderItem item);

@@ -22,7 +22,7 @@ const Operations& Native() {
       .setFileAttributes = posix::SetFileAttributes,
       .deleteFile = posix::DeleteFile,
       .readRegistryValue = posix::ReadRegistryValue,
-      .shellOpen = nullptr,
+      .shellOpen = posix::ShellOpen,
       .browseForFolder = posix::BrowseForFolder,
       .pathFromFolderItem = posix::PathFromFolderItem,
       .freeFolderItem = posix::FreeFolderItem,
