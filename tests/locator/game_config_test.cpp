@@ -1,0 +1,95 @@
+// What the locator answers from a game configuration file: IfDown and TopKey.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "locator/locator_fixture.h"
+
+namespace durvex::testing {
+namespace {
+
+constexpr char16_t kPoison = 0xAAAA;
+
+class GameConfigTest : public LocatorTest {
+ protected:
+  void TearDown() override {
+    locator.reset();
+    LocatorTest::TearDown();
+  }
+
+  Locator locator = MakeReadyLocator();
+};
+
+TEST_F(GameConfigTest, DownloadableExactlyWhenIfDownIsOne) {
+  struct Row {
+    const char* content;
+    int expected;
+  };
+  const Row rows[] = {
+      {"[Public]\r\nIfDown=1\r\n", 1}, {"[Public]\r\nIfDown=2\r\n", 0},
+      {"[Public]\r\nIfDown=0\r\n", 0}, {"[Public]\r\nTopKey=x\r\n", 0},
+      {"[Other]\r\nIfDown=1\r\n", 0},  {"[public]\r\nifdown = \"1\" \r\n", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content);
+    EXPECT_EQ(locator->IsDownloadable(WriteConfig(u"Pine", row.content).c_str()), row.expected);
+  }
+  EXPECT_EQ(locator->IsDownloadable(ConfigPath(u"Absent").c_str()), 0);
+}
+
+TEST_F(GameConfigTest, TopKeyIsCutToTheCapacity) {
+  const std::u16string path = WriteConfig(u"Pine", "[Public]\nTopKey=Software\n");
+  struct Row {
+    int capacity;
+    int stored;
+    std::u16string text;
+  };
+  const Row rows[] = {
+      {4, 3, u"Sof"}, {8, 7, u"Softwar"}, {9, 8, u"Software"}, {1, 0, u""}, {1024, 8, u"Software"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.capacity);
+    std::u16string buffer(static_cast<std::size_t>(row.capacity) + 2, kPoison);
+    EXPECT_EQ(locator->GetTopKey(path.c_str(), buffer.data(), row.capacity), row.stored);
+    EXPECT_EQ(buffer.substr(0, row.text.size() + 1), row.text + u'\0');
+    EXPECT_EQ(buffer.find_first_not_of(kPoison, row.text.size() + 1), std::u16string::npos);
+  }
+}
+
+TEST_F(GameConfigTest, RelativePathsAreResolvedAgainstTheHostDirectory) {
+  WriteConfig(u"Pine", "[Public]\nTopKey=Software\\Pine\nIfDown=1\n");
+  char16_t topKey[1024] = {};
+  EXPECT_EQ(locator->GetTopKey(u"Temp\\Pine.cfg", topKey, 1024), 13);
+  EXPECT_EQ(std::u16string(topKey), u"Software\\Pine");
+  EXPECT_EQ(locator->IsDownloadable(u"Temp\\Pine.cfg"), 1);
+}
+
+TEST_F(GameConfigTest, MissingTopKeyIsEmpty) {
+  const std::u16string path = WriteConfig(u"Pine", "[Public]\nIfDown=1\n");
+  char16_t topKey[16] = {kPoison, kPoison};
+  EXPECT_EQ(locator->GetTopKey(path.c_str(), topKey, 16), 0);
+  EXPECT_EQ(topKey[0], 0);
+}
+
+TEST_F(GameConfigTest, PathsThatCannotBeMadeAbsoluteReadNothing) {
+  // An absolute path of 260 units does not fit the 260-unit path buffer.
+  const std::u16string tooLong = u"C:\\" + std::u16string(257, u'p');
+  char16_t topKey[16] = {kPoison};
+  EXPECT_EQ(locator->GetTopKey(tooLong.c_str(), topKey, 16), 0);
+  EXPECT_EQ(topKey[0], kPoison);
+  EXPECT_EQ(locator->IsDownloadable(tooLong.c_str()), 0);
+  EXPECT_EQ(locator->GetTopKey(nullptr, topKey, 16), 0);
+  EXPECT_EQ(locator->IsDownloadable(nullptr), 0);
+  EXPECT_EQ(topKey[0], kPoison);
+}
+
+TEST_F(GameConfigTest, GetTopKeyRefusesMissingArguments) {
+  const std::u16string path = WriteConfig(u"Pine", "[Public]\nTopKey=Software\n");
+  char16_t topKey[4] = {kPoison};
+  EXPECT_EQ(locator->GetTopKey(path.c_str(), nullptr, 4), 0);
+  EXPECT_EQ(locator->GetTopKey(path.c_str(), topKey, 0), 0);
+  EXPECT_EQ(locator->GetTopKey(path.c_str(), topKey, -5), 0);
+  EXPECT_EQ(topKey[0], kPoison);
+}
+
+}  // namespace
+}  // namespace durvex::testing
