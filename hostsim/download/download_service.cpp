@@ -1,0 +1,128 @@
+#include "hostsim/download/download_service.h"
+
+#include <algorithm>
+
+#include "hostsim/core/catalog.h"
+#include "hostsim/core/host.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace hostsim {
+
+using durvex::support::ToUtf8;
+using durvex::support::View;
+
+namespace {
+
+std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
+  std::vector<std::string> out;
+  for (const std::u16string& text : texts)
+    out.push_back(ToUtf8(text));
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t SimDownloadTask::GetKey() {
+  host_.recorder().Record("DownloadTask.GetKey() -> " + std::to_string(key_));
+  return key_;
+}
+
+int SimDownloadService::QueryDownload(const char16_t* url) {
+  DownloadServiceState& state = host_.state<DownloadServiceState>();
+  const std::u16string text(View(url));
+  const int result = url != nullptr && state.held.contains(text) ? 1 : 0;
+  state.queries.push_back(DownloadQuery{text, result});
+  host_.recorder().Record(host_.recorder().Call("DownloadService.QueryDownload", url) + " -> " +
+                          std::to_string(result));
+  host_.events().Publish(
+      Event{"query"}.With("url", ToUtf8(text)).With("result", std::int64_t{result}));
+  return result;
+}
+
+int SimDownloadService::StartDownloadInDirectory(std::uint32_t key, int a, const char16_t* name,
+                                                 std::uint32_t urlCount, char16_t** urls, int b,
+                                                 int c, const char16_t* directory) {
+  return Start(DownloadStart{true, key, a, {}, {}, 0, b, c, -1, {}, 0}, name, urlCount, urls,
+               directory);
+}
+
+int SimDownloadService::StartDownload(std::uint32_t key, int a, const char16_t* name,
+                                      std::uint32_t urlCount, char16_t** urls, int b, int restart) {
+  return Start(DownloadStart{false, key, a, {}, {}, 0, b, -1, restart, {}, 0}, name, urlCount, urls,
+               nullptr);
+}
+
+int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::uint32_t urlCount,
+                              char16_t** urls, const char16_t* directory) {
+  DownloadServiceState& state = host_.state<DownloadServiceState>();
+  Recorder& recorder = host_.recorder();
+  // Everything is the caller's memory, valid only during this call: copy it all.
+  start.name = View(name);
+  std::string shownUrls = "[";
+  for (std::uint32_t i = 0; urls != nullptr && i < urlCount; ++i) {
+    if (urls[i] == nullptr) ++start.nullUrls;
+    start.urls.emplace_back(View(urls[i]));
+    shownUrls += (i == 0 ? "" : ", ") + (urls[i] != nullptr ? recorder.Show(urls[i]) : "null");
+  }
+  shownUrls += "]";
+  start.directory = View(directory);
+  start.result = state.refuseAll ? 0 : 1;
+
+  std::string call;
+  Event event{"download"};
+  event.With("key", std::int64_t{start.key})
+      .With("name", ToUtf8(start.name))
+      .With("urls", Utf8(start.urls));
+  if (start.inDirectory) {
+    call = recorder.Call("DownloadService.StartDownloadInDirectory", start.key, start.a, name,
+                         urlCount, shownUrls, start.b, start.c, directory);
+    event.With("directory", ToUtf8(start.directory));
+  } else {
+    call = recorder.Call("DownloadService.StartDownload", start.key, start.a, name, urlCount,
+                         shownUrls, start.b, start.restart);
+    event.With("restart", std::int64_t{start.restart});
+  }
+  recorder.Record(call + " -> " + std::to_string(start.result));
+  host_.events().Publish(event.With("result", std::int64_t{start.result}));
+  state.starts.push_back(std::move(start));
+  return state.starts.back().result;
+}
+
+int SimDownloadService::AddEventSink(durvex::host::DownloadEventSink* sink, int flag) {
+  host_.recorder().Record(
+      host_.recorder().Call("DownloadService.AddEventSink", static_cast<const void*>(sink), flag));
+  if (sink != nullptr) sinks_.push_back(sink);
+  return sink != nullptr ? 1 : 0;
+}
+
+int SimDownloadService::RemoveEventSink(durvex::host::DownloadEventSink* sink) {
+  host_.recorder().Record(
+      host_.recorder().Call("DownloadService.RemoveEventSink", static_cast<const void*>(sink)));
+  auto found = std::find(sinks_.begin(), sinks_.end(), sink);
+  if (found == sinks_.end()) return 0;
+  sinks_.erase(found);
+  return 1;
+}
+
+void SimDownloadService::ReportTaskEvent(std::uint32_t eventId, std::uint32_t key) {
+  SimDownloadTask task(host_, key);
+  // A sink may leave while it is told; tell the ones registered when the report began.
+  const std::vector<durvex::host::DownloadEventSink*> told = sinks_;
+  for (durvex::host::DownloadEventSink* sink : told)
+    sink->OnTaskEvent(eventId, &task);
+}
+
+void SimDownloadService::ReportTaskEnded(std::uint32_t value, std::uint32_t key) {
+  SimDownloadTask task(host_, key);
+  const std::vector<durvex::host::DownloadEventSink*> told = sinks_;
+  for (durvex::host::DownloadEventSink* sink : told)
+    sink->OnTaskEnded(value, &task);
+}
+
+static Registration registration([] {
+  RegisterGlobalService(durvex::host::kDownloadService, "DownloadService",
+                        [](Host& host) { return std::make_unique<SimDownloadService>(host); });
+});
+
+}  // namespace hostsim
