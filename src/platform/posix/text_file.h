@@ -2,6 +2,7 @@
 // store), decoded to UTF-16 by their first bytes.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
