@@ -28,5 +28,6 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
       "${CMAKE_CURRENT_LIST_DIR}/../win32/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix;${DURVEX_WINEARCH}")
 endif()
 
-# GoogleTest is built from Debian's source package for this toolchain (see FindGTest.cmake).
+# Packages for this toolchain: GoogleTest built from Debian's source package, and the build
+# machine's header-only libraries (see win32/modules).
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/../win32/modules)

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Runs a Windows program under Wine in a prefix made for the build:
 #   wine-run.sh PREFIX ARCH PROGRAM [ARGUMENT...]
+# Without a program it only makes the prefix.
 # ARCH is win32 or win64. The prefix is made on first use (once, under a lock, so that tests
 # started in parallel wait for it) without the crash dialog, so that a crashing test fails
 # instead of waiting for a click, and with the null graphics driver, so that top-level windows
 # exist without a display. The program's exit code is this script's.
 set -eu
 
-prefix=$1
+prefix=$(realpath -m "$1")
 arch=$2
 shift 2
 
@@ -34,4 +35,7 @@ if [ ! -f "$prefix/.ready" ]; then
   ) 9>"$prefix.lock"
 fi
 
+if [ $# -eq 0 ]; then
+  exit 0
+fi
 exec wine "$@"

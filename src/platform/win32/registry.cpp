@@ -1,4 +1,8 @@
 // Win32 backend: one registry value, read from a key under a predefined root.
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "platform/win32/backend.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -25,16 +29,20 @@ HKEY RootKey(RegistryRoot root) {
 }  // namespace
 
 // An empty subKey opens the root itself; the key is closed whatever the query gave. The data
-// is taken whatever the value's type, and a value larger than the room is not read.
+// is taken whatever the value's type. The query writes into a buffer of its own, because
+// Windows leaves the buffer undefined when the data does not fit: a value larger than the room
+// leaves the caller's buffer untouched.
 bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                        void* data, std::uint32_t* byteSize) {
+  std::unique_ptr<BYTE[]> room(new (std::nothrow) BYTE[*byteSize > 0 ? *byteSize : 1]);
+  if (room == nullptr) return false;
   HKEY key = nullptr;
   if (RegOpenKeyW(RootKey(root), Wide(subKey), &key) != ERROR_SUCCESS) return false;
   DWORD size = *byteSize;
-  const LONG result =
-      RegQueryValueExW(key, Wide(valueName), nullptr, nullptr, static_cast<BYTE*>(data), &size);
+  const LONG result = RegQueryValueExW(key, Wide(valueName), nullptr, nullptr, room.get(), &size);
   RegCloseKey(key);
-  if (result != ERROR_SUCCESS) return false;
+  if (result != ERROR_SUCCESS || size > *byteSize) return false;
+  std::memcpy(data, room.get(), size);
   *byteSize = size;
   return true;
 }

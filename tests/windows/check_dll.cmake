@@ -1,0 +1,91 @@
+# Checks the shipped Durvex.dll with objdump -p:
+#   cmake -DOBJDUMP=<objdump> -DDLL=<Durvex.dll> -P check_dll.cmake
+# - it exports exactly one function, CreateObject, by that plain name;
+# - it imports from Windows system DLLs and Sorvenk.dll only (no runtime DLL of the compiler,
+#   no other host module), and from Sorvenk.dll exactly the two localization functions, by name;
+# - it carries a version resource.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(variable OBJDUMP DLL)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "check_dll.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
+endif()
+string(REPLACE "\n" ";" lines "${dump}")
+
+set(failures "")
+set(section "")
+set(exports "")
+set(dlls "")
+set(sorvenk_imports "")
+set(has_version_resource FALSE)
+set(current_dll "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+    set(section exports)
+  elseif(line MATCHES "^The Import Tables")
+    set(section imports)
+  elseif(line MATCHES "^The \\.rsrc Resource Directory section")
+    set(section resources)
+  elseif(line MATCHES "^The .*(Table|section)")
+    set(section "")
+  elseif(section STREQUAL "exports" AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
+    list(APPEND exports "${CMAKE_MATCH_1}")
+  elseif(section STREQUAL "imports" AND line MATCHES "^\tDLL Name: (.+)$")
+    set(current_dll "${CMAKE_MATCH_1}")
+    list(APPEND dlls "${current_dll}")
+  elseif(section STREQUAL "imports" AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+  (.+)$")
+    string(TOLOWER "${current_dll}" dll_lower)
+    if(dll_lower STREQUAL "sorvenk.dll")
+      list(APPEND sorvenk_imports "${CMAKE_MATCH_1}")
+    endif()
+  elseif(section STREQUAL "imports" AND line MATCHES "^\t[0-9a-f]+\t +<none> +[0-9a-f]+")
+    string(TOLOWER "${current_dll}" dll_lower)
+    if(dll_lower STREQUAL "sorvenk.dll")
+      list(APPEND failures "an import from Sorvenk.dll by ordinal, not by name: ${line}")
+    endif()
+  elseif(section STREQUAL "resources" AND line MATCHES "^0[0-9a-f]+   Entry: ID: 0x000010,")
+    # A type entry of the top level: 16 is the version resource.
+    set(has_version_resource TRUE)
+  endif()
+endforeach()
+
+if(NOT exports STREQUAL "CreateObject")
+  list(APPEND failures "exports are [${exports}], expected exactly [CreateObject]")
+endif()
+
+# The Windows system DLLs that the module's platform calls and the C runtime need.
+set(system_dlls advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll)
+set(found_sorvenk FALSE)
+foreach(dll IN LISTS dlls)
+  string(TOLOWER "${dll}" dll_lower)
+  if(dll_lower STREQUAL "sorvenk.dll")
+    set(found_sorvenk TRUE)
+  elseif(NOT dll_lower IN_LIST system_dlls)
+    list(APPEND failures "imports from ${dll}, which is neither a Windows system DLL nor Sorvenk.dll")
+  endif()
+endforeach()
+if(NOT found_sorvenk)
+  list(APPEND failures "no import of Sorvenk.dll")
+endif()
+
+list(SORT sorvenk_imports)
+if(NOT sorvenk_imports STREQUAL "Localization_Constant_GetString;Localization_Language_Get")
+  list(APPEND failures "imports from Sorvenk.dll are [${sorvenk_imports}], expected "
+                       "[Localization_Constant_GetString;Localization_Language_Get]")
+endif()
+
+if(NOT has_version_resource)
+  list(APPEND failures "no version resource")
+endif()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "${DLL}:\n  ${text}")
+endif()
+message(STATUS "${DLL}: exports [${exports}], imports from [${dlls}]")
