@@ -1,0 +1,62 @@
+// A launcher made through the module's export, with the shell open and the tick count
+// replaced so that tests see every start and a known time stamp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/host_test.h"
+#include "hostsim/plavir/cipher.h"
+#include "launcher/launcher_interface.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace durvex::testing {
+
+class LauncherTest : public HostTest {
+ protected:
+  struct Start {
+    std::u16string file;
+    std::u16string parameters;
+  };
+
+  LauncherTest() { host.recorder().SetName(launcher.get(), "launcher"); }
+
+  void TearDown() override {
+    launcher.reset();
+    HostTest::TearDown();
+  }
+
+  // The launcher with its three services.
+  void Connect() { ASSERT_EQ(launcher->SetLogicFactory(&host.logicFactory()), 1); }
+
+  // The plain text that the cipher was last handed, as UTF-8.
+  std::string PlainText() { return support::ToUtf8(host.state<hostsim::CipherState>().lastText); }
+
+  std::uint32_t tick = 1000;
+  std::vector<Start> starts;
+
+ private:
+  ScopedOverride<std::function<std::uint32_t()>> tick_{&platform::Operations::tickCount,
+                                                       [this] { return tick; }};
+  ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell_{
+      &platform::Operations::shellOpen, [this](const char16_t* file, const char16_t* parameters) {
+        starts.push_back(
+            {std::u16string(support::View(file)), std::u16string(support::View(parameters))});
+      }};
+
+ protected:
+  ComponentPtr<launcher::ExternalGameLauncher> launcher =
+      MakeComponent<launcher::ExternalGameLauncher>(20493);
+};
+
+// True when `text` is lowercase hexadecimal digits only.
+inline bool IsLowerHex(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+  }
+  return true;
+}
+
+}  // namespace durvex::testing

@@ -1,0 +1,135 @@
+// The POSIX shell open against real processes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "common/host_test.h"
+#include "platform/platform.h"
+#include "support/utf.h"
+
+namespace durvex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ShellOpenTest : public testing::HostTest {
+ protected:
+  // The real backend's shell open, whatever the test seam holds.
+  void Open(const std::u16string& file, const std::u16string& parameters) {
+    platform::backend::Native().shellOpen(file.c_str(), parameters.c_str());
+  }
+
+  // An executable script in the host directory; returns its path as the module names it.
+  std::u16string Script(const std::string& name, const std::string& body) {
+    const std::filesystem::path path = hostDir() / name;
+    WriteFile(name, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+    return support::FromUtf8(path.string());
+  }
+
+  // What the script wrote to `name` (it renames the file into place when done), or "" after
+  // ten seconds.
+  std::string Await(const std::string& name) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      if (std::filesystem::exists(hostDir() / name)) return ReadFile(name);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+  }
+
+  // True when this process has no child left, running or unreaped.
+  static bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+  std::string Out(const std::string& name) { return (hostDir() / name).string(); }
+};
+
+TEST_F(ShellOpenTest, ParametersArriveAsOneLiteralArgumentOrNone) {
+  struct Row {
+    std::u16string parameters;
+    std::string arguments;
+  };
+  const Row rows[] = {
+      /* 0 */ {u"", "0\n"},
+      /* 1 */ {u"0aff", "1\n[0aff]\n"},
+      /* 2 */
+      {u"a b; $(touch planted) `touch planted` \"q\" * >x",
+       "1\n[a b; $(touch planted) `touch planted` \"q\" * >x]\n"},
+      /* 3 */ {u"\u00fc\u4e2d", "1\n[\u00fc\u4e2d]\n"},
+  };
+  const std::u16string script = Script(
+      "args.sh", "{ echo $#; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd; } > \"" +
+                     Out("args.tmp") + "\"; mv \"" + Out("args.tmp") + "\" \"" + Out("args.out") +
+                     "\"\n");
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    std::filesystem::remove(hostDir() / "args.out");
+    Open(script, rows[i].parameters);
+    EXPECT_EQ(Await("args.out"),
+              rows[i].arguments + std::filesystem::current_path().string() + "\n")
+        << i;
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "planted"));
+  EXPECT_FALSE(std::filesystem::exists(hostDir() / "planted"));
+}
+
+TEST_F(ShellOpenTest, ReturnsWithoutWaitingAndLeavesNoChildBehind) {
+  // The game waits until the test lets it go: if the open waited for it, it would time out.
+  const std::string marker = Out("go");
+  const std::u16string script =
+      Script("wait.sh", "i=0; while [ ! -e \"" + marker +
+                            "\" ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                            "if [ -e \"" +
+                            marker +
+                            "\" ]; then r=released; else r=timeout; fi\n"
+                            "echo \"$r $PPID\" > \"" +
+                            Out("wait.tmp") + "\"; mv \"" + Out("wait.tmp") + "\" \"" +
+                            Out("wait.out") + "\"\n");
+  Open(script, u"");
+  EXPECT_TRUE(NoChildLeft());
+  WriteFile("go", "");
+  const std::string result = Await("wait.out");
+  EXPECT_THAT(result, ::testing::StartsWith("released "));
+  EXPECT_NE(result, "released " + std::to_string(getpid()) + "\n") << "the game is not our child";
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(ShellOpenTest, BackslashesSeparateDirectories) {
+  std::filesystem::create_directories(hostDir() / "Games");
+  Script("Games/run.sh", "echo ran > \"" + Out("run.out") + "\"\n");
+  Open(HostDir() + u"\\Games\\run.sh", u"");
+  EXPECT_EQ(Await("run.out"), "ran\n");
+}
+
+TEST_F(ShellOpenTest, AFileThatCannotStartStartsNothing) {
+  WriteFile("plain.txt", "not a program\n");
+  for (const std::u16string& file :
+       {HostDir() + u"/missing", HostDir() + u"/plain.txt", std::u16string(u"")}) {
+    Open(file, u"x");
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
+TEST_F(ShellOpenTest, TheGameInheritsNoOtherDescriptorOfTheHost) {
+  const int fd = open(Out("held").c_str(), O_CREAT | O_WRONLY, 0600);  // not close-on-exec
+  ASSERT_GE(fd, 3);
+  const std::u16string script = Script("fds.sh", "if [ -e /proc/self/fd/" + std::to_string(fd) +
+                                                     " ]; then r=open; else r=closed; fi\n"
+                                                     "echo $r > \"" +
+                                                     Out("fds.tmp") + "\"; mv \"" + Out("fds.tmp") +
+                                                     "\" \"" + Out("fds.out") + "\"\n");
+  Open(script, u"");
+  EXPECT_EQ(Await("fds.out"), "closed\n");
+  close(fd);
+}
+
+}  // namespace
+}  // namespace durvex
