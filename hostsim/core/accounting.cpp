@@ -24,9 +24,10 @@ void* Accounting::Keep(std::unique_ptr<HostObject> object, std::string name, con
 void Accounting::GiveBack(const void* object, const std::string& factory) {
   auto found = objects_.find(object);
   if (found == objects_.end()) {
-    const std::string what = recorder_.Name(object);
-    problems_.push_back(givenBack_.contains(object) ? "double give-back of " + what
-                                                    : "give-back of unknown object " + what);
+    auto earlier = givenBack_.find(object);
+    problems_.push_back(earlier != givenBack_.end()
+                            ? "double give-back of " + earlier->second
+                            : "give-back of unknown object " + recorder_.Name(object));
     return;
   }
   if (found->second.factory != factory) {
@@ -35,7 +36,8 @@ void Accounting::GiveBack(const void* object, const std::string& factory) {
   }
   std::unique_ptr<HostObject> doomed = std::move(found->second.object);
   objects_.erase(found);
-  givenBack_.insert(object);
+  givenBack_[object] = recorder_.Name(object);
+  recorder_.Forget(object);
   doomed.reset();
 }
 
@@ -59,11 +61,13 @@ void Accounting::FreeBlock(const void* block) {
     return;
   }
   freed_.insert(block);
+  recorder_.Forget(block);
 }
 
 void Accounting::TakeOverBlock(const void* block) {
   if (blocks_.erase(block) == 0) problems_.push_back("take-over of a foreign block");
   freed_.insert(block);
+  recorder_.Forget(block);
 }
 
 std::size_t Accounting::BlockSize(const void* block) const {

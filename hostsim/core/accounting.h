@@ -61,7 +61,7 @@ class Accounting {
   Recorder& recorder_;
   std::map<const void*, Entry> objects_;
   std::map<const void*, Block> blocks_;
-  std::set<const void*> givenBack_;
+  std::map<const void*, std::string> givenBack_;  // with the names they had
   std::set<const void*> freed_;
   std::vector<std::string> problems_;
 };

@@ -26,6 +26,8 @@ class Recorder {
   std::string Name(const void* object, std::string_view kind = "object");
   // Gives `object` a name of the caller's choice (a test's own fixture objects).
   void SetName(const void* object, std::string name);
+  // Forgets a name, so that a new object at the same address is told apart from the old one.
+  void Forget(const void* object) { names_.erase(object); }
 
   // "op(a, b, c)", each argument shown as Show gives it.
   template <class... Args>

@@ -6,6 +6,7 @@ namespace hostsim {
 
 void* SimAllocator::Allocate(void* owner, std::uint32_t byteCount) {
   Recorder& recorder = host_.recorder();
+  recorder.Name(owner, "owner");
   const std::string call = recorder.Call("Allocator.Allocate", owner, byteCount);
   void* block =
       host_.faults().AllocateFails() ? nullptr : host_.accounting().NewBlock(owner, byteCount);

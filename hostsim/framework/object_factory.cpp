@@ -8,6 +8,7 @@ namespace hostsim {
 void* CreateFromCatalog(Host& host, const std::string& factory, void* owner, const char16_t* module,
                         std::uint32_t id) {
   Recorder& recorder = host.recorder();
+  recorder.Name(owner, "owner");
   const std::string call = recorder.Call(factory + ".Create", owner, module, id);
   const ObjectClass* objectClass = FindObjectClass(module, id);
   void* made = nullptr;

@@ -34,17 +34,18 @@ TEST_F(CreateObjectTest, FetchesNoHostServiceBeforeSetLogicFactory) {
 }
 
 TEST_F(CreateObjectTest, ComponentsWithAChannelRegisterTheirClient) {
+  // The manager's launcher member registers a client of its own; the locator has no channel.
   struct Row {
     std::uint32_t id;
-    bool opensChannel;
+    std::size_t clients;
   };
-  for (const Row& row : {Row{20491, true}, Row{20493, true}, Row{20494, false}, Row{20495, true}}) {
+  for (const Row& row : {Row{20491, 2}, Row{20493, 1}, Row{20494, 0}, Row{20495, 1}}) {
     host.recorder().Clear();
     MakeComponent<host::Component>(row.id);
     const auto opened = host.recorder().Lines("HostLog.OpenChannel(\"ExternalGame\")");
     const auto registered = host.recorder().Lines("HostLog.RegisterClient(1, ");
-    EXPECT_EQ(opened.size(), row.opensChannel ? 1u : 0u) << row.id;
-    EXPECT_EQ(registered.size(), row.opensChannel ? 1u : 0u) << row.id;
+    EXPECT_EQ(opened.size(), row.clients) << row.id;
+    EXPECT_EQ(registered.size(), row.clients) << row.id;
   }
 }
 

@@ -23,8 +23,7 @@ TEST(FormatTest, WritesAtMostCapacityUnitsAndTellsWhetherTheTextFitted) {
     std::u16string written;
     bool fitted;
   };
-  for (const Row& row : {Row{8, u"1234567", true}, Row{7, u"123456", false},
-                         Row{1, u"", false}}) {
+  for (const Row& row : {Row{8, u"1234567", true}, Row{7, u"123456", false}, Row{1, u"", false}}) {
     char16_t buffer[10];
     std::fill(std::begin(buffer), std::end(buffer), u'#');
     const FormatResult result = Format(buffer, row.capacity, u"%s", u"1234567");

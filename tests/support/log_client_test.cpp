@@ -39,29 +39,13 @@ TEST_F(LogClientTest, OpensTheChannelAndRegisters) {
   EXPECT_EQ(line.level, 512);
 }
 
-TEST_F(LogClientTest, WithoutAHostLogStaysSilentForLife) {
-  host.faults().Remove(hostsim::service::kHostLog);
-  client_.Open(u"ExternalGame", u"CExternalGameManager");
-  EXPECT_EQ(client_.channel(), 0u);
-  EXPECT_EQ(client_.registered(), 0);
-  EXPECT_EQ(client_.switchName(), u"DefaultSwitch");
-  EXPECT_EQ(client_.className(), u"CExternalGameManager");
-  host.faults().Restore(hostsim::service::kHostLog);
-  client_.Error(u"failure");
-  EXPECT_THAT(host.log().lines(), IsEmpty());
-}
-
 TEST_F(LogClientTest, TheLevelGatesEachKindOfLine) {
   struct Row {
     std::optional<int> level;
     std::vector<std::string> written;
   };
   const Row rows[] = {
-      {std::nullopt, {}},
-      {127, {}},
-      {128, {"error"}},
-      {511, {"error"}},
-      {512, {"trace", "error"}},
+      {std::nullopt, {}}, {127, {}}, {128, {"error"}}, {511, {"error"}}, {512, {"trace", "error"}},
   };
   for (const Row& row : rows) {
     host.log().Clear();

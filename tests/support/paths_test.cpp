@@ -30,9 +30,14 @@ TEST_F(PathsTest, RelativePaths) {
     bool relative;
   };
   const Row rows[] = {
-      {nullptr, true},          {u"C:\\Games\\a.exe", false}, {u"\\\\server\\share\\a.exe", false},
-      {u"a:b", false},          {u"\\Temp", true},            {u"Games\\a.exe", true},
-      {u"", true},              {u"/opt/lobby/a.exe", false},  // a rooted POSIX path
+      {nullptr, true},
+      {u"C:\\Games\\a.exe", false},
+      {u"\\\\server\\share\\a.exe", false},
+      {u"a:b", false},
+      {u"\\Temp", true},
+      {u"Games\\a.exe", true},
+      {u"", true},
+      {u"/opt/lobby/a.exe", false},  // a rooted POSIX path
       {u"games/a.exe", true},
   };
   for (const Row& row : rows) {

@@ -1,15 +1,16 @@
-// The module keeps what the host modules' exports return for the process's life once it is
-// non-null, and asks again while it is null. This suite runs in a process of its own, because
-// that cache outlives every test.
+// What the module does before it has fetched anything from the host modules. The module keeps
+// their exports' results for the process's life, so each test needs a process of its own:
+// CTest runs each in one.
 #include <gmock/gmock.h>
 
 #include "host/host_modules.h"
 #include "hostsim/core/host.h"
+#include "support/log_client.h"
 
 namespace durvex {
 namespace {
 
-TEST(HostModulesTest, NullIsFetchedAgainAndAResultIsKept) {
+TEST(FreshProcessTest, NullIsFetchedAgainAndAResultIsKept) {
   ASSERT_EQ(hostsim::Host::Current(), nullptr);
   const int before = hostsim::GetFactoryCalls();
   EXPECT_EQ(host::GetObjectFactory(), nullptr);
@@ -33,6 +34,24 @@ TEST(HostModulesTest, NullIsFetchedAgainAndAResultIsKept) {
   // Kept even when no host answers any more.
   EXPECT_NE(host::GetObjectFactory(), nullptr);
   EXPECT_EQ(hostsim::GetFactoryCalls(), before + 4);
+}
+
+TEST(FreshProcessTest, AClientOpenedWithoutAHostLogStaysSilentForLife) {
+  hostsim::Host host;
+  host.faults().Remove(hostsim::service::kHostLog);
+  support::LogClient client;
+  client.Open(u"ExternalGame", u"CExternalGameManager");
+  EXPECT_EQ(client.channel(), 0u);
+  EXPECT_EQ(client.registered(), 0);
+  EXPECT_EQ(client.level(), 0);
+  EXPECT_EQ(client.switchName(), u"DefaultSwitch");
+  EXPECT_EQ(client.className(), u"CExternalGameManager");
+
+  // The log appears later: the client was never told a level, so it writes nothing.
+  host.faults().Restore(hostsim::service::kHostLog);
+  client.Error(u"failure");
+  client.Trace(u"Launch()");
+  EXPECT_TRUE(host.log().lines().empty());
 }
 
 }  // namespace
