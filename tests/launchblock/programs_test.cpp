@@ -1,0 +1,236 @@
+// The launchblock tool and the pine-game sample as programs, and the launcher starting the
+// real game.
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/host_test.h"
+#include "hostsim/plavir/cipher.h"
+#include "launcher/launcher_interface.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace durvex {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& argument) {
+  std::string quoted = "'";
+  for (char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+class ProgramsTest : public testing::HostTest {
+ protected:
+  // Runs `program` with `arguments` (and `environment`, "NAME=value ..."), capturing both
+  // streams.
+  Outcome Run(const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& environment = "") {
+    std::string command = environment.empty() ? "" : "env " + environment + " ";
+    command += Quote(program);
+    for (const std::string& argument : arguments)
+      command += " " + Quote(argument);
+    const fs::path out = hostDir() / "run.out";
+    const fs::path err = hostDir() / "run.err";
+    const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+  Outcome Tool(const std::vector<std::string>& arguments, const std::string& environment = "") {
+    return Run(LAUNCHBLOCK_PROGRAM, arguments, environment);
+  }
+
+  // The sample game, copied into Games/Pine of the host directory: it writes beside itself.
+  fs::path InstallGame() {
+    const fs::path directory = hostDir() / "Games" / "Pine";
+    fs::create_directories(directory);
+    fs::copy_file(PINE_GAME_PROGRAM, directory / "pine-game", fs::copy_options::overwrite_existing);
+    return directory / "pine-game";
+  }
+
+  // launches.log of the installed game once it holds `lines` lines, or what it holds after ten
+  // seconds.
+  std::vector<std::string> AwaitLog(std::size_t lines) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> got;
+    while (std::chrono::steady_clock::now() < deadline) {
+      got = Lines(ReadFile("Games/Pine/launches.log"));
+      if (got.size() >= lines) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return got;
+  }
+};
+
+TEST_F(ProgramsTest, ToolEncodesAndDecodesTheFieldsExactly) {
+  const Outcome encoded =
+      Tool({"encode", "--user", "4294967295", "--pwdhash", "00AAff", "--time", "3000000000"});
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  ASSERT_EQ(encoded.out.back(), '\n');
+  const std::string block = encoded.out.substr(0, encoded.out.size() - 1);
+  EXPECT_EQ(block.size(), 2u * (16 + 64));
+  const Outcome decoded = Tool({"decode", block});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, "/START ZORUIN:4294967295 PWDHASH:00aaff TIME:-1294967296\n");
+
+  const Outcome zero = Tool(
+      {"decode", Lines(Tool({"encode", "--user", "0", "--pwdhash", "", "--time", "-1"}).out)[0]});
+  EXPECT_EQ(zero.out, "/START ZORUIN:0 PWDHASH: TIME:-1\n");
+}
+
+TEST_F(ProgramsTest, ToolTakesTheKeyFromTheOptionOrTheEnvironment) {
+  const std::string other = "ABCDEFGHIJKLMNOP";
+  const std::string block = Lines(
+      Tool({"encode", "--user", "5", "--pwdhash", "ab", "--time", "7", "--key", other}).out)[0];
+  EXPECT_EQ(Tool({"decode", "--key", other, block}).out, "/START ZORUIN:5 PWDHASH:ab TIME:7\n");
+  EXPECT_EQ(Tool({"decode", block}, "DURVEX_LAUNCH_KEY=" + other).out,
+            "/START ZORUIN:5 PWDHASH:ab TIME:7\n");
+  // The option wins over the environment.
+  EXPECT_EQ(Tool({"decode", "--key", other, block}, "DURVEX_LAUNCH_KEY=0000000000000000").status,
+            0);
+  EXPECT_EQ(Tool({"decode", block}).status, 1) << "the build's key is another";
+}
+
+TEST_F(ProgramsTest, ToolRefusesWithAReasonAndStatusOne) {
+  const std::string good =
+      Lines(Tool({"encode", "--user", "1", "--pwdhash", "ab", "--time", "1"}).out)[0];
+  const std::string notLaunchText =
+      "000102030405060708090a0b0c0d0e0f"
+      "00000000000000000000000000000000";
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* reason;
+  };
+  const Row rows[] = {
+      /* 0 */ {{"decode", "xyz"}, "not hexadecimal"},
+      /* 1 */ {{"decode", good.substr(2)}, "wrong length"},
+      /* 2 */ {{"decode", "--key", "0000000000000000", good}, "does not decipher"},
+      /* 3 */ {{"decode", "--key", "short", good}, "16 ASCII characters"},
+      /* 4 */ {{"encode", "--user", "1", "--pwdhash", "abc"}, "--pwdhash must be hex"},
+      /* 5 */ {{"encode", "--user", "1", "--pwdhash", "xy"}, "--pwdhash must be hex"},
+      /* 6 */ {{"encode", "--user", "1", "--pwdhash", std::string(100, 'a')}, "at most 130"},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Outcome outcome = Tool(rows[i].arguments);
+    EXPECT_EQ(outcome.status, 1) << i;
+    EXPECT_EQ(outcome.out, "") << i;
+    EXPECT_THAT(outcome.err, StartsWith("launchblock: ")) << i;
+    EXPECT_THAT(outcome.err, HasSubstr(rows[i].reason)) << i << ": " << outcome.err;
+  }
+  // A block that deciphers but holds no launch text: refused, whatever its bytes happen to be.
+  const Outcome odd = Tool({"decode", notLaunchText});
+  EXPECT_EQ(odd.status, 1);
+
+  // A wrong command line is not a refused block.
+  EXPECT_EQ(Tool({"encode", "--pwdhash", "ab"}).status, 2);
+  EXPECT_EQ(Tool({"encode", "--user", "4294967296", "--pwdhash", "ab"}).status, 2);
+  EXPECT_EQ(Tool({}).status, 2);
+}
+
+TEST_F(ProgramsTest, GameLogsWhatItWasStartedWith) {
+  const fs::path game = InstallGame();
+  const std::string block =
+      Lines(Tool({"encode", "--user", "4242", "--pwdhash", "0aff", "--time", "-3"}).out)[0];
+
+  EXPECT_EQ(Run(game, {block}).out, "Welcome to Pine, user 4242!\n");
+  WriteFile("Games/Pine/newgames.cfg", std::string(37, 'c'));
+  EXPECT_EQ(Run(game, {}).status, 1);
+  EXPECT_EQ(Run(game, {"zz"}).status, 1);
+  Run(game, {block, block});
+
+  EXPECT_THAT(
+      AwaitLog(8),
+      ElementsAre("/START ZORUIN:4242 PWDHASH:0aff TIME:-3", "newgames.cfg: absent",
+                  "no launch block", "newgames.cfg: present, 37 bytes",
+                  "bad launch block: the block is not hexadecimal (character 1)",
+                  "newgames.cfg: present, 37 bytes", "bad launch block: more than one argument",
+                  "newgames.cfg: present, 37 bytes"));
+}
+
+// The launcher of the module, with its services, a known tick count and the real shell open.
+class LaunchTest : public ProgramsTest {
+ protected:
+  LaunchTest() {
+    EXPECT_EQ(launcher->SetLogicFactory(&host.logicFactory()), 1);
+    launcher->SetUserInfo(4242, reinterpret_cast<const unsigned char*>(kHash), 16);
+  }
+  void TearDown() override {
+    launcher.reset();
+    ProgramsTest::TearDown();
+  }
+
+  static constexpr char kHash[] =
+      "\x01\x23\x45\x67\x89\xab\xcd\xef\xfe\xdc\xba\x98\x76\x54\x32\x10";
+  testing::ScopedOverride<std::function<std::uint32_t()>> tick_{&platform::Operations::tickCount,
+                                                                [] { return 3000000000u; }};
+  testing::ComponentPtr<launcher::ExternalGameLauncher> launcher =
+      testing::MakeComponent<launcher::ExternalGameLauncher>(20493);
+};
+
+TEST_F(LaunchTest, LauncherStartsTheGameWhichReadsNumberHashAndConfiguration) {
+  InstallGame();
+  const std::string config(100, '\x07');
+  // Relative to the host directory: the game is found there, not in the current directory.
+  EXPECT_EQ(launcher->Launch(u"Games\\Pine\\pine-game",
+                             reinterpret_cast<const unsigned char*>(config.data()), 100),
+            1);
+  EXPECT_THAT(AwaitLog(2),
+              ElementsAre("/START ZORUIN:4242 PWDHASH:0123456789abcdeffedcba9876543210 "
+                          "TIME:-1294967296",
+                          "newgames.cfg: present, 100 bytes"));
+}
+
+TEST_F(LaunchTest, ToolDecodesTheLaunchersBlockToTheSameText) {
+  std::u16string parameters;
+  testing::ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell(
+      &platform::Operations::shellOpen,
+      [&](const char16_t*, const char16_t* p) { parameters = support::View(p); });
+  launcher->Launch(u"/games/pine/pine-game", nullptr, 0);
+  ASSERT_FALSE(parameters.empty());
+  const Outcome decoded = Tool({"decode", support::ToUtf8(parameters)});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, support::ToUtf8(host.state<hostsim::CipherState>().lastText) + "\n");
+  EXPECT_EQ(decoded.out,
+            "/START ZORUIN:4242 PWDHASH:0123456789abcdeffedcba9876543210 TIME:-1294967296\n");
+}
+
+}  // namespace
+}  // namespace durvex
