@@ -1,0 +1,200 @@
+// Download by URL list: refuse an empty list or a running download, look for an earlier
+// download and ask whether to continue it, let the user pick the directory for games that want
+// it, and hand the URLs to the host's download service.
+#include <utility>
+
+#include "download/url_array.h"
+#include "host/host_modules.h"
+#include "host/main_window.h"
+#include "host/message_box.h"
+#include "manager/manager.h"
+#include "platform/platform.h"
+#include "support/paths.h"
+#include "support/smart_format.h"
+#include "support/text.h"
+
+namespace durvex::manager {
+namespace {
+
+inline constexpr char16_t kMessageBoxModule[] = u"Gantrel.dll";
+inline constexpr char16_t kEmptyListText[] = u"下载地址列表为空，无法下载";
+inline constexpr char16_t kInProgressText[] = u"该游戏已经在下载安装中！";
+inline constexpr char16_t kOkLabel[] = u"确定";
+// Continue downloading, download again, cancel.
+inline constexpr char16_t kChoiceLabels[] = u"继续下载,重新下载,取消";
+inline constexpr int kChoiceContinue = 1;
+inline constexpr int kChoiceRestart = 2;
+inline constexpr int kChoiceTextCapacity = 260;
+
+// The host's download-location file: section "public", one key per installer file name whose
+// value is the path of the file an earlier download saved.
+inline constexpr char16_t kLocationFile[] = u"config\\Dynamic\\mosk.ini";
+inline constexpr char16_t kLocationSection[] = u"public";
+inline constexpr char16_t kMoskSection[] = u"public";
+inline constexpr char16_t kMoskKey[] = u"IsMosk";
+
+inline constexpr int kPath = support::kPathCapacity;
+
+// The message-box object of one request, given back through the factory that made it.
+class MessageBoxHolder {
+ public:
+  MessageBoxHolder(host::LogicFactory* factory, void* owner) : factory_(factory) {
+    if (factory_ != nullptr) {
+      box_ = static_cast<host::MessageBox*>(
+          factory_->Create(owner, kMessageBoxModule, host::kMessageBoxClass));
+    }
+  }
+  ~MessageBoxHolder() {
+    if (box_ != nullptr) factory_->Destroy(box_, 0);
+  }
+  MessageBoxHolder(const MessageBoxHolder&) = delete;
+  MessageBoxHolder& operator=(const MessageBoxHolder&) = delete;
+
+  host::MessageBox* get() const { return box_; }
+
+ private:
+  host::LogicFactory* factory_;
+  host::MessageBox* box_ = nullptr;
+};
+
+// The text after the last '\' of `text`, else after its last '/', else the whole text.
+std::u16string_view AfterLastSeparator(std::u16string_view text) {
+  std::size_t separator = text.rfind(u'\\');
+  if (separator == std::u16string_view::npos) separator = text.rfind(u'/');
+  return separator == std::u16string_view::npos ? text : text.substr(separator + 1);
+}
+
+// `path` made absolute and cut before its last '\' (else '/'), without the separator; empty
+// when it cannot be made absolute or has no separator.
+void FolderOf(const char16_t* path, char16_t* folder) {
+  char16_t absolute[kPath] = {};
+  folder[0] = 0;
+  if (!support::MakeAbsolutePath(path, absolute, kPath)) return;
+  const std::u16string_view text = support::View(absolute);
+  std::size_t separator = text.rfind(u'\\');
+  if (separator == std::u16string_view::npos) separator = text.rfind(u'/');
+  if (separator == std::u16string_view::npos) return;
+  std::copy_n(absolute, separator, folder);
+  folder[separator] = 0;
+}
+
+}  // namespace
+
+platform::WindowHandle CExternalGameManager::MainWindowHandle() {
+  platform::WindowHandle handle = 0;
+  if (auto* window = static_cast<host::MainWindow*>(GlobalInterface(host::kMainWindowService)))
+    window->GetWindowHandle(&handle);
+  return handle;
+}
+
+void CExternalGameManager::DeletePartialDownload(const char16_t* savedPath) {
+  char16_t partial[kPath] = {};
+  support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", savedPath);
+  // A file that is not there is no error.
+  platform::SetAttributes(savedPath, platform::kNormalAttributes);
+  platform::SetAttributes(partial, platform::kNormalAttributes);
+  platform::RemoveFile(savedPath);
+  platform::RemoveFile(partial);
+}
+
+void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const char16_t* gameName,
+                                              const download::UrlSet& urls) {
+  logClient.Trace(u"DownloadFileByURLs()");
+  const MessageBoxHolder box(logicFactory, Self());
+
+  if (urls.empty()) {
+    if (box.get() == nullptr) return;
+    const platform::WindowHandle window = MainWindowHandle();
+    box.get()->ShowMessageBox(0, kEmptyListText, kOkLabel, nullptr, nullptr, window, 0, 0, 0, 1, 0);
+    return;
+  }
+
+  const download::UrlArray array(host::GetHostAllocator(), Self(), urls);
+  const std::uint32_t key = GetDownloadKey(support::View(gameName));
+  if (box.get() == nullptr) return;
+  // A null entry, or no service at all, would reach a host service that cannot take it: end
+  // the request quietly instead.
+  if (!array.complete() || downloadService_ == nullptr) return;
+
+  if (IsDownloadInProgress(key)) {
+    const platform::WindowHandle window = MainWindowHandle();
+    box.get()->ShowMessageBoxEx(4, kInProgressText, kOkLabel, u"", u"", window, 0, 0, 0, 0, 1, 0, 1,
+                                0);
+    return;
+  }
+
+  const char16_t* firstUrl = array.entries()[0];
+  char16_t installerName[kPath] = {};
+  const std::u16string installer(AfterLastSeparator(support::View(firstUrl)));
+  support::SafeCopy(installerName, kPath, installer.c_str());
+
+  // An earlier download: the file the download-location file names, or its partial file, or
+  // else a download the service still holds.
+  char16_t locationFile[kPath] = {};
+  support::MakeAbsolutePath(kLocationFile, locationFile, kPath);
+  char16_t savedPath[kPath] = {};
+  platform::ReadProfileString(kLocationSection, installerName, u"", savedPath, kPath, locationFile);
+  const bool savedKnown = savedPath[0] != 0;
+  // The saved path may be relative to the host directory, like every other path; it is
+  // resolved before it is tested or deleted.
+  char16_t resolvedSaved[kPath] = {};
+  char16_t savedFolder[kPath] = {};
+  char16_t initialFolder[kPath] = {};
+  bool earlier = false;
+  if (savedKnown) {
+    support::MakeAbsolutePath(savedPath, resolvedSaved, kPath);
+    char16_t partial[kPath] = {};
+    support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", resolvedSaved);
+    FolderOf(savedPath, savedFolder);
+    support::SafeCopy(initialFolder, kPath, savedFolder);
+    const std::size_t length = support::TextLength(initialFolder);
+    if (length + 1 < static_cast<std::size_t>(kPath)) {
+      initialFolder[length] = u'\\';
+      initialFolder[length + 1] = 0;
+    }
+    earlier = (resolvedSaved[0] != 0 && platform::PathExists(resolvedSaved)) ||
+              platform::PathExists(partial);
+  } else {
+    FolderOf(savedPath, savedFolder);
+    earlier = downloadService_->QueryDownload(firstUrl) != 0;
+  }
+
+  char16_t absoluteConfig[kPath] = {};
+  const bool mosk = support::MakeAbsolutePath(configPath, absoluteConfig, kPath) != 0 &&
+                    platform::ReadProfileInt(kMoskSection, kMoskKey, 0, absoluteConfig) != 0;
+
+  auto startDownload = [&](int restart) {
+    return downloadService_->StartDownload(key, 0, gameName, array.count(), array.entries(), 1,
+                                           restart);
+  };
+  auto startInDirectory = [&](const char16_t* directory) {
+    return downloadService_->StartDownloadInDirectory(key, 0, gameName, array.count(),
+                                                      array.entries(), 1, 0, directory);
+  };
+  char16_t chosen[kPath] = {};
+  int started = 0;
+  if (earlier) {
+    char16_t choiceText[kChoiceTextCapacity] = {};
+    const platform::WindowHandle window = MainWindowHandle();
+    const int choice = box.get()->ShowChoiceBox(choiceText, kChoiceLabels, window, 0, 0, 0);
+    if (choice != kChoiceContinue && choice != kChoiceRestart) return;
+    if (!mosk) {
+      started = startDownload(choice == kChoiceRestart ? 1 : 0);
+    } else if (choice == kChoiceContinue) {
+      started = startInDirectory(savedFolder);
+    } else {
+      if (savedKnown) DeletePartialDownload(resolvedSaved);
+      if (!BrowseDownloadDirectory(savedFolder, chosen, kPath)) return;
+      started = startInDirectory(chosen);
+    }
+  } else if (!mosk) {
+    started = startDownload(0);
+  } else {
+    if (!BrowseDownloadDirectory(initialFolder, chosen, kPath)) return;
+    started = startInDirectory(chosen);
+  }
+  // Entered only once the service accepted: no request is marked while its prompt is open.
+  if (started != 0) MarkDownloadInProgress(key);
+}
+
+}  // namespace durvex::manager

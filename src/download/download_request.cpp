@@ -1,0 +1,41 @@
+// The download request: the game's name and its URL set, handed on to DownloadFileByURLs.
+#include "manager/manager.h"
+#include "support/paths.h"
+#include "support/text.h"
+
+namespace durvex::manager {
+namespace {
+
+inline constexpr int kTopKeyCapacity = 1024;
+
+// The file name of `configPath` (after its last '\', else its last '/') up to its first '.'.
+// Empty when the file name does not fit `name` (`capacity` units).
+void GameNameOf(const char16_t* configPath, char16_t* name, int capacity) {
+  const std::u16string_view path = support::View(configPath);
+  std::size_t separator = path.rfind(u'\\');
+  if (separator == std::u16string_view::npos) separator = path.rfind(u'/');
+  const std::size_t start = separator == std::u16string_view::npos ? 0 : separator + 1;
+  support::SafeCopy(name, capacity, configPath + start);
+  for (int i = 0; i < capacity && name[i] != 0; ++i) {
+    if (name[i] == u'.') {
+      name[i] = 0;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void CExternalGameManager::DownloadExternalGame(const char16_t* configPath) {
+  logClient.Trace(u"DownloadExternalGame()");
+  char16_t gameName[support::kPathCapacity] = {};
+  if (configPath != nullptr) GameNameOf(configPath, gameName, support::kPathCapacity);
+
+  char16_t topKey[kTopKeyCapacity] = {};
+  locator_.GetTopKey(configPath, topKey, kTopKeyCapacity);
+  auto found = downloadUrls_.find(topKey);
+  if (found == downloadUrls_.end()) return;
+  DownloadFileByURLs(configPath, gameName, found->second);
+}
+
+}  // namespace durvex::manager

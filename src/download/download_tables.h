@@ -1,0 +1,53 @@
+// The manager's download tables: download keys by game name, the keys of running downloads,
+// and the download URLs by TopKey. The manager holds the tables; these operations fill and
+// read them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace durvex::download {
+
+// Game name to download key, ordered by character code; entries are only ever added.
+using DownloadKeyTable = std::map<std::u16string, std::uint32_t>;
+// Keys of the downloads that the service accepted and has not yet reported on, in the order
+// they were entered, without duplicates.
+using InProgressList = std::vector<std::uint32_t>;
+// Distinct URLs, ascending by character code: the order in which they reach the service.
+using UrlSet = std::set<std::u16string>;
+// TopKey (matched exactly) to the game's URL set; one entry per TopKey, never refreshed.
+using DownloadUrlTable = std::map<std::u16string, UrlSet>;
+
+// Keys run 1 to kLastDownloadKey, then 0, then 1 again.
+inline constexpr std::uint32_t kLastDownloadKey = 10000;
+
+// The next key of a counter that starts at 0.
+class DownloadKeyCounter {
+ public:
+  std::uint32_t Next() {
+    value_ = value_ + 1 <= kLastDownloadKey ? value_ + 1 : 0;
+    return value_;
+  }
+
+ private:
+  std::uint32_t value_ = 0;
+};
+
+// The next key of the counter that every manager of the loaded module shares.
+std::uint32_t NextDownloadKey();
+
+// The key of `gameName`: that of a stored name equal to it without regard to letter case, or
+// else a new key from NextDownloadKey, stored under the name as it came.
+std::uint32_t GetDownloadKey(DownloadKeyTable& table, std::u16string_view gameName);
+
+bool IsDownloadInProgress(const InProgressList& list, std::uint32_t key);
+// Appends `key` unless it is there already.
+void MarkDownloadInProgress(InProgressList& list, std::uint32_t key);
+// Removes `key`, keeping the order of the others; a key that is not there changes nothing.
+void ClearDownloadInProgress(InProgressList& list, std::uint32_t key);
+
+}  // namespace durvex::download

@@ -1,0 +1,65 @@
+// The double-click on an external game's item: start the installed game, or download it when
+// it is not installed and its configuration allows that.
+#include "manager/manager.h"
+#include "platform/platform.h"
+#include "support/paths.h"
+
+namespace durvex::manager {
+namespace {
+
+bool IsGameEntry(std::uint16_t type) {
+  return type == host::kGameEntryItemA || type == host::kGameEntryItemB;
+}
+
+}  // namespace
+
+void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
+  try {
+    logClient.Trace(u"DoubleClickOn()");
+    if (item == nullptr) return;
+    auto* tree = static_cast<host::GameTree*>(GlobalInterface(host::kGameTreeService));
+    if (tree == nullptr) return;
+
+    const std::uint16_t type = item->GetType();
+    host::GameTreeItem* game = nullptr;
+    if (type == host::kGameItem) {
+      // The game item itself counts only when the tree also holds its marker item.
+      host::GameTreeItem* marker = nullptr;
+      if (!tree->FindItem(item->GetId(), host::kGameMarkerItem, &marker)) return;
+      game = item;
+    } else if (IsGameEntry(type)) {
+      if (!tree->FindItem(item->GetId(), host::kGameItem, &game) || game == nullptr) return;
+    } else {
+      return;
+    }
+
+    // The configuration file is written anew from the game's current data at every click.
+    char16_t configPath[support::kPathCapacity] = {};
+    char16_t installPath[support::kPathCapacity] = {};
+    locator_.SaveGameConfig(game->GetName(), game->GetConfigData(), game->GetConfigSize(),
+                            configPath, support::kPathCapacity - 1);
+    locator_.GetInstalledExePath(configPath, installPath, support::kPathCapacity - 1);
+
+    if (installPath[0] != 0) {
+      char16_t resolved[support::kPathCapacity] = {};
+      support::MakeAbsolutePath(installPath, resolved, support::kPathCapacity);
+      if (resolved[0] != 0 && platform::PathExists(resolved)) {
+        // Installed. The game item itself starts nothing; an entry starts the game with the
+        // entry's own data. The launcher resolves the path against the host directory again.
+        if (IsGameEntry(type)) {
+          launcher_.Launch(installPath, item->GetConfigData(),
+                           static_cast<std::uint16_t>(item->GetConfigSize()));
+        }
+        return;
+      }
+    }
+
+    if (!locator_.IsDownloadable(configPath)) return;
+    LoadDownloadUrls(configPath);
+    DownloadExternalGame(configPath);
+  } catch (...) {
+    // Nothing leaves an operation that the host calls.
+  }
+}
+
+}  // namespace durvex::manager

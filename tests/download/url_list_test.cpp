@@ -1,0 +1,108 @@
+// The download URL list: DownURL and the numbered keys of a game's configuration file, read once
+// per TopKey into an ordered set of distinct URLs.
+#include <gmock/gmock.h>
+
+#include "manager/manager_fixture.h"
+
+namespace durvex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+class UrlListTest : public ManagerTest {
+ protected:
+  UrlListTest() { Connect(); }
+
+  // The URL set stored under `topKey`, as UTF-8.
+  std::vector<std::string> Urls(std::u16string_view topKey) {
+    std::vector<std::string> out;
+    auto found = manager->downloadUrls().find(std::u16string(topKey));
+    if (found == manager->downloadUrls().end()) return {"(no entry)"};
+    for (const std::u16string& url : found->second)
+      out.push_back(support::ToUtf8(url));
+    return out;
+  }
+};
+
+TEST_F(UrlListTest, ReadsTheKeysIntoAnOrderedSetOfDistinctUrls) {
+  const std::string longUrl(3000, 'u');
+  struct Row {
+    const char* what;
+    std::string keys;  // lines of section Public besides TopKey
+    std::vector<std::string> urls;
+  };
+  const Row rows[] = {
+      {"numbered keys only",
+       "DownURL1=http://a/1\nDownURL2=http://a/2\nDownURL3=http://a/3\n",
+       {"http://a/1", "http://a/2", "http://a/3"}},
+      {"a gap ends the list", "DownURL=http://a/0\nDownURL2=http://a/2\n", {"http://a/0"}},
+      {"an empty key ends it too",
+       "DownURL1=http://a/1\nDownURL2=\nDownURL3=http://a/3\n",
+       {"http://a/1"}},
+      {"duplicates", "DownURL=http://a/0\nDownURL1=http://a/0\n", {"http://a/0"}},
+      {"letter case", "DownURL=http://a/x\nDownURL1=http://a/X\n", {"http://a/X", "http://a/x"}},
+      {"set order, not key order",
+       "DownURL=http://z/\nDownURL1=http://a/\n",
+       {"http://a/", "http://z/"}},
+      {"no keys", "", {}},
+      {"DownURL of 2047 units",
+       "DownURL=" + longUrl.substr(0, 2047) + "\n",
+       {longUrl.substr(0, 2047)}},
+      {"DownURL cut to 2047", "DownURL=" + longUrl + "\n", {longUrl.substr(0, 2047)}},
+      {"DownURL1 of 2046 units",
+       "DownURL1=" + longUrl.substr(0, 2046) + "\n",
+       {longUrl.substr(0, 2046)}},
+      {"DownURL1 cut to 2046",
+       "DownURL1=" + longUrl.substr(0, 2047) + "\n",
+       {longUrl.substr(0, 2046)}},
+  };
+  int game = 0;
+  for (const Row& row : rows) {
+    const std::u16string topKey = u"Top" + support::FromUtf8(std::to_string(++game));
+    const std::u16string path =
+        WriteConfig(u"Game", "[Public]\nTopKey=" + support::ToUtf8(topKey) + "\n" + row.keys);
+    manager->LoadDownloadUrls(path.c_str());
+    EXPECT_THAT(Urls(topKey), ElementsAreArray(row.urls)) << row.what;
+  }
+}
+
+TEST_F(UrlListTest, ReadsAtMost511NumberedKeys) {
+  std::string keys = "[Public]\nTopKey=Pine\nDownURL=http://first/\n";
+  for (int n = 1; n <= 512; ++n)
+    keys += "DownURL" + std::to_string(n) + "=http://u/" + std::to_string(n) + "\n";
+  manager->LoadDownloadUrls(WriteConfig(u"Pine", keys).c_str());
+  const std::vector<std::string> urls = Urls(u"Pine");
+  EXPECT_EQ(urls.size(), 512u);
+  EXPECT_EQ(std::count(urls.begin(), urls.end(), "http://u/511"), 1);
+  EXPECT_EQ(std::count(urls.begin(), urls.end(), "http://u/512"), 0);
+}
+
+TEST_F(UrlListTest, AnEmptyTopKeyStoresNothing) {
+  manager->LoadDownloadUrls(WriteConfig(u"Pine", "[Public]\nDownURL=http://a/\n").c_str());
+  EXPECT_THAT(manager->downloadUrls(), IsEmpty());
+}
+
+TEST_F(UrlListTest, AnEntryIsNeverRefreshed) {
+  const std::u16string path = WriteConfig(u"Pine", "[Public]\nTopKey=Pine\nDownURL=http://a/\n");
+  manager->LoadDownloadUrls(path.c_str());
+  WriteConfig(u"Pine", "[Public]\nTopKey=Pine\nDownURL=http://a/\nDownURL1=http://b/\n");
+  manager->LoadDownloadUrls(path.c_str());
+  EXPECT_THAT(Urls(u"Pine"), ElementsAre("http://a/"));
+
+  // A second game with the same TopKey uses the first one's set; its own keys are not read.
+  manager->LoadDownloadUrls(
+      WriteConfig(u"Fir", "[Public]\nTopKey=Pine\nDownURL=http://fir/\n").c_str());
+  EXPECT_EQ(manager->downloadUrls().size(), 1u);
+  EXPECT_THAT(Urls(u"Pine"), ElementsAre("http://a/"));
+
+  // A new manager reads the file anew.
+  Manager fresh = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  ASSERT_EQ(fresh->SetLogicFactory(&host.logicFactory()), 1);
+  fresh->LoadDownloadUrls(path.c_str());
+  EXPECT_EQ(fresh->downloadUrls().at(u"Pine").size(), 2u);
+}
+
+}  // namespace
+}  // namespace durvex::testing

@@ -1,0 +1,114 @@
+// A manager as the host makes it, in a scratch host directory, with the host's game tree, its
+// download service and a registry that answers one install path.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/host_test.h"
+#include "host/resources.h"
+#include "hostsim/download/download_service.h"
+#include "hostsim/gametree/game_tree.h"
+#include "manager/manager.h"
+#include "module/class_ids.h"
+#include "support/text.h"
+#include "support/utf.h"
+
+namespace durvex::testing {
+
+// The host's LogicFactory, except for what a test puts in its place: the download service
+// that the registry answers, and the resource manager.
+class ForwardingFactory final : public host::LogicFactory, public host::GlobalInterfaces {
+ public:
+  explicit ForwardingFactory(hostsim::Host& host) : host_(host) {}
+
+  void* Create(void* owner, const char16_t* module, std::uint32_t id) override {
+    return host_.logicFactory().Create(owner, module, id);
+  }
+  void Destroy(void* object, int flag) override { host_.logicFactory().Destroy(object, flag); }
+  host::ObjectFactory* GetUIFactory() override { return host_.logicFactory().GetUIFactory(); }
+  host::ObjectFactory* GetStorageFactory() override {
+    return host_.logicFactory().GetStorageFactory();
+  }
+  host::ResourceManager* GetResourceManager() override {
+    return resources != nullptr ? resources : host_.logicFactory().GetResourceManager();
+  }
+  host::GlobalInterfaces* GetGlobalInterfaces() override { return this; }
+  host::EventHub* GetEventHub() override { return host_.logicFactory().GetEventHub(); }
+  void* GetInterface(std::uint32_t id) override {
+    if (id == host::kDownloadService && downloadService) return *downloadService;
+    return host_.logicFactory().globals().GetInterface(id);
+  }
+
+  std::optional<void*> downloadService;        // the registry's answer for the download service
+  host::ResourceManager* resources = nullptr;  // null: the host's
+
+ private:
+  hostsim::Host& host_;
+};
+
+class ManagerTest : public HostTest {
+ protected:
+  using Manager = ComponentPtr<manager::CExternalGameManager>;
+
+  ManagerTest() { host.recorder().SetName(manager.get(), "manager"); }
+
+  void TearDown() override {
+    manager.reset();
+    HostTest::TearDown();
+  }
+
+  // Hands the manager the host's LogicFactory.
+  void Connect() { ASSERT_EQ(manager->SetLogicFactory(&host.logicFactory()), 1); }
+
+  hostsim::SimDownloadService& downloadService() {
+    return *host.GlobalService<hostsim::SimDownloadService>(host::kDownloadService);
+  }
+  hostsim::DownloadServiceState& downloads() { return host.state<hostsim::DownloadServiceState>(); }
+
+  // Where the configuration file of game `name` lives, as the locator names it.
+  std::u16string ConfigPath(std::u16string_view name) const {
+    return HostDir() + u"\\Temp\\" + std::u16string(name) + u".cfg";
+  }
+  // Writes `content` as the configuration file of game `name`; returns its path.
+  std::u16string WriteConfig(std::u16string_view name, std::string_view content) const {
+    WriteFile(std::filesystem::path("Temp") / (support::ToUtf8(name) + ".cfg"), content);
+    return ConfigPath(name);
+  }
+
+  // A game item (type 9) with its marker item (type 8) under the same id.
+  hostsim::SimGameTreeItem& AddGame(std::uint32_t id, std::u16string name, std::string config) {
+    hostsim::AddTreeItem(host, id, host::kGameMarkerItem, name, "");
+    return hostsim::AddTreeItem(host, id, host::kGameItem, std::move(name), std::move(config));
+  }
+
+  // The host log's lines, as UTF-8.
+  std::vector<std::string> LogTexts() { return host.log().Texts(); }
+
+  // What every registry read answers: this text as a string value, or nothing.
+  std::optional<std::u16string> installedExe;
+
+ private:
+  ScopedOverride<std::function<bool(platform::RegistryRoot, const char16_t*, const char16_t*, void*,
+                                    std::uint32_t*)>>
+      registry_{&platform::Operations::readRegistryValue,
+                [this](platform::RegistryRoot, const char16_t*, const char16_t*, void* data,
+                       std::uint32_t* byteSize) {
+                  if (!installedExe) return false;
+                  const std::uint32_t bytes =
+                      static_cast<std::uint32_t>((installedExe->size() + 1) * sizeof(char16_t));
+                  if (bytes > *byteSize) return false;
+                  std::memcpy(data, installedExe->c_str(), bytes);
+                  *byteSize = bytes;
+                  return true;
+                }};
+
+ protected:
+  Manager manager = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+};
+
+}  // namespace durvex::testing
