@@ -1,0 +1,184 @@
+// The double-click dispatch: which item counts, when the game is started, when downloaded and
+// when nothing happens.
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "hostsim/plavir/cipher.h"
+#include "manager/manager_fixture.h"
+
+namespace durvex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class DoubleClickTest : public ManagerTest {
+ protected:
+  DoubleClickTest() { Connect(); }
+
+  struct Start {
+    std::u16string file;
+    std::u16string parameters;
+  };
+  std::vector<Start> starts;
+
+  // How often the download branch was taken.
+  std::size_t Downloads() {
+    const std::vector<std::string> texts = LogTexts();
+    return static_cast<std::size_t>(
+        std::count(texts.begin(), texts.end(), "DownloadExternalGame()"));
+  }
+
+ private:
+  ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell_{
+      &platform::Operations::shellOpen, [this](const char16_t* file, const char16_t* parameters) {
+        starts.push_back(
+            {std::u16string(support::View(file)), std::u16string(support::View(parameters))});
+      }};
+};
+
+std::string GameConfig(const char* ifDown) {
+  return std::string("[Public]\r\nTopKey=Pine\r\nExeKey=Exe\r\n") + ifDown +
+         "DownURL=http://a/pine.exe\r\n";
+}
+
+TEST_F(DoubleClickTest, FollowsTheDecisionTable) {
+  WriteFile("Games/pine.exe", "exe");
+  enum class Effect { kNothing, kLaunch, kDownload };
+  enum class Exe { kNone, kMissing, kAbsolute, kRelative };
+  struct Row {
+    const char* what;
+    std::uint16_t clicked;  // type of the clicked item
+    bool marker;            // the tree holds the marker item under the game's id
+    bool gameItem;          // the tree holds the game item
+    Exe exe;
+    const char* ifDown;
+    Effect effect;
+  };
+  const Row rows[] = {
+      {"game item, installed", 9, true, true, Exe::kAbsolute, "IfDown=1\r\n", Effect::kNothing},
+      {"entry 10, installed", 10, false, true, Exe::kAbsolute, "", Effect::kLaunch},
+      {"entry 11, installed", 11, false, true, Exe::kAbsolute, "", Effect::kLaunch},
+      {"entry, installed at a relative path", 10, false, true, Exe::kRelative, "", Effect::kLaunch},
+      {"game item, no install path", 9, true, true, Exe::kNone, "IfDown=1\r\n", Effect::kDownload},
+      {"entry, no install path", 11, false, true, Exe::kNone, "IfDown=1\r\n", Effect::kDownload},
+      {"entry, executable gone", 10, false, true, Exe::kMissing, "IfDown=1\r\n", Effect::kDownload},
+      {"game item, executable gone", 9, true, true, Exe::kMissing, "IfDown=1\r\n",
+       Effect::kDownload},
+      {"not installed, IfDown=0", 9, true, true, Exe::kMissing, "IfDown=0\r\n", Effect::kNothing},
+      {"not installed, IfDown=2", 10, false, true, Exe::kNone, "IfDown=2\r\n", Effect::kNothing},
+      {"not installed, no IfDown", 10, false, true, Exe::kNone, "", Effect::kNothing},
+      {"game item without marker, installed", 9, false, true, Exe::kAbsolute, "", Effect::kNothing},
+      {"game item without marker, downloadable", 9, false, true, Exe::kNone, "IfDown=1\r\n",
+       Effect::kNothing},
+      {"entry without its game", 10, false, false, Exe::kNone, "IfDown=1\r\n", Effect::kNothing},
+      {"marker item", 8, true, true, Exe::kNone, "IfDown=1\r\n", Effect::kNothing},
+      {"other type", 12, true, true, Exe::kNone, "IfDown=1\r\n", Effect::kNothing},
+  };
+  std::uint32_t id = 100;
+  for (const Row& row : rows) {
+    ++id;
+    starts.clear();
+    host.log().Clear();
+    host.recorder().Clear();
+    switch (row.exe) {
+      case Exe::kNone:
+        installedExe.reset();
+        break;
+      case Exe::kMissing:
+        installedExe = HostDir() + u"\\Games\\gone.exe";
+        break;
+      case Exe::kAbsolute:
+        installedExe = HostDir() + u"\\Games\\pine.exe";
+        break;
+      case Exe::kRelative:
+        installedExe = u"Games\\pine.exe";
+        break;
+    }
+    const std::u16string name = u"Pine" + support::FromUtf8(std::to_string(id));
+    if (row.marker) hostsim::AddTreeItem(host, id, 8, name, "");
+    if (row.gameItem) hostsim::AddTreeItem(host, id, 9, name, GameConfig(row.ifDown));
+    hostsim::SimGameTreeItem* clicked = hostsim::FindTreeItem(host, id, row.clicked);
+    if (clicked == nullptr) clicked = &hostsim::AddTreeItem(host, id, row.clicked, u"Entry", "[E]");
+
+    manager->DoubleClickOn(clicked);
+
+    if (row.effect == Effect::kLaunch) {
+      ASSERT_EQ(starts.size(), 1u) << row.what;
+      // The launcher starts the file it tested, resolved against the host directory.
+      EXPECT_EQ(starts[0].file, HostDir() + u"\\Games\\pine.exe") << row.what;
+      EXPECT_EQ(ReadFile("Games/newgames.cfg"), "[E]") << row.what;
+    } else {
+      EXPECT_THAT(starts, IsEmpty()) << row.what;
+    }
+    EXPECT_EQ(Downloads(), row.effect == Effect::kDownload ? 1u : 0u) << row.what;
+    // The game's file is written whenever its game item was found.
+    const bool found =
+        row.gameItem && (row.clicked != 9 || row.marker) && row.clicked >= 9 && row.clicked <= 11;
+    EXPECT_EQ(host.recorder().Lines("FileStore.Open(" + hostsim::Quote(ConfigPath(name))).size(),
+              found ? 1u : 0u)
+        << row.what;
+  }
+  EXPECT_THAT(manager->configPaths(), IsEmpty());
+}
+
+TEST_F(DoubleClickTest, TestsARelativeInstallPathAgainstTheHostDirectory) {
+  // The same relative path names a file under the current directory only: the game counts as
+  // not installed and is downloaded.
+  const std::filesystem::path elsewhere = hostDir().parent_path() / "Elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::ofstream(elsewhere / "pine.exe") << "exe";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(hostDir().parent_path());
+  installedExe = u"Elsewhere\\pine.exe";
+  AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
+  hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]");
+  manager->DoubleClickOn(&entry);
+  std::filesystem::current_path(before);
+  EXPECT_THAT(starts, IsEmpty());
+  EXPECT_EQ(Downloads(), 1u);
+}
+
+TEST_F(DoubleClickTest, WritesTheConfigurationFileAnewAtEveryClick) {
+  hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", GameConfig("IfDown=0\r\n"));
+  manager->DoubleClickOn(&game);
+  EXPECT_EQ(ReadFile("Temp/Pine.cfg"), GameConfig("IfDown=0\r\n"));
+  game.config = GameConfig("IfDown=1\r\n");
+  manager->DoubleClickOn(&game);
+  EXPECT_EQ(ReadFile("Temp/Pine.cfg"), GameConfig("IfDown=1\r\n"));
+  EXPECT_EQ(Downloads(), 1u);
+}
+
+TEST_F(DoubleClickTest, LaunchesWithTheUserInformationHandedOver) {
+  const unsigned char hash[] = {0x0a, 0xff, 0x10};
+  manager->SetUserInfo(77, hash, 3);
+  WriteFile("Games/pine.exe", "exe");
+  installedExe = u"Games\\pine.exe";
+  AddGame(7, u"Pine", GameConfig(""));
+  manager->DoubleClickOn(&hostsim::AddTreeItem(host, 7, 11, u"Entry", "[E]"));
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_THAT(support::ToUtf8(host.state<hostsim::CipherState>().lastText),
+              HasSubstr("ZORUIN:77 PWDHASH:0aff10 "));
+}
+
+TEST_F(DoubleClickTest, DoesNothingWithoutTheGameTree) {
+  hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
+  host.faults().RemoveGlobal(host::kGameTreeService);
+  host.recorder().Clear();
+  host.log().Clear();
+  manager->DoubleClickOn(&game);
+  manager->DoubleClickOn(nullptr);
+  EXPECT_THAT(LogTexts(), ElementsAre("DoubleClickOn()", "DoubleClickOn()"));
+  EXPECT_THAT(host.recorder().Lines("Item"), IsEmpty());
+
+  Manager unconnected = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  host.recorder().Clear();
+  unconnected->DoubleClickOn(&game);
+  EXPECT_THAT(host.recorder().Lines("Item"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace durvex::testing
