@@ -17,8 +17,7 @@ constexpr char16_t kConfigCopyName[] = u"newgames.cfg";
 
 // Windows takes both separators in a path, and so does the POSIX backend.
 std::size_t LastSeparator(std::u16string_view path) {
-  const std::size_t cut = path.find_last_of(u"\\/");
-  return cut;
+  return path.find_last_of(u"\\/");
 }
 
 // The executable's full path: `exePath` itself when absolute, else resolved against the host
