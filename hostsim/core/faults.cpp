@@ -32,6 +32,18 @@ bool Faults::CreateFails(const char16_t* module, std::uint32_t id) {
   return fails;
 }
 
+void Faults::FailGlobalLookup(std::uint32_t id, int nth) {
+  lookupRules_.push_back(Rule{u"", id, nth});
+}
+
+bool Faults::GlobalLookupFails(std::uint32_t id) {
+  bool fails = false;
+  for (Rule& rule : lookupRules_) {
+    if (*rule.id == id && Fires(rule.nth, rule.seen)) fails = true;
+  }
+  return fails;
+}
+
 bool Faults::AllocateFails() {
   return allocateRule_ && Fires(allocateRule_->nth, allocateRule_->seen);
 }

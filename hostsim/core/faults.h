@@ -30,6 +30,11 @@ class Faults {
   // The global interface `id` answers null.
   void RemoveGlobal(std::uint32_t id) { missingGlobals_.insert(id); }
   bool MissingGlobal(std::uint32_t id) const { return missingGlobals_.contains(id); }
+  // The lookup of the global interface `id` answers null: the `nth` lookup of it (1-based), or
+  // every one when `nth` is 0. Several rules fail several lookups.
+  void FailGlobalLookup(std::uint32_t id, int nth = 0);
+  // Consulted by the global-interface registry at each lookup.
+  bool GlobalLookupFails(std::uint32_t id);
 
   // Create of `module` (any when empty) and `id` (any when absent) fails: the `nth` matching
   // call (1-based), or every matching call when `nth` is 0.
@@ -51,6 +56,7 @@ class Faults {
   std::set<std::string> missing_;
   std::set<std::uint32_t> missingGlobals_;
   std::vector<Rule> createRules_;
+  std::vector<Rule> lookupRules_;  // `id` set, `module` unused
   std::optional<Rule> allocateRule_;
 };
 

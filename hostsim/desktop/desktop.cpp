@@ -39,15 +39,28 @@ int Desktop::ShowState(WindowHandle window) const {
 
 GdiHandle Desktop::NewGdiObject(std::string kind) {
   const GdiHandle handle = nextHandle_++;
-  gdi_[handle] = std::move(kind);
+  std::string name = kind + "@" + std::to_string(++gdiCounts_[kind]);
+  gdiNames_[handle] = name;
+  gdi_[handle] = GdiObject{std::move(kind), std::move(name)};
   return handle;
+}
+
+std::size_t Desktop::LiveGdiObjects(const std::string& kind) const {
+  return static_cast<std::size_t>(std::count_if(
+      gdi_.begin(), gdi_.end(), [&](const auto& entry) { return entry.second.kind == kind; }));
+}
+
+std::string Desktop::GdiName(GdiHandle handle) const {
+  if (handle == 0) return "0";
+  auto found = gdiNames_.find(handle);
+  return found != gdiNames_.end() ? found->second : std::to_string(handle);
 }
 
 std::vector<std::string> Desktop::Problems(bool atEnd) const {
   std::vector<std::string> out = problems_;
   if (!atEnd) return out;
-  for (const auto& [handle, kind] : gdi_)
-    out.push_back("leaked GDI " + kind);
+  for (const auto& [handle, object] : gdi_)
+    out.push_back("leaked GDI " + object.name);
   return out;
 }
 
@@ -75,6 +88,8 @@ int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16
       return 0;
     case PickerAnswer::Kind::kPath:
       Put260(displayName, answer.displayName);
+      // A path that does not fit is no path: never a cut one, which would name another folder.
+      if (answer.path.size() >= 260) return 2;
       Put260(path, answer.path);
       return 1;
     case PickerAnswer::Kind::kNoPath:
@@ -103,16 +118,21 @@ void Desktop::BringWindowToTop(std::uintptr_t window) {
 
 std::uintptr_t Desktop::CreateFont(const durvex::platform::FontAttributes& attributes) {
   const GdiHandle font = NewGdiObject("font");
-  host_.recorder().Record(host_.recorder().Call("Gdi.CreateFont", attributes.height,
-                                                attributes.weight, attributes.faceName) +
-                          " -> font");
+  const durvex::platform::FontAttributes& a = attributes;
+  fonts_.push_back(Font{font, a, std::u16string(View(a.faceName))});
+  fonts_.back().attributes.faceName = nullptr;
+  Recorder& recorder = host_.recorder();
+  recorder.Record(recorder.Call("Gdi.CreateFont", a.height, a.width, a.escapement, a.orientation,
+                                a.weight, a.italic, a.underline, a.strikeOut, a.charSet,
+                                a.outPrecision, a.clipPrecision, a.quality, a.pitchAndFamily,
+                                a.faceName) +
+                  " -> " + GdiName(font));
   return font;
 }
 
 void Desktop::DeleteObject(std::uintptr_t object) {
   auto found = gdi_.find(object);
-  host_.recorder().Record(std::string("Gdi.DeleteObject(") +
-                          (found == gdi_.end() ? "unknown" : found->second) + ")");
+  host_.recorder().Record("Gdi.DeleteObject(" + GdiName(object) + ")");
   if (found == gdi_.end()) {
     problems_.push_back("DeleteObject of an unknown GDI handle " + std::to_string(object));
     return;

@@ -18,7 +18,9 @@ class Host;
 // What the user does in the next folder picker.
 struct PickerAnswer {
   enum class Kind { kCancel, kPath, kNoPath } kind = Kind::kCancel;
-  std::u16string path;         // kPath: the chosen folder's file-system path
+  // kPath: the chosen folder's file-system path. One of 260 units or more has no path that
+  // fits, and is answered as an item without one.
+  std::u16string path;
   std::u16string displayName;  // the chosen item's display name
 };
 
@@ -38,9 +40,23 @@ class Desktop {
   // The last ShowWindow command for a window, or -1.
   int ShowState(durvex::platform::WindowHandle window) const;
 
-  // A new GDI object (a font, an image), live until deleted.
+  // A new GDI object (a font, an image), live until deleted. It is named by its kind and
+  // number of that kind ("font@1").
   durvex::platform::GdiHandle NewGdiObject(std::string kind);
   std::size_t LiveGdiObjects() const { return gdi_.size(); }
+  // Live objects of that kind ("font").
+  std::size_t LiveGdiObjects(const std::string& kind) const;
+  // The name of a GDI object made here, "0" for none, the number for any other handle.
+  std::string GdiName(durvex::platform::GdiHandle handle) const;
+
+  // A font as the module asked for it.
+  struct Font {
+    durvex::platform::GdiHandle handle;
+    durvex::platform::FontAttributes attributes;  // with a null faceName: see `faceName`
+    std::u16string faceName;
+  };
+  // Every font made, in order, deleted ones included.
+  const std::vector<Font>& fonts() const { return fonts_; }
   // Wrong deletions so far and, with `atEnd`, the objects still live.
   std::vector<std::string> Problems(bool atEnd) const;
 
@@ -59,7 +75,14 @@ class Desktop {
   std::vector<std::u16string> debugLines_;
   std::map<std::u16string, durvex::platform::WindowHandle> windows_;
   std::map<durvex::platform::WindowHandle, int> showStates_;
-  std::map<durvex::platform::GdiHandle, std::string> gdi_;
+  struct GdiObject {
+    std::string kind;
+    std::string name;
+  };
+  std::map<durvex::platform::GdiHandle, GdiObject> gdi_;
+  std::map<std::string, int> gdiCounts_;
+  std::map<durvex::platform::GdiHandle, std::string> gdiNames_;  // live and deleted
+  std::vector<Font> fonts_;
   durvex::platform::GdiHandle nextHandle_ = 0x1000;
   std::vector<std::string> problems_;
 };

@@ -18,7 +18,8 @@ HostObject* SimGlobalInterfaces::Service(std::uint32_t id) {
 }
 
 void* SimGlobalInterfaces::GetInterface(std::uint32_t id) {
-  HostObject* service = host_.faults().MissingGlobal(id) ? nullptr : Service(id);
+  const bool fails = host_.faults().GlobalLookupFails(id);
+  HostObject* service = host_.faults().MissingGlobal(id) || fails ? nullptr : Service(id);
   void* interface = service != nullptr ? service->Interface() : nullptr;
   host_.recorder().Record(host_.recorder().Call("GlobalInterfaces.GetInterface", id) + " -> " +
                           host_.recorder().Name(interface));

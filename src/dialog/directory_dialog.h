@@ -1,16 +1,77 @@
-// CMoskDirectoryBrowseUILogic: the modal dialog in which the user picks a download directory.
+// CMoskDirectoryBrowseUILogic: the modal dialog in which the user picks the directory into which
+// a game is downloaded. The dialog window and its controls are host objects that the component
+// creates, configures and listens to; it draws nothing itself.
 #pragma once
 
+#include <cstdint>
+
+#include "dialog/dialog_layout.h"
 #include "dialog/directory_dialog_interface.h"
+#include "dialog/gdi_resource_holder.h"
+#include "dialog/ui_logic_base.h"
+#include "dialog/ui_styles.h"
+#include "host/ui.h"
 #include "module/class_ids.h"
-#include "module/component_base.h"
 
 namespace durvex::dialog {
 
-class CMoskDirectoryBrowseUILogic final : public module::ComponentBase<DirectoryBrowseUILogic> {
+class CMoskDirectoryBrowseUILogic final : public CUILogicBase<DirectoryBrowseUILogic>,
+                                          public CGdiResourceHolder {
  public:
+  // Opens the log channel; makes no host call of its own.
   CMoskDirectoryBrowseUILogic();
+  // Gives back the title image, the style registrations, the sinks, the controls and the
+  // show/hide subscription, in that order; the fonts go last.
+  ~CMoskDirectoryBrowseUILogic() override;
+  CMoskDirectoryBrowseUILogic(const CMoskDirectoryBrowseUILogic&) = delete;
+  CMoskDirectoryBrowseUILogic& operator=(const CMoskDirectoryBrowseUILogic&) = delete;
+
   int GetClassId() override { return module::kDirectoryDialogClassId; }
+  // The dialog runs once per object: once its dialog window exists, a later call returns null
+  // without a host call.
+  const char16_t* ShowBrowseDialog(platform::WindowHandle ownerWindow,
+                                   const char16_t* initialDirectory) override;
+
+  // The dialog window has its window: the children get theirs, their texts and styles.
+  void OnWindowCreated(std::uint32_t unused) override;
+  // A button was clicked: 3 Start download, 4 Cancel, 5 Browse; any other id does nothing.
+  void OnClick(std::uint32_t controlId) override;
+  // The host hides the dialog and the windows it opened, and shows them again.
+  void OnHideWindows() override;
+  void OnShowWindows() override;
+  void OnShowHideEvent0() override {}
+
+ private:
+  // Makes every control that does not exist yet through the host's UI factory.
+  void CreateControls();
+  // Sets the dialog up and runs it; the chosen directory or null.
+  const char16_t* RunDialog();
+  void LoadTitleIcon();
+  void SetUpLabel();
+  void SetUpButton(host::Control* button, const ControlLayout& layout);
+  void RemoveSinks();
+  void DestroyControls();
+
+  void OnStartDownloadButtonClick();
+  void OnCancelButtonClick();
+  void OnBrowserButtonClick();
+  // Tells the user that the chosen folder has no usable path.
+  void ShowPathError();
+
+  DialogControls Controls() const {
+    return {m_pDialog, m_pLabel, m_pPathEdit, m_pBrowseButton, m_pStartButton, m_pCancelButton};
+  }
+
+  platform::WindowHandle m_hOwnerWnd = 0;       // owner of the dialog and of its path message
+  host::Control* m_pDialog = nullptr;           // dialog window
+  host::Control* m_pLabel = nullptr;            // static text
+  host::Control* m_pBrowseButton = nullptr;     // button, id 5
+  host::Control* m_pStartButton = nullptr;      // button, id 3
+  host::Control* m_pCancelButton = nullptr;     // button, id 4
+  host::Control* m_pPathEdit = nullptr;         // read-only edit box: the path box
+  platform::GdiHandle m_hTitleIcon = 0;         // title-bar image, deleted at destruction
+  char16_t m_szPath[kDialogPathCapacity] = {};  // the result
+  char16_t m_szInitialPath[kDialogPathCapacity] = {};  // the caller's initial directory
 };
 
 }  // namespace durvex::dialog

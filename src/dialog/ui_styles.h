@@ -1,0 +1,31 @@
+// Style registration of the dialog's controls with the host's UIStyleManager, which gives them
+// the host's current UI style. The component keeps no record of what it registered: both steps
+// walk the same table.
+#pragma once
+
+#include "host/framework.h"
+#include "host/ui.h"
+#include "support/log_client.h"
+
+namespace durvex::dialog {
+
+// The dialog's six controls; any may be missing.
+struct DialogControls {
+  host::Control* dialog;
+  host::Control* label;
+  host::Control* pathEdit;
+  host::Control* browseButton;
+  host::Control* startButton;
+  host::Control* cancelButton;
+};
+
+// Registers the controls' style parts, row by row; a missing control or a UIStyleManager that
+// cannot be had costs the row an error line and nothing else. Nothing at all without a dialog
+// window.
+void RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
+                      support::LogClient& log);
+// Unregisters the same parts, the same way.
+void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
+                        support::LogClient& log);
+
+}  // namespace durvex::dialog
