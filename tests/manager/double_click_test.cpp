@@ -131,13 +131,12 @@ TEST_F(DoubleClickTest, TestsARelativeInstallPathAgainstTheHostDirectory) {
   const std::filesystem::path elsewhere = hostDir().parent_path() / "Elsewhere";
   std::filesystem::create_directories(elsewhere);
   std::ofstream(elsewhere / "pine.exe") << "exe";
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(hostDir().parent_path());
+  std::optional<ScopedCurrentDirectory> there(std::in_place, hostDir().parent_path());
   installedExe = u"Elsewhere\\pine.exe";
   AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
   hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]");
   manager->DoubleClickOn(&entry);
-  std::filesystem::current_path(before);
+  there.reset();
   EXPECT_THAT(starts, IsEmpty());
   EXPECT_EQ(Downloads(), 1u);
 }

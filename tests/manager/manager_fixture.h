@@ -51,6 +51,22 @@ class ForwardingFactory final : public host::LogicFactory, public host::GlobalIn
   hostsim::Host& host_;
 };
 
+// Runs in `directory` until the end of the scope, so that a test can show what a path relative
+// to the current directory would name.
+class ScopedCurrentDirectory {
+ public:
+  explicit ScopedCurrentDirectory(const std::filesystem::path& directory)
+      : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~ScopedCurrentDirectory() { std::filesystem::current_path(saved_); }
+  ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+  ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
 class ManagerTest : public HostTest {
  protected:
   using Manager = ComponentPtr<manager::CExternalGameManager>;
