@@ -163,6 +163,27 @@ TEST_F(DoubleClickTest, LaunchesWithTheUserInformationHandedOver) {
               HasSubstr("ZORUIN:77 PWDHASH:0aff10 "));
 }
 
+TEST_F(DoubleClickTest, DownloadsAGameThatIsNotInstalledUntilTheServiceReports) {
+  AddGame(7, u"Pine", GameConfig("IfDown=1\r\n") + "DownURL1=http://b/pine.exe\r\n");
+  hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]");
+  manager->DoubleClickOn(&entry);
+  ASSERT_EQ(downloads().starts.size(), 1u);
+  const hostsim::DownloadStart start = downloads().starts[0];
+  EXPECT_EQ(start.name, u"Pine");
+  EXPECT_THAT(start.urls, ElementsAre(u"http://a/pine.exe", u"http://b/pine.exe"));
+  EXPECT_THAT(manager->inProgress(), ElementsAre(start.key));
+
+  // Clicked again while it runs: the in-progress message, no second start.
+  manager->DoubleClickOn(&entry);
+  EXPECT_EQ(downloads().starts.size(), 1u);
+  EXPECT_EQ(host.recorder().Lines("MessageBox.ShowMessageBoxEx(").size(), 1u);
+
+  downloadService().ReportTaskEvent(host::kTaskFinishedEvent, start.key);
+  manager->DoubleClickOn(&entry);
+  EXPECT_EQ(downloads().starts.size(), 2u);
+  EXPECT_EQ(downloads().starts[1].key, start.key);
+}
+
 TEST_F(DoubleClickTest, DoesNothingWithoutTheGameTree) {
   hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
   host.faults().RemoveGlobal(host::kGameTreeService);
