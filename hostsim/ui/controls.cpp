@@ -32,7 +32,6 @@ std::map<const durvex::host::StylePart*, const SimPart*>& LiveParts() {
 }
 
 std::uint64_t nextPartSerial = 0;
-WindowHandle nextWindow = 0x20000;
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -156,7 +155,7 @@ int SimControl::CreateChild(std::uint32_t style, durvex::host::Control* parent, 
   hasWindow_ = true;
   visible_ = (style & 0x10000000) != 0;  // WS_VISIBLE
   controlId_ = controlId;
-  hwnd_ = nextWindow += 0x10;
+  hwnd_ = host_.state<UiState>().lastWindow += 0x10;
   return 1;
 }
 
@@ -246,7 +245,7 @@ int SimControl::DoModal(std::uint32_t style, const Rect* rect, WindowHandle owne
   if (kind_ != ControlKind::kDialog || modal_ || hasWindow_) return 0;
   hasWindow_ = true;
   visible_ = true;
-  hwnd_ = nextWindow += 0x10;
+  hwnd_ = host_.state<UiState>().lastWindow += 0x10;
   modal_ = true;
   ended_ = false;
   endCode_ = 0;

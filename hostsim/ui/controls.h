@@ -66,6 +66,8 @@ struct UiState {
   // by the user with end code 0.
   std::deque<UserAction> actions;
   std::vector<ModalRun> runs;
+  // The last window handle given to a control of this host: 0x20010, 0x20020, ...
+  durvex::platform::WindowHandle lastWindow = 0x20000;
 };
 
 enum class ControlKind { kDialog, kStaticText, kEditBox, kButton };
