@@ -70,6 +70,13 @@ void Desktop::DebugOutput(const char16_t* text) {
   host_.recorder().Record(host_.recorder().Call("Debugger.Output", text));
 }
 
+void Desktop::ShellOpened(const char16_t* file, const char16_t* parameters) {
+  host_.recorder().Record(host_.recorder().Call("Shell.Open", file, parameters));
+  host_.events().Publish(Event{"launch"}
+                             .With("file", durvex::support::ToUtf8(View(file)))
+                             .With("params", durvex::support::ToUtf8(View(parameters))));
+}
+
 int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
                              char16_t* path) {
   PickerAnswer answer;
@@ -154,6 +161,10 @@ hostsim::Desktop* CurrentDesktop() {
 
 HOSTSIM_HOOK void DurvexDesktop_DebugOutput(const char16_t* text) {
   if (auto* desktop = CurrentDesktop()) desktop->DebugOutput(text);
+}
+
+HOSTSIM_HOOK void DurvexDesktop_ShellOpened(const char16_t* file, const char16_t* parameters) {
+  if (auto* desktop = CurrentDesktop()) desktop->ShellOpened(file, parameters);
 }
 
 HOSTSIM_HOOK int DurvexDesktop_BrowseForFolder(std::uintptr_t owner, const char16_t* title,

@@ -62,6 +62,7 @@ class Desktop {
 
   // The hooks' work.
   void DebugOutput(const char16_t* text);
+  void ShellOpened(const char16_t* file, const char16_t* parameters);
   int BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
                       char16_t* path);
   std::uintptr_t FindWindow(const char16_t* caption);

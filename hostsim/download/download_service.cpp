@@ -71,7 +71,8 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
 
   std::string call;
   Event event{"download"};
-  event.With("key", std::int64_t{start.key})
+  event.With("op", std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
+      .With("key", std::int64_t{start.key})
       .With("name", ToUtf8(start.name))
       .With("urls", Utf8(start.urls));
   if (start.inDirectory) {

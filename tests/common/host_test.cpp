@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "support/utf.h"
@@ -11,11 +12,13 @@
 namespace durvex::testing {
 
 HostTest::HostTest() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "durvex-XXXXXX").string();
-  root_ = mkdtemp(pattern.data());
+  std::random_device random;
+  do {
+    root_ = std::filesystem::temp_directory_path() / ("durvex-" + std::to_string(random()));
+  } while (!std::filesystem::create_directory(root_));
   hostDir_ = root_ / "host";
   std::filesystem::create_directories(hostDir_);
-  const std::u16string executable = support::FromUtf8((hostDir_ / "Lobby").string());
+  const std::u16string executable = (hostDir_ / "Lobby").u16string();
   executable_.emplace(&platform::Operations::hostExecutablePath,
                       [executable] { return executable; });
 }
@@ -30,7 +33,7 @@ void HostTest::TearDown() {
 }
 
 std::u16string HostTest::HostDir() const {
-  return support::FromUtf8(hostDir_.string());
+  return hostDir_.u16string();
 }
 
 std::string HostTest::ReadFile(const std::filesystem::path& relative) const {

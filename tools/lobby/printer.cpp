@@ -72,6 +72,10 @@ std::string Readable(const Event& event) {
   if (name == "download-failed") {
     return "failed    key " + F(event, "key") + ": " + F(event, "error");
   }
+  if (name == "item") {
+    return "item      " + F(event, "id") + ":" + F(event, "type") + " " + F(event, "name") + " (" +
+           F(event, "config") + " bytes of configuration)";
+  }
   if (name == "exit") {
     return "exit      " + F(event, "objects") + " host objects and " + F(event, "blocks") +
            " memory blocks left behind";

@@ -23,6 +23,10 @@ using DurvexDesktopDebugOutput = void (*)(const char16_t* text);
 using DurvexDesktopBrowseForFolder = int (*)(std::uintptr_t owner, const char16_t* title,
                                              char16_t* displayName, char16_t* path);
 
+// Told of every program that shell open starts, as the module handed it over, just before it
+// starts; it observes only.
+using DurvexDesktopShellOpened = void (*)(const char16_t* file, const char16_t* parameters);
+
 using DurvexDesktopFindWindow = std::uintptr_t (*)(const char16_t* caption);
 using DurvexDesktopShowWindow = void (*)(std::uintptr_t window, int command);
 using DurvexDesktopBringWindowToTop = void (*)(std::uintptr_t window);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/posix/backend.h"
+#include "platform/posix/desktop_hooks.h"
 #include "platform/posix/native_path.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -18,6 +19,9 @@ namespace durvex::platform::posix {
 // child of init, so that it is never left a zombie and no SIGCHLD handling is needed.
 void ShellOpen(const char16_t* file, const char16_t* parameters) {
   if (file == nullptr || file[0] == 0) return;
+  if (auto notice = DesktopHook<DurvexDesktopShellOpened>("DurvexDesktop_ShellOpened")) {
+    notice(file, parameters);
+  }
   // Everything the children need is made before fork: after it only async-signal-safe calls.
   const std::string path = NativePath(file);
   const std::string argument = support::ToUtf8(support::View(parameters));

@@ -1,0 +1,88 @@
+#include "downloads.h"
+
+#include <algorithm>
+
+#include "fetch.h"
+#include "host/download_service.h"
+#include "hostsim/download/download_service.h"
+#include "mosk_ini.h"
+#include "support/utf.h"
+
+namespace lobby {
+namespace {
+
+using durvex::support::FromUtf8;
+using durvex::support::ToUtf8;
+
+std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
+  std::vector<std::string> out;
+  for (const std::u16string& text : texts)
+    out.push_back(ToUtf8(text));
+  return out;
+}
+
+// A directory as the module handed it over, in the host's path syntax.
+std::filesystem::path NativeDirectory(const std::u16string& directory) {
+  std::string path = ToUtf8(directory);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace
+
+void Downloads::AfterCommand() {
+  const auto& starts = host_.state<hostsim::DownloadServiceState>().starts;
+  for (; seen_ < starts.size(); ++seen_) {
+    if (starts[seen_].result != 0) pending_.push_back(Task{seen_, starts[seen_].key});
+  }
+  if (!offline_) Wait();
+}
+
+void Downloads::Wait() {
+  std::vector<Task> tasks;
+  tasks.swap(pending_);
+  for (const Task& task : tasks) {
+    if (!offline_) Fetch(task);
+    Report(task.key);
+  }
+}
+
+void Downloads::Finish(std::uint32_t key) {
+  std::erase_if(pending_, [key](const Task& task) { return task.key == key; });
+  Report(key);
+}
+
+void Downloads::Event(std::uint32_t id, std::uint32_t key) {
+  auto* service = host_.GlobalService<hostsim::SimDownloadService>(durvex::host::kDownloadService);
+  if (service != nullptr) service->ReportTaskEvent(id, key);
+}
+
+void Downloads::Fetch(const Task& task) {
+  const hostsim::DownloadStart& start =
+      host_.state<hostsim::DownloadServiceState>().starts[task.start];
+  const std::vector<std::string> urls = Utf8(start.urls);
+  const std::filesystem::path directory = start.inDirectory && !start.directory.empty()
+                                              ? NativeDirectory(start.directory)
+                                              : hostDirectory_ / "Download";
+  const std::string fileName = urls.empty() ? "" : InstallerFileName(urls.front());
+  const FetchResult result = lobby::Fetch(urls, directory, fileName, start.restart != 1);
+  if (!result.ok) {
+    host_.events().Publish(hostsim::Event{"download-failed"}
+                               .With("key", std::int64_t{task.key})
+                               .With("error", result.error));
+    return;
+  }
+  RecordSavedPath(hostDirectory_ / "config" / "Dynamic" / "mosk.ini", fileName,
+                  result.path.string());
+  host_.events().Publish(hostsim::Event{"downloaded"}
+                             .With("key", std::int64_t{task.key})
+                             .With("url", result.url)
+                             .With("path", result.path.string()));
+}
+
+void Downloads::Report(std::uint32_t key) {
+  auto* service = host_.GlobalService<hostsim::SimDownloadService>(durvex::host::kDownloadService);
+  if (service != nullptr) service->ReportTaskEnded(0, key);
+}
+
+}  // namespace lobby

@@ -1,0 +1,35 @@
+// lobby: plays the lobby host around the external-game module, loaded as a host loads it.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "options.h"
+#include "session.h"
+
+namespace {
+
+// The host directory is the directory of the lobby's own executable, as for any host.
+std::filesystem::path HostDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    auto parsed = lobby::ParseCommandLine(argc, argv);
+    if (std::holds_alternative<std::monostate>(parsed)) return lobby::kExitOk;
+    if (auto* error = std::get_if<lobby::UsageError>(&parsed)) {
+      std::cerr << "lobby: " << error->message << "\n(lobby --help for the usage)\n";
+      return lobby::kExitUsage;
+    }
+    return lobby::RunSession(std::get<lobby::Options>(parsed), HostDirectory(), std::cout,
+                             std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "lobby: " << error.what() << '\n';
+    return 1;
+  }
+}

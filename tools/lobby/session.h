@@ -1,0 +1,21 @@
+// One lobby run: the host played around one manager, the commands run in order, and what the
+// module left behind reported at the end.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+#include "options.h"
+
+namespace lobby {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitLeftBehind = 3;
+
+// Runs `options` with `hostDirectory` as the host's directory; events go to `out`, errors to
+// `err`. Returns the exit status.
+int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
+               std::ostream& out, std::ostream& err);
+
+}  // namespace lobby
