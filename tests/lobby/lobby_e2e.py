@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installed lobby: each runs `lobby` in a scratch copy of the installed
+host directory, with a game tree, game configurations and a registry file of its own, and reads
+what the module made the host do from the lobby's JSON lines.
+
+Environment:
+  DURVEX_INSTALLED_HOST  the host directory that `cmake --install` made
+  DURVEX_LOBBY_RUNNER    optional command put before the lobby (an emulator)
+  DURVEX_LOBBY_NAME      the lobby's file name in the host directory (default: lobby)
+"""
+
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+INSTALLED = Path(os.environ.get("DURVEX_INSTALLED_HOST", ""))
+RUNNER = shlex.split(os.environ.get("DURVEX_LOBBY_RUNNER", ""))
+LOBBY = os.environ.get("DURVEX_LOBBY_NAME", "lobby")
+GAME = "pine-game.exe" if LOBBY.endswith(".exe") else "pine-game"
+
+
+def pine_config(**extra):
+    lines = ["[Public]", "TopKey=Software\\Pine", "ExeKey=Exe", "URL=https://pine.example/home"]
+    lines += [f"{key}={value}" for key, value in extra.items()]
+    return "\r\n".join(lines) + "\r\n"
+
+
+class LobbyTest(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue((INSTALLED / LOBBY).exists(), f"no installed lobby in {INSTALLED}")
+        self.scratch = Path(tempfile.mkdtemp(prefix="durvex-e2e-"))
+        self.host = self.scratch / "host"
+        shutil.copytree(INSTALLED, self.host)
+        (self.host / "games").mkdir()
+        self.mirror = self.scratch / "mirror"
+        self.mirror.mkdir()
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # The game tree: Pine (id 7) as a game item, its marker item and a server entry, which is
+    # what a user double-clicks to play.
+    def write_tree(self, config, extra_items=()):
+        (self.host / "games" / "Pine.ini").write_text(config, encoding="utf-8")
+        items = [
+            {"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini"},
+            {"id": 7, "type": 8, "name": "Pine"},
+            {"id": 7, "type": 10, "name": "Pine Server", "data": "[Server]\r\nHost=pine.example\r\n"},
+            *extra_items,
+        ]
+        (self.host / "games" / "tree.json").write_text(json.dumps({"items": items}))
+
+    # Pine installed: the game in Games/Pine and the install record in the registry file.
+    def install_pine(self, exe_value=None):
+        games = self.host / "Games" / "Pine"
+        games.mkdir(parents=True)
+        shutil.copy2(self.host / GAME, games / GAME)
+        exe = exe_value if exe_value is not None else str(games / GAME)
+        escaped = exe.replace("\\", "\\\\")
+        (self.host / "registry.reg").write_text(
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Pine]\r\n"
+            f'"Exe"="{escaped}"\r\n', encoding="utf-8")
+        return games
+
+    def lobby(self, *arguments):
+        command = [*RUNNER, str(self.host / LOBBY), "--json", *arguments]
+        run = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        events = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
+        return run.returncode, events, run.stderr
+
+    def ok(self, *arguments):
+        status, events, err = self.lobby(*arguments)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(events[-1], {"event": "exit", "objects": 0, "blocks": 0})
+        return events
+
+    @staticmethod
+    def of(events, name):
+        return [event for event in events if event["event"] == name]
+
+    def url(self, name):
+        return (self.mirror / name).as_uri()
+
+
+class LaunchTest(LobbyTest):
+    def test_launch_hands_the_game_the_user_and_hash(self):
+        self.write_tree(pine_config())
+        games = self.install_pine()
+        # The installed game itself does nothing on a double-click; its server entry starts it.
+        self.assertEqual(self.of(self.ok("--user", "4242", "doubleclick", "7:9"), "launch"), [])
+        events = self.ok("--user", "4242", "--pwdhash", "0aff10", "doubleclick", "7:10")
+        launch, = self.of(events, "launch")
+        self.assertEqual(Path(launch["file"].replace("\\", "/")).name, GAME)
+        self.assertRegex(launch["params"], r"^[0-9a-f]+$")
+        log = games / "launches.log"
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not log.exists():
+            time.sleep(0.05)
+        while time.monotonic() < deadline and len(log.read_text().splitlines()) < 2:
+            time.sleep(0.05)
+        first, second = log.read_text().splitlines()[:2]
+        self.assertRegex(first, r"^/START ZORUIN:4242 PWDHASH:0aff10 TIME:-?\d+$")
+        self.assertEqual(second, "newgames.cfg: present, 29 bytes")
+        # Nothing secret reaches the log.
+        for line in self.of(events, "log"):
+            self.assertNotIn("0aff10", line["text"])
+            self.assertNotIn(launch["params"], line["text"])
+
+    def test_a_relative_install_path_is_started_from_the_host_directory(self):
+        self.write_tree(pine_config())
+        games = self.install_pine(exe_value=f"Games\\Pine\\{GAME}")
+        events = self.ok("--user", "7", "doubleclick", "7:10")
+        launch, = self.of(events, "launch")
+        self.assertTrue(launch["file"].startswith(str(self.host)), launch["file"])
+        self.assertTrue((games / "newgames.cfg").exists())
+
+
+class DownloadTest(LobbyTest):
+    def setUp(self):
+        super().setUp()
+        (self.mirror / "pine-setup.exe").write_bytes(b"installer bytes" * 1000)
+        dead = "http://127.0.0.1:9/pine-setup.exe"
+        # The URL set is ordered by its text: the dead http:// mirror comes after file://.
+        self.write_tree(pine_config(IfDown=1, DownURL=self.url("gone/pine-setup.exe"),
+                                    DownURL1=self.url("pine-setup.exe"), DownURL2=dead))
+
+    def test_a_download_falls_back_to_the_next_mirror_and_is_recorded(self):
+        events = self.ok("doubleclick", "7:9")
+        start, = self.of(events, "download")
+        self.assertEqual(start["op"], "StartDownload")
+        self.assertEqual(start["urls"][0], self.url("gone/pine-setup.exe"))
+        self.assertEqual(start["restart"], 0)
+        fetched, = self.of(events, "downloaded")
+        self.assertEqual(fetched["url"], self.url("pine-setup.exe"))
+        saved = Path(fetched["path"])
+        self.assertEqual(saved.read_bytes(), b"installer bytes" * 1000)
+        self.assertFalse(saved.with_name(saved.name + ".tdl").exists())
+        mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
+        self.assertIn("[public]", mosk)
+        self.assertIn(f"pine-setup.exe={saved}", mosk)
+
+    def test_a_second_request_asks_to_continue_or_download_again(self):
+        self.ok("doubleclick", "7:9")
+        again = self.ok("--choice", "2", "doubleclick", "7:9")
+        choice, = self.of(again, "choice")
+        self.assertEqual(choice, {"event": "choice", "buttons": "继续下载,重新下载,取消", "answer": 2})
+        self.assertEqual(self.of(again, "download")[0]["restart"], 1)
+        cancelled = self.ok("--choice", "3", "doubleclick", "7:9")
+        self.assertEqual(len(self.of(cancelled, "choice")), 1)
+        self.assertEqual(self.of(cancelled, "download"), [])
+
+    def test_a_running_download_is_refused_until_the_service_reports_it(self):
+        events = self.ok("--offline", "doubleclick", "7:9", "doubleclick", "7:9", "finish", "1",
+                         "doubleclick", "7:9")
+        starts = self.of(events, "download")
+        messages = self.of(events, "message")
+        self.assertEqual(len(starts), 2)
+        self.assertEqual([m["text"] for m in messages], ["该游戏已经在下载安装中！"])
+        self.assertEqual(self.of(events, "downloaded"), [])
+
+    def test_a_refused_start_can_be_repeated_at_once(self):
+        events = self.ok("--refuse", "doubleclick", "7:9", "doubleclick", "7:9")
+        self.assertEqual([s["result"] for s in self.of(events, "download")], [0, 0])
+        self.assertEqual(self.of(events, "message"), [])
+
+    def test_a_held_download_is_offered_to_continue(self):
+        events = self.ok("--held", self.url("gone/pine-setup.exe"), "--choice", "1",
+                         "doubleclick", "7:9")
+        self.assertEqual(self.of(events, "query")[0]["result"], 1)
+        self.assertEqual(self.of(events, "choice")[0]["answer"], 1)
+        self.assertEqual(self.of(events, "download")[0]["restart"], 0)
+
+
+class DirectoryDialogTest(LobbyTest):
+    def test_an_is_mosk_game_asks_for_the_directory(self):
+        (self.mirror / "pine-setup.exe").write_bytes(b"x")
+        self.write_tree(pine_config(IfDown=1, IsMosk=1, DownURL=self.url("pine-setup.exe")))
+        chosen = self.scratch / "chosen"
+        events = self.ok("--dialog", f"browse:{chosen},start", "doubleclick", "7:9")
+        dialog, = self.of(events, "dialog")
+        self.assertEqual(dialog["title"], "保存文件")
+        self.assertTrue(dialog["pathbox"].endswith("Download"), dialog["pathbox"])
+        self.assertEqual(self.of(events, "picker")[0]["answer"], str(chosen))
+        start, = self.of(events, "download")
+        self.assertEqual(start["op"], "StartDownloadInDirectory")
+        self.assertEqual(start["directory"], str(chosen))
+        self.assertTrue((chosen / "pine-setup.exe").exists())
+
+    def test_a_cancelled_dialog_starts_nothing(self):
+        self.write_tree(pine_config(IfDown=1, IsMosk=1, DownURL=self.url("pine-setup.exe")))
+        events = self.ok("--dialog", "cancel", "doubleclick", "7:9")
+        self.assertEqual(len(self.of(events, "dialog")), 1)
+        self.assertEqual(self.of(events, "download"), [])
+
+
+class NavigateTest(LobbyTest):
+    def test_navigate_opens_the_games_page(self):
+        self.write_tree(pine_config())
+        events = self.ok("navigate", "7:9", "navigate", "7:10")
+        pages = self.of(events, "navigate")
+        self.assertEqual([p["url"] for p in pages], ["https://pine.example/home"] * 2)
+        # The game's configuration file is written once for both.
+        self.assertEqual(len(self.of(events, "file")), 1)
+
+
+class BadInputTest(LobbyTest):
+    def assert_refused(self, arguments, expected):
+        status, events, err = self.lobby(*arguments)
+        self.assertEqual(status, 2, err)
+        self.assertIn(expected, err)
+        self.assertEqual(events, [])
+
+    def test_bad_input_is_refused_with_a_clear_message(self):
+        self.write_tree(pine_config())
+        tree = self.host / "games" / "tree.json"
+        cases = [
+            (["--frobnicate", "list"], "--frobnicate"),
+            (["fly", "7:9"], "unknown command 'fly'"),
+            (["doubleclick", "seven"], "ID:TYPE"),
+            (["doubleclick", "8:9"], "item 8:9 is not in the game tree"),
+            (["--pwdhash", "abc", "list"], "--pwdhash"),
+            (["--dialog", "jump", "list"], "--dialog: unknown action 'jump'"),
+        ]
+        for arguments, expected in cases:
+            with self.subTest(arguments=arguments):
+                self.assert_refused(arguments, expected)
+        tree.write_text("{not json")
+        self.assert_refused(["list"], "tree.json: not JSON")
+        tree.write_text(json.dumps({"items": [{"id": 7, "type": 9, "config": "missing.ini"}]}))
+        self.assert_refused(["list"], "missing.ini")
+
+
+if __name__ == "__main__":
+    unittest.main()
