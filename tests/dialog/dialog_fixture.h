@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/host_test.h"
+#include "dialog/desktop_routing.h"
 #include "dialog/directory_dialog_interface.h"
 #include "hostsim/events/event_hub.h"
 #include "hostsim/gantrel/message_box.h"
@@ -89,6 +90,9 @@ class DialogTest : public HostTest {
   }
 
   static constexpr platform::WindowHandle kOwner = 0x777;
+
+ private:
+  DesktopRouting desktopRouting_;
 };
 
 }  // namespace durvex::testing
