@@ -78,6 +78,57 @@ void FolderOf(const char16_t* path, char16_t* folder) {
   folder[separator] = 0;
 }
 
+// What a request knows of an earlier download of its installer.
+struct EarlierDownload {
+  bool savedKnown = false;             // the download-location file names a saved file
+  char16_t savedPath[kPath] = {};      // that file, resolved against the host directory
+  char16_t savedFolder[kPath] = {};    // its folder; the host directory when none is named
+  char16_t initialFolder[kPath] = {};  // the folder with a trailing '\', when one is named
+  bool exists = false;  // the saved file or its partial file is there, or the service holds
+                        // a download of the first URL
+};
+
+// Looks for an earlier download of the installer that `firstUrl` names: the file that the
+// download-location file names, or its partial file, or else a download the service holds.
+void LookForEarlierDownload(support::LogClient& log, host::DownloadService& service,
+                            const char16_t* firstUrl, EarlierDownload& found) {
+  char16_t installerName[kPath] = {};
+  const std::u16string installer(AfterLastSeparator(support::View(firstUrl)));
+  support::SafeCopy(installerName, kPath, installer.c_str());
+
+  char16_t locationFile[kPath] = {};
+  support::MakeAbsolutePath(kLocationFile, locationFile, kPath);
+  char16_t savedPath[kPath] = {};
+  platform::ReadProfileString(kLocationSection, installerName, u"", savedPath, kPath, locationFile);
+  FolderOf(savedPath, found.savedFolder);
+  found.savedKnown = savedPath[0] != 0;
+  if (!found.savedKnown) {
+    found.exists = service.QueryDownload(firstUrl) != 0;
+    return;
+  }
+  // The saved path may be relative to the host directory, like every other path: it is
+  // resolved before it is tested or deleted.
+  support::MakeAbsolutePath(savedPath, found.savedPath, kPath);
+  char16_t partial[kPath] = {};
+  support::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath);
+  found.exists = (found.savedPath[0] != 0 && platform::PathExists(found.savedPath)) ||
+                 platform::PathExists(partial);
+  // A saved path without a folder proposes none: the dialog then offers its default.
+  const std::size_t length = support::TextLength(found.savedFolder);
+  if (length > 0 && length + 1 < static_cast<std::size_t>(kPath)) {
+    std::copy_n(found.savedFolder, length, found.initialFolder);
+    found.initialFolder[length] = u'\\';
+    found.initialFolder[length + 1] = 0;
+  }
+}
+
+// The game configuration file at `configPath` says IsMosk: the user picks the directory.
+bool IsMoskGame(const char16_t* configPath) {
+  char16_t absolute[kPath] = {};
+  return support::MakeAbsolutePath(configPath, absolute, kPath) != 0 &&
+         platform::ReadProfileInt(kMoskSection, kMoskKey, 0, absolute) != 0;
+}
+
 }  // namespace
 
 platform::WindowHandle CExternalGameManager::MainWindowHandle() {
@@ -124,44 +175,9 @@ void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const 
   }
 
   const char16_t* firstUrl = array.entries()[0];
-  char16_t installerName[kPath] = {};
-  const std::u16string installer(AfterLastSeparator(support::View(firstUrl)));
-  support::SafeCopy(installerName, kPath, installer.c_str());
-
-  // An earlier download: the file the download-location file names, or its partial file, or
-  // else a download the service still holds.
-  char16_t locationFile[kPath] = {};
-  support::MakeAbsolutePath(kLocationFile, locationFile, kPath);
-  char16_t savedPath[kPath] = {};
-  platform::ReadProfileString(kLocationSection, installerName, u"", savedPath, kPath, locationFile);
-  const bool savedKnown = savedPath[0] != 0;
-  // The saved path may be relative to the host directory, like every other path; it is
-  // resolved before it is tested or deleted.
-  char16_t resolvedSaved[kPath] = {};
-  char16_t savedFolder[kPath] = {};
-  char16_t initialFolder[kPath] = {};
-  bool earlier = false;
-  if (savedKnown) {
-    support::MakeAbsolutePath(savedPath, resolvedSaved, kPath);
-    char16_t partial[kPath] = {};
-    support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", resolvedSaved);
-    FolderOf(savedPath, savedFolder);
-    support::SafeCopy(initialFolder, kPath, savedFolder);
-    const std::size_t length = support::TextLength(initialFolder);
-    if (length + 1 < static_cast<std::size_t>(kPath)) {
-      initialFolder[length] = u'\\';
-      initialFolder[length + 1] = 0;
-    }
-    earlier = (resolvedSaved[0] != 0 && platform::PathExists(resolvedSaved)) ||
-              platform::PathExists(partial);
-  } else {
-    FolderOf(savedPath, savedFolder);
-    earlier = downloadService_->QueryDownload(firstUrl) != 0;
-  }
-
-  char16_t absoluteConfig[kPath] = {};
-  const bool mosk = support::MakeAbsolutePath(configPath, absoluteConfig, kPath) != 0 &&
-                    platform::ReadProfileInt(kMoskSection, kMoskKey, 0, absoluteConfig) != 0;
+  EarlierDownload earlier;
+  LookForEarlierDownload(logClient, *downloadService_, firstUrl, earlier);
+  const bool mosk = IsMoskGame(configPath);
 
   auto startDownload = [&](int restart) {
     return downloadService_->StartDownload(key, 0, gameName, array.count(), array.entries(), 1,
@@ -173,7 +189,7 @@ void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const 
   };
   char16_t chosen[kPath] = {};
   int started = 0;
-  if (earlier) {
+  if (earlier.exists) {
     char16_t choiceText[kChoiceTextCapacity] = {};
     const platform::WindowHandle window = MainWindowHandle();
     const int choice = box.get()->ShowChoiceBox(choiceText, kChoiceLabels, window, 0, 0, 0);
@@ -181,16 +197,16 @@ void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const 
     if (!mosk) {
       started = startDownload(choice == kChoiceRestart ? 1 : 0);
     } else if (choice == kChoiceContinue) {
-      started = startInDirectory(savedFolder);
+      started = startInDirectory(earlier.savedFolder);
     } else {
-      if (savedKnown) DeletePartialDownload(resolvedSaved);
-      if (!BrowseDownloadDirectory(savedFolder, chosen, kPath)) return;
+      if (earlier.savedKnown) DeletePartialDownload(earlier.savedPath);
+      if (!BrowseDownloadDirectory(earlier.savedFolder, chosen, kPath)) return;
       started = startInDirectory(chosen);
     }
   } else if (!mosk) {
     started = startDownload(0);
   } else {
-    if (!BrowseDownloadDirectory(initialFolder, chosen, kPath)) return;
+    if (!BrowseDownloadDirectory(earlier.initialFolder, chosen, kPath)) return;
     started = startInDirectory(chosen);
   }
   // Entered only once the service accepted: no request is marked while its prompt is open.

@@ -159,7 +159,7 @@ TEST_F(DownloadByUrlsTest, AsksAboutAnEarlierDownloadAndStartsAsChosen) {
 }
 
 TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
-  enum class Earlier { kNone, kEntryOnly, kSaved, kHeld };
+  enum class Earlier { kNone, kEntryOnly, kEntryWithoutFolder, kSaved, kHeld };
   struct Row {
     const char* what;
     Earlier earlier;
@@ -174,6 +174,8 @@ TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
       {"nothing before, dialog cancelled", Earlier::kNone, 0, false, "\\Download", nullptr, false},
       {"an entry whose files are gone", Earlier::kEntryOnly, 0, true, "\\Saved\\", "\\Saved\\",
        false},
+      {"an entry without a folder", Earlier::kEntryWithoutFolder, 0, true, "\\Download",
+       "\\Download", false},
       {"saved file, continue", Earlier::kSaved, 1, true, nullptr, "\\Saved", false},
       {"saved file, again", Earlier::kSaved, 2, true, "\\Saved", "\\Saved", true},
       {"saved file, again, dialog cancelled", Earlier::kSaved, 2, false, "\\Saved", nullptr, true},
@@ -197,9 +199,10 @@ TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
     host.recorder().Clear();
     WriteLocations("");
     const std::string saved = hostDir().string() + "\\Saved\\y.exe";
-    if (row.earlier != Earlier::kNone && row.earlier != Earlier::kHeld) {
+    if (row.earlier == Earlier::kEntryOnly || row.earlier == Earlier::kSaved) {
       WriteLocations("y.exe=" + saved + "\r\n");
     }
+    if (row.earlier == Earlier::kEntryWithoutFolder) WriteLocations("y.exe=C:y.exe\r\n");
     if (row.earlier == Earlier::kSaved) {
       WriteFile("Saved/y.exe", "y");
       WriteFile("Saved/y.exe.tdl", "part");
@@ -247,6 +250,28 @@ TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
       EXPECT_EQ(std::count(order.begin(), order.end(), "delete"), 0) << row.what;
     }
   }
+}
+
+TEST_F(DownloadByUrlsTest, ASavedPathWithoutAFolderGivesNoDirectory) {
+  // A drive letter and a file name: absolute, with no folder to continue in.
+  const std::filesystem::path root = hostDir().parent_path();
+  ScopedCurrentDirectory there(root);
+  std::ofstream(root / "C:y.exe") << "y";
+  WriteLocations("y.exe=C:y.exe\r\n");
+  choices().assign({1});
+  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
+  ASSERT_EQ(starts().size(), 1u);
+  EXPECT_EQ(starts()[0].directory, u"");
+
+  // Downloading again opens the dialog on its default directory.
+  std::ofstream(root / "C:y.exe") << "y";
+  choices().assign({2});
+  host.state<hostsim::UiState>().actions.assign(
+      {hostsim::UserAction::Click(hostsim::kCancelButtonId)});
+  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n", u"Fir");
+  ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
+  EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
+  EXPECT_FALSE(std::filesystem::exists(root / "C:y.exe"));
 }
 
 TEST_F(DownloadByUrlsTest, DownloadingAgainDeletesTheHostDirectorysFiles) {
