@@ -1,0 +1,85 @@
+#!/bin/sh
+# A short tour of the module at work in the lobby simulator: a game that is not installed is
+# downloaded from a local mirror (the first mirror dead, the second working), installed, and
+# launched; a game that asks for its download directory goes through the dialog; a game's web
+# page is opened.
+set -eu
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+# Quiet while it works; the whole build log when something fails.
+quietly() {
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then cat "$log"; rm -f "$log"; exit 1; fi
+  rm -f "$log"
+}
+echo "Building (release)..."
+quietly scripts/install-deps.sh
+quietly cmake --preset release
+quietly cmake --build --preset release
+
+demo="$root/build/demo"
+host="$demo/host"
+mirror="$demo/mirror"
+rm -rf "$demo"
+quietly cmake --install build/release --prefix "$host"
+mkdir -p "$mirror/pine" "$host/games"
+
+# The mirror: Pine's installer, with the game inside it.
+cat scripts/demo/installer-head.sh "$host/pine-game" > "$mirror/pine/pine-setup.sh"
+chmod +x "$mirror/pine/pine-setup.sh"
+printf 'Fir, a game that asks where to go\n' > "$mirror/fir-setup.exe"
+
+cat > "$host/games/Pine.ini" <<INI
+[Public]
+TopKey=Software\\Pine
+ExeKey=Exe
+IfDown=1
+DownURL=file://$mirror/dead/pine-setup.sh
+DownURL1=file://$mirror/pine/pine-setup.sh
+URL=https://pine.example/
+INI
+cat > "$host/games/Fir.ini" <<INI
+[Public]
+TopKey=Software\\Fir
+ExeKey=Exe
+IfDown=1
+IsMosk=1
+DownURL=file://$mirror/fir-setup.exe
+URL=https://fir.example/news
+INI
+cat > "$host/games/tree.json" <<JSON
+{"items": [
+  {"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini"},
+  {"id": 7, "type": 8, "name": "Pine"},
+  {"id": 7, "type": 10, "name": "Pine Server", "data": "[Server]\\r\\nHost=pine.example\\r\\n"},
+  {"id": 9, "type": 9, "name": "Fir", "config": "Fir.ini"},
+  {"id": 9, "type": 8, "name": "Fir"}
+]}
+JSON
+
+lobby="$host/lobby --log-level 0"
+step() { printf '\n== %s\n' "$1"; }
+
+step "The game tree"
+$lobby list
+
+step "Pine is not installed: a double-click downloads it (the first mirror is dead)"
+$lobby doubleclick 7:9
+
+step "Its installer runs, as the host would run it"
+sh "$host/Download/pine-setup.sh" "$host"
+
+step "Pine is installed now: its server entry starts the game with the user's launch block"
+$lobby --user 4242 --pwdhash 5f4dcc3b5aa765d61d8327deb882cf99 doubleclick 7:10
+sleep 1
+printf 'Pine wrote in its launches.log:\n'
+sed 's/^/  /' "$host/Games/Pine/launches.log"
+
+step "Fir asks where to download: the user browses to a folder and starts"
+$lobby --dialog "browse:$demo/My Games,start" doubleclick 9:9
+
+step "Fir's web page opens in the host's browser"
+$lobby navigate 9:9
+
+printf '\nThe host directory of this tour is %s\n' "$host"
