@@ -1,7 +1,9 @@
 // The download request: the game name from the configuration path, the URL set by TopKey.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "download/download_fixture.h"
 
@@ -14,32 +16,41 @@ using ::testing::IsEmpty;
 class DownloadRequestTest : public DownloadTest {};
 
 TEST_F(DownloadRequestTest, NamesTheGameAfterItsFileUpToTheFirstDot) {
-  // Paths with a drive letter are absolute: they name files under the current directory here.
-  const std::filesystem::path root = hostDir().parent_path();
-  ScopedCurrentDirectory there(root);
+  // The host directory with forward slashes only.
+  std::u16string slashed = HostDir();
+  std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
   struct Row {
-    const char16_t* path;
-    const char* file;  // the same file, under `root`
+    std::u16string path;
+    std::filesystem::path file;  // the same file
     const char16_t* name;
   };
-  const Row rows[] = {
-      {u"C:\\lobby\\Temp\\abc.cfg", "C:/lobby/Temp/abc.cfg", u"abc"},
-      {u"C:\\lobby\\Temp\\abd.old.cfg", "C:/lobby/Temp/abd.old.cfg", u"abd"},
-      {u"d:/games/xyz.cfg", "d:/games/xyz.cfg", u"xyz"},
+  std::vector<Row> rows = {
+      {HostDir() + u"\\Temp\\abc.cfg", hostDir() / "Temp" / "abc.cfg", u"abc"},
+      {HostDir() + u"\\Temp\\abd.old.cfg", hostDir() / "Temp" / "abd.old.cfg", u"abd"},
+      {slashed + u"/Temp/xyz.cfg", hostDir() / "Temp" / "xyz.cfg", u"xyz"},
       // The last backslash wins over a later forward slash.
-      {u"C:\\lobby\\v1.2/pqr.cfg", "C:/lobby/v1.2/pqr.cfg", u"v1"},
+      {HostDir() + u"\\v1.2/pqr.cfg", hostDir() / "v1.2" / "pqr.cfg", u"v1"},
       // Without a separator the whole path is taken, relative to the host directory.
-      {u"fir.v2.cfg", "host/fir.v2.cfg", u"fir"},
+      {u"fir.v2.cfg", hostDir() / "fir.v2.cfg", u"fir"},
   };
+  // Paths with a drive letter are absolute: on POSIX they name files under the current
+  // directory.
+  const std::filesystem::path root = hostDir().parent_path();
+  std::optional<ScopedCurrentDirectory> there;
+  if (platform::kSlashRootedPaths) {
+    there.emplace(root);
+    rows.push_back(
+        {u"C:\\lobby\\Temp\\oak.cfg", root / "C:" / "lobby" / "Temp" / "oak.cfg", u"oak"});
+    rows.push_back({u"d:/games/elm.cfg", root / "d:" / "games" / "elm.cfg", u"elm"});
+  }
   int game = 0;
   for (const Row& row : rows) {
     starts().clear();
     const std::string topKey = "Top" + std::to_string(++game);
-    const std::filesystem::path file = root / row.file;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "[Public]\nTopKey=" << topKey << "\nDownURL=http://a/setup.exe\n";
-    manager->LoadDownloadUrls(row.path);
-    manager->DownloadExternalGame(row.path);
+    std::filesystem::create_directories(row.file.parent_path());
+    std::ofstream(row.file) << "[Public]\nTopKey=" << topKey << "\nDownURL=http://a/setup.exe\n";
+    manager->LoadDownloadUrls(row.path.c_str());
+    manager->DownloadExternalGame(row.path.c_str());
     ASSERT_EQ(starts().size(), 1u) << support::ToUtf8(row.path);
     EXPECT_EQ(starts()[0].name, row.name) << support::ToUtf8(row.path);
   }
