@@ -5,6 +5,7 @@
 
 #include "dialog/directory_dialog.h"
 #include "host/message_box.h"
+#include "host/message_box_holder.h"
 
 namespace durvex::dialog {
 namespace {
@@ -18,30 +19,6 @@ constexpr char16_t kPickerTitle[] = u"下载路径选择";
 constexpr char16_t kChoosePathText[] = u"请选择路径!";
 constexpr char16_t kInvalidPathText[] = u"路径名过长或带有特殊符号，请选择有效的保存路径";
 constexpr char16_t kOkLabel[] = u"确定";
-constexpr char16_t kMessageModule[] = u"Gantrel.dll";
-
-// A message-box object of the UI-style module, for one message; given back at the end of the
-// scope. Without a factory or an object nothing is shown.
-class ScopedMessageBox {
- public:
-  ScopedMessageBox(host::LogicFactory* factory, void* owner) : factory_(factory) {
-    if (factory_ != nullptr) {
-      box_ = static_cast<host::MessageBox*>(
-          factory_->Create(owner, kMessageModule, host::kMessageBoxClass));
-    }
-  }
-  ~ScopedMessageBox() {
-    if (box_ != nullptr) factory_->Destroy(box_, 0);
-  }
-  ScopedMessageBox(const ScopedMessageBox&) = delete;
-  ScopedMessageBox& operator=(const ScopedMessageBox&) = delete;
-
-  host::MessageBox* get() const { return box_; }
-
- private:
-  host::LogicFactory* factory_;
-  host::MessageBox* box_ = nullptr;
-};
 
 }  // namespace
 
@@ -64,7 +41,7 @@ void CMoskDirectoryBrowseUILogic::OnStartDownloadButtonClick() {
   if (m_pPathEdit != nullptr) m_pPathEdit->GetText(m_szPath, kDialogPathCapacity);
   if (m_szPath[0] == 0) {
     // The dialog stays open.
-    ScopedMessageBox box(logicFactory, Self());
+    host::MessageBoxHolder box(logicFactory, Self());
     if (box.get() != nullptr) box.get()->ShowMessageBoxFormat(m_pDialog, 5, 0, kChoosePathText);
     return;
   }
@@ -104,7 +81,7 @@ void CMoskDirectoryBrowseUILogic::OnBrowserButtonClick() {
 }
 
 void CMoskDirectoryBrowseUILogic::ShowPathError() {
-  ScopedMessageBox box(logicFactory, Self());
+  host::MessageBoxHolder box(logicFactory, Self());
   if (box.get() == nullptr) return;
   box.get()->ShowMessageBoxEx(1, kInvalidPathText, kOkLabel, nullptr, nullptr, m_hOwnerWnd, 5, 0, 0,
                               0, 1, 0, 1, 0);

@@ -7,6 +7,7 @@
 #include "host/host_modules.h"
 #include "host/main_window.h"
 #include "host/message_box.h"
+#include "host/message_box_holder.h"
 #include "manager/manager.h"
 #include "platform/platform.h"
 #include "support/paths.h"
@@ -16,7 +17,6 @@
 namespace durvex::manager {
 namespace {
 
-inline constexpr char16_t kMessageBoxModule[] = u"Gantrel.dll";
 inline constexpr char16_t kEmptyListText[] = u"下载地址列表为空，无法下载";
 inline constexpr char16_t kInProgressText[] = u"该游戏已经在下载安装中！";
 inline constexpr char16_t kOkLabel[] = u"确定";
@@ -34,28 +34,6 @@ inline constexpr char16_t kMoskSection[] = u"public";
 inline constexpr char16_t kMoskKey[] = u"IsMosk";
 
 inline constexpr int kPath = support::kPathCapacity;
-
-// The message-box object of one request, given back through the factory that made it.
-class MessageBoxHolder {
- public:
-  MessageBoxHolder(host::LogicFactory* factory, void* owner) : factory_(factory) {
-    if (factory_ != nullptr) {
-      box_ = static_cast<host::MessageBox*>(
-          factory_->Create(owner, kMessageBoxModule, host::kMessageBoxClass));
-    }
-  }
-  ~MessageBoxHolder() {
-    if (box_ != nullptr) factory_->Destroy(box_, 0);
-  }
-  MessageBoxHolder(const MessageBoxHolder&) = delete;
-  MessageBoxHolder& operator=(const MessageBoxHolder&) = delete;
-
-  host::MessageBox* get() const { return box_; }
-
- private:
-  host::LogicFactory* factory_;
-  host::MessageBox* box_ = nullptr;
-};
 
 // The text after the last '\' of `text`, else after its last '/', else the whole text.
 std::u16string_view AfterLastSeparator(std::u16string_view text) {
@@ -151,7 +129,7 @@ void CExternalGameManager::DeletePartialDownload(const char16_t* savedPath) {
 void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const char16_t* gameName,
                                               const download::UrlSet& urls) {
   logClient.Trace(u"DownloadFileByURLs()");
-  const MessageBoxHolder box(logicFactory, Self());
+  const host::MessageBoxHolder box(logicFactory, Self());
 
   if (urls.empty()) {
     if (box.get() == nullptr) return;
