@@ -1,5 +1,7 @@
 // lobby: plays the lobby host around the external-game module, loaded as a host loads it.
-#include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <iostream>
@@ -11,9 +13,16 @@ namespace {
 
 // The host directory is the directory of the lobby's own executable, as for any host.
 std::filesystem::path HostDirectory() {
+#if defined(_WIN32)
+  wchar_t self[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  if (n == 0 || n == MAX_PATH) return std::filesystem::current_path();
+  return std::filesystem::path(self).parent_path();
+#else
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::current_path() : self.parent_path();
+#endif
 }
 
 }  // namespace

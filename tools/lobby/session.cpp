@@ -97,7 +97,12 @@ void Run(const Command& command, hostsim::Host& host, ExternalGameManager& manag
 int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
                std::ostream& out, std::ostream& err) {
   if (!options.registry.empty()) {
-    setenv("DURVEX_REGISTRY", std::filesystem::absolute(options.registry).c_str(), 1);
+    const std::filesystem::path registry = std::filesystem::absolute(options.registry);
+#if defined(_WIN32)
+    _wputenv_s(L"DURVEX_REGISTRY", registry.c_str());
+#else
+    setenv("DURVEX_REGISTRY", registry.c_str(), 1);
+#endif
   }
   const std::filesystem::path treeFile = options.tree.empty()
                                              ? hostDirectory / "games" / "tree.json"

@@ -1,0 +1,128 @@
+// The fetcher's transfers on Windows: file:// URLs read directly, http:// and https:// through
+// WinINet. This file holds only the Windows calls.
+#include <shlwapi.h>
+#include <windows.h>
+#include <wininet.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fetch_one.h"
+
+namespace lobby {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct InternetCloser {
+  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+};
+using Internet = std::unique_ptr<void, InternetCloser>;
+
+std::wstring Widen(const std::string& text) {
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
+// The system's text for an error code, from WinINet's own table where it has one.
+std::string ErrorText(DWORD code) {
+  char text[512] = {};
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           GetModuleHandleW(L"wininet.dll"), code, 0, text, sizeof text, nullptr);
+  if (n == 0) {
+    n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       text, sizeof text, nullptr);
+  }
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' '))
+    --n;
+  return n > 0 ? std::string(text, n) : "error " + std::to_string(code);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return _strnicmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+File OpenPartial(const std::filesystem::path& partial, bool append) {
+  return File(_wfopen(partial.c_str(), append ? L"ab" : L"wb"));
+}
+
+// A file:// URL: the named file from byte `offset` on.
+std::string FetchFile(const std::string& url, const std::filesystem::path& partial,
+                      std::uintmax_t offset) {
+  wchar_t path[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  if (PathCreateFromUrlW(Widen(url).c_str(), path, &length, 0) != S_OK) {
+    return "not a file URL";
+  }
+  File source(_wfopen(path, L"rb"));
+  if (!source) return "cannot open the file " + std::filesystem::path(path).string();
+  if (_fseeki64(source.get(), 0, SEEK_END) != 0) return "cannot read the file";
+  const auto size = static_cast<std::uintmax_t>(_ftelli64(source.get()));
+  if (offset > size)
+    return "cannot continue at byte " + std::to_string(offset) + " of a shorter file";
+  _fseeki64(source.get(), static_cast<long long>(offset), SEEK_SET);
+  File file = OpenPartial(partial, offset > 0);
+  if (!file) return "cannot write " + partial.string();
+  char buffer[64 * 1024];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, source.get())) {
+    if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
+  }
+  if (std::ferror(source.get())) return "cannot read the file";
+  return {};
+}
+
+// An http:// or https:// URL, asking for the bytes after `offset` when there are some; a
+// server that answers with the whole file has it written again from the start.
+std::string FetchHttp(const std::string& url, const std::filesystem::path& partial,
+                      std::uintmax_t offset) {
+  Internet session(InternetOpenW(L"lobby", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!session) return ErrorText(GetLastError());
+  DWORD timeout = 10000;
+  InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+  const std::wstring range =
+      offset > 0 ? L"Range: bytes=" + std::to_wstring(offset) + L"-\r\n" : std::wstring();
+  Internet request(InternetOpenUrlW(
+      session.get(), Widen(url).c_str(), range.empty() ? nullptr : range.c_str(),
+      static_cast<DWORD>(range.size()),
+      INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI, 0));
+  if (!request) return ErrorText(GetLastError());
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                      &size, nullptr)) {
+    return ErrorText(GetLastError());
+  }
+  if (status >= 400) return "The requested URL returned error: " + std::to_string(status);
+  File file = OpenPartial(partial, offset > 0 && status == HTTP_STATUS_PARTIAL_CONTENT);
+  if (!file) return "cannot write " + partial.string();
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD n = 0;
+    if (!InternetReadFile(request.get(), buffer, sizeof buffer, &n)) {
+      return ErrorText(GetLastError());
+    }
+    if (n == 0) return {};
+    if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
+  }
+}
+
+}  // namespace
+
+std::string FetchOne(const std::string& url, const std::filesystem::path& partial,
+                     std::uintmax_t offset) {
+  if (StartsWith(url, "file:")) return FetchFile(url, partial, offset);
+  if (StartsWith(url, "http:") || StartsWith(url, "https:")) {
+    return FetchHttp(url, partial, offset);
+  }
+  return "Protocol not supported: " + url.substr(0, url.find(':'));
+}
+
+}  // namespace lobby
