@@ -141,10 +141,10 @@ TEST_F(LauncherTest, EncoderIsToldTheHashBuffersBytes) {
     launcher->SetUserInfo(1, Bytes(hash), length);
     host.recorder().Clear();
     launcher->Launch(u"/games/pine.exe", nullptr, 0);
-    EXPECT_THAT(
-        host.recorder().Lines("TextEncoder."),
-        ElementsAre(::testing::MatchesRegex("TextEncoder\\.Encode\\(block@[0-9]+, " +
-                                            std::to_string(length) + ", 512\\) -> " + result)));
+    EXPECT_THAT(host.recorder().Lines("TextEncoder."),
+                ElementsAre(::testing::AllOf(
+                    ::testing::StartsWith("TextEncoder.Encode(block@"),
+                    ::testing::EndsWith(", " + std::to_string(length) + ", 512) -> " + result))));
   }
   // The 127-byte hash reached the cipher whole; the 128-byte one never did.
   EXPECT_EQ(PlainText(), "/START ZORUIN:1 PWDHASH:" + std::string(254, '1') + " TIME:1000");

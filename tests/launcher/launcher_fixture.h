@@ -51,6 +51,15 @@ class LauncherTest : public HostTest {
       MakeComponent<launcher::ExternalGameLauncher>(20493);
 };
 
+// An absolute path of a game that is not on disk, and its directory: a rooted path on POSIX, a
+// drive-letter path on Windows (where "/games" is relative to the current drive).
+inline std::u16string GameDirectory() {
+  return platform::kSlashRootedPaths ? u"/games/pine" : u"C:\\games\\pine";
+}
+inline std::u16string GameExe() {
+  return GameDirectory() + (platform::kSlashRootedPaths ? u"/pine.exe" : u"\\pine.exe");
+}
+
 // True when `text` is lowercase hexadecimal digits only.
 inline bool IsLowerHex(std::u16string_view text) {
   for (char16_t c : text) {

@@ -6,6 +6,7 @@
 
 #include "host/cipher.h"
 #include "host/text_encoder.h"
+#include "hostsim/core/recorder.h"
 #include "hostsim/storage/file_store.h"
 #include "launcher_fixture.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::GameDirectory;
+using testing::GameExe;
 using testing::IsLowerHex;
 using testing::LauncherTest;
 
@@ -90,10 +93,10 @@ TEST_P(LauncherHookFailureTest, ReturnsZeroAndGivesBackWhatItFetched) {
   EXPECT_EQ(lines, row.madeThenGivenBack);
 
   // Without services Launch still starts the game, with no copy and no parameters.
-  EXPECT_EQ(launcher->Launch(u"/games/pine/pine.exe", Bytes("cfg"), 3), 1);
+  EXPECT_EQ(launcher->Launch(GameExe().c_str(), Bytes("cfg"), 3), 1);
   EXPECT_THAT(host.recorder().Lines("FileStore."), IsEmpty());
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].file, u"/games/pine/pine.exe");
+  EXPECT_EQ(starts[0].file, GameExe());
   EXPECT_EQ(starts[0].parameters, u"");
 }
 
@@ -208,10 +211,11 @@ TEST_F(LauncherTest, LaunchStoresTheConfigurationByteForByteAndStartsTheExecutab
   EXPECT_EQ(starts[0].file, exe);
   EXPECT_TRUE(IsLowerHex(starts[0].parameters));
   EXPECT_FALSE(starts[0].parameters.empty());
-  EXPECT_THAT(host.recorder().Lines("FileStore."),
-              ElementsAre("FileStore.Open(\"" + support::ToUtf8(HostDir()) +
-                              "/Games/Pine\\\\newgames.cfg\", 1) -> 1",
-                          "FileStore.Write(data@1, 100) -> 1", "FileStore.Close()"));
+  EXPECT_THAT(
+      host.recorder().Lines("FileStore."),
+      ElementsAre("FileStore.Open(" + hostsim::Quote(HostDir() + u"/Games/Pine\\newgames.cfg") +
+                      ", 1) -> 1",
+                  "FileStore.Write(data@1, 100) -> 1", "FileStore.Close()"));
 }
 
 // Where the copy goes and what is started, for the paths the host hands over. A relative path
@@ -255,14 +259,17 @@ TEST_F(LauncherTest, LaunchWithoutDataOrDirectoryStoresNothingAndStillStarts) {
     const unsigned char* data;
     std::uint16_t size;
   };
-  const Row rows[] = {
-      /* 0 */ {u"/games/pine/pine.exe", nullptr, 10},
-      /* 1 */ {u"/games/pine/pine.exe", Bytes(config), 0},
+  const std::u16string game = GameExe();
+  std::vector<Row> rows = {
+      /* 0 */ {game.c_str(), nullptr, 10},
+      /* 1 */ {game.c_str(), Bytes(config), 0},
       /* 2 */ {u"C:pine.exe", Bytes(config), 100},  // absolute, but no directory in it
-      /* 3 */ {u"/pine.exe", Bytes(config), 100},   // the directory would be empty
   };
+  // The directory would be empty. On Windows "/pine.exe" is relative to the current drive and
+  // resolved against the host directory, and no absolute path has an empty directory.
+  if (platform::kSlashRootedPaths) rows.push_back({u"/pine.exe", Bytes(config), 100});
   Connect();
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     starts.clear();
     host.recorder().Clear();
     EXPECT_EQ(launcher->Launch(rows[i].exePath, rows[i].data, rows[i].size), 1) << i;
@@ -351,9 +358,10 @@ TEST_F(LauncherTest, LaunchWhenTheFileCannotBeOpenedWritesNothingAndStillStarts)
   Connect();
   host.state<hostsim::FileStoreState>().openFails = true;
   const std::string config = ConfigBytes();
-  launcher->Launch(u"/games/pine/pine.exe", Bytes(config), 100);
+  launcher->Launch(GameExe().c_str(), Bytes(config), 100);
   EXPECT_THAT(host.recorder().Lines("FileStore."),
-              ElementsAre("FileStore.Open(\"/games/pine\\\\newgames.cfg\", 1) -> 0"));
+              ElementsAre("FileStore.Open(" + hostsim::Quote(GameDirectory() + u"\\newgames.cfg") +
+                          ", 1) -> 0"));
   EXPECT_EQ(starts.size(), 1u);
 }
 

@@ -37,7 +37,8 @@ TEST_F(PathsTest, RelativePaths) {
       {u"\\Temp", true},
       {u"Games\\a.exe", true},
       {u"", true},
-      {u"/opt/lobby/a.exe", false},  // a rooted POSIX path
+      // A rooted POSIX path; on Windows a path from the current drive's root, as "\\Temp".
+      {u"/opt/lobby/a.exe", !platform::kSlashRootedPaths},
       {u"games/a.exe", true},
   };
   for (const Row& row : rows) {
