@@ -7,10 +7,15 @@ Environment:
   DURVEX_INSTALLED_HOST  the host directory that `cmake --install` made
   DURVEX_LOBBY_RUNNER    optional command put before the lobby (an emulator)
   DURVEX_LOBBY_NAME      the lobby's file name in the host directory (default: lobby)
+
+A lobby named *.exe is a Windows program: it reads the real registry, which these tests write
+through the system's reg tool, and when it runs under Wine (a runner on a POSIX system) it sees
+this system's paths on drive Z:.
 """
 
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -22,7 +27,38 @@ from pathlib import Path
 INSTALLED = Path(os.environ.get("DURVEX_INSTALLED_HOST", ""))
 RUNNER = shlex.split(os.environ.get("DURVEX_LOBBY_RUNNER", ""))
 LOBBY = os.environ.get("DURVEX_LOBBY_NAME", "lobby")
-GAME = "pine-game.exe" if LOBBY.endswith(".exe") else "pine-game"
+WINDOWS = LOBBY.endswith(".exe")
+WINE = WINDOWS and os.name != "nt"
+GAME = "pine-game.exe" if WINDOWS else "pine-game"
+PINE_KEY = "HKEY_CURRENT_USER\\Software\\Pine"
+
+
+def seen(path):
+    """A path as the lobby sees it."""
+    return "Z:" + str(path).replace("/", "\\") if WINE else str(path)
+
+
+def here(text):
+    """A path that the lobby printed, as a path of this system."""
+    if WINE and re.match(r"^[A-Za-z]:", text):
+        return Path(text[2:].replace("\\", "/"))
+    return Path(text)
+
+
+def run(command):
+    """Runs `command` to its end, its output captured in files: a process that it leaves
+    running (Wine's own services, a started game) may keep the streams open."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command, stdout=out, stderr=err, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        text = lambda stream: stream.read().decode("utf-8", "replace").replace("\r\n", "\n")
+        return subprocess.CompletedProcess(command, status, text(out), text(err))
+
+
+def windows_tool(*arguments):
+    """Runs a Windows system tool (reg) in the lobby's environment."""
+    return run([*RUNNER, *arguments])
 
 
 def pine_config(**extra):
@@ -40,9 +76,17 @@ class LobbyTest(unittest.TestCase):
         (self.host / "games").mkdir()
         self.mirror = self.scratch / "mirror"
         self.mirror.mkdir()
+        if WINDOWS:
+            self.forget_pine()
+            self.addCleanup(self.forget_pine)
 
     def tearDown(self):
         shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # Windows: no install record of Pine in the registry.
+    @staticmethod
+    def forget_pine():
+        windows_tool("reg", "delete", PINE_KEY, "/f")
 
     # The game tree: Pine (id 7) as a game item, its marker item and a server entry, which is
     # what a user double-clicks to play.
@@ -61,7 +105,11 @@ class LobbyTest(unittest.TestCase):
         games = self.host / "Games" / "Pine"
         games.mkdir(parents=True)
         shutil.copy2(self.host / GAME, games / GAME)
-        exe = exe_value if exe_value is not None else str(games / GAME)
+        exe = exe_value if exe_value is not None else seen(games / GAME)
+        if WINDOWS:
+            added = windows_tool("reg", "add", PINE_KEY, "/v", "Exe", "/d", exe, "/f")
+            self.assertEqual(added.returncode, 0, added.stderr)
+            return games
         escaped = exe.replace("\\", "\\\\")
         (self.host / "registry.reg").write_text(
             "Windows Registry Editor Version 5.00\r\n\r\n"
@@ -71,9 +119,9 @@ class LobbyTest(unittest.TestCase):
 
     def lobby(self, *arguments):
         command = [*RUNNER, str(self.host / LOBBY), "--json", *arguments]
-        run = subprocess.run(command, capture_output=True, text=True, timeout=120)
-        events = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
-        return run.returncode, events, run.stderr
+        result = run(command)
+        events = [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
+        return result.returncode, events, result.stderr
 
     def ok(self, *arguments):
         status, events, err = self.lobby(*arguments)
@@ -86,6 +134,8 @@ class LobbyTest(unittest.TestCase):
         return [event for event in events if event["event"] == name]
 
     def url(self, name):
+        if WINE:
+            return "file:///" + seen(self.mirror / name).replace("\\", "/")
         return (self.mirror / name).as_uri()
 
 
@@ -118,7 +168,7 @@ class LaunchTest(LobbyTest):
         games = self.install_pine(exe_value=f"Games\\Pine\\{GAME}")
         events = self.ok("--user", "7", "doubleclick", "7:10")
         launch, = self.of(events, "launch")
-        self.assertTrue(launch["file"].startswith(str(self.host)), launch["file"])
+        self.assertTrue(launch["file"].startswith(seen(self.host)), launch["file"])
         self.assertTrue((games / "newgames.cfg").exists())
 
 
@@ -139,12 +189,12 @@ class DownloadTest(LobbyTest):
         self.assertEqual(start["restart"], 0)
         fetched, = self.of(events, "downloaded")
         self.assertEqual(fetched["url"], self.url("pine-setup.exe"))
-        saved = Path(fetched["path"])
+        saved = here(fetched["path"])
         self.assertEqual(saved.read_bytes(), b"installer bytes" * 1000)
         self.assertFalse(saved.with_name(saved.name + ".tdl").exists())
         mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
         self.assertIn("[public]", mosk)
-        self.assertIn(f"pine-setup.exe={saved}", mosk)
+        self.assertIn(f"pine-setup.exe={fetched['path']}", mosk)
 
     def test_a_second_request_asks_to_continue_or_download_again(self):
         self.ok("doubleclick", "7:9")
@@ -183,14 +233,14 @@ class DirectoryDialogTest(LobbyTest):
         (self.mirror / "pine-setup.exe").write_bytes(b"x")
         self.write_tree(pine_config(IfDown=1, IsMosk=1, DownURL=self.url("pine-setup.exe")))
         chosen = self.scratch / "chosen"
-        events = self.ok("--dialog", f"browse:{chosen},start", "doubleclick", "7:9")
+        events = self.ok("--dialog", f"browse:{seen(chosen)},start", "doubleclick", "7:9")
         dialog, = self.of(events, "dialog")
         self.assertEqual(dialog["title"], "保存文件")
         self.assertTrue(dialog["pathbox"].endswith("Download"), dialog["pathbox"])
-        self.assertEqual(self.of(events, "picker")[0]["answer"], str(chosen))
+        self.assertEqual(self.of(events, "picker")[0]["answer"], seen(chosen))
         start, = self.of(events, "download")
         self.assertEqual(start["op"], "StartDownloadInDirectory")
-        self.assertEqual(start["directory"], str(chosen))
+        self.assertEqual(start["directory"], seen(chosen))
         self.assertTrue((chosen / "pine-setup.exe").exists())
 
     def test_a_cancelled_dialog_starts_nothing(self):

@@ -2,6 +2,7 @@
 // This file holds only the Windows calls.
 #include <windows.h>
 
+#include "desktop_win32.h"
 #include "module_loader.h"
 
 namespace lobby {
@@ -34,6 +35,7 @@ LoadedModule::LoadedModule(const std::filesystem::path& file) {
     return;
   }
   handle_ = module;
+  RouteDesktop(module);
   // FARPROC is a placeholder type: through void* to the export's real type.
   createObject_ = reinterpret_cast<CreateObjectFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, "CreateObject")));
