@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "launch_block.h"
@@ -107,15 +108,29 @@ TEST(LaunchBlockTest, EncodeRefusesABlockLongerThanAGameReceives) {
   EXPECT_THAT(tooLong.error, HasSubstr("144 bytes"));
 }
 
+// Sets the key's environment variable to `value`, or removes it for null. (Windows keeps no
+// empty variable: there an empty value removes it.)
+void SetKeyVariable(const char* value) {
+#if defined(_WIN32)
+  _putenv_s(kKeyVariable, value != nullptr ? value : "");
+#else
+  if (value != nullptr) {
+    setenv(kKeyVariable, value, 1);
+  } else {
+    unsetenv(kKeyVariable);
+  }
+#endif
+}
+
 TEST(LaunchBlockTest, KeyFromOptionThenEnvironmentThenTheBuild) {
-  unsetenv(kKeyVariable);
+  SetKeyVariable(nullptr);
   EXPECT_EQ(*ResolveKey(std::nullopt).value, KeyOf(std::string(kDefaultKey)));
-  setenv(kKeyVariable, "abcdefghijklmnop", 1);
+  SetKeyVariable("abcdefghijklmnop");
   EXPECT_EQ(*ResolveKey(std::nullopt).value, KeyOf("abcdefghijklmnop"));
   EXPECT_EQ(*ResolveKey("qrstuvwxyz012345").value, KeyOf("qrstuvwxyz012345"));
-  setenv(kKeyVariable, "", 1);
+  SetKeyVariable("");
   EXPECT_EQ(*ResolveKey(std::nullopt).value, KeyOf(std::string(kDefaultKey)));
-  unsetenv(kKeyVariable);
+  SetKeyVariable(nullptr);
   for (const char* bad : {"short", "0123456789abcdefX", "0123456789abcde\xc3", "0123456789 abcde"})
     EXPECT_FALSE(ResolveKey(std::string(bad))) << bad;
 }

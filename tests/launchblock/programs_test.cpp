@@ -1,6 +1,10 @@
 // The launchblock tool and the pine-game sample as programs, and the launcher starting the
 // real game.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <gmock/gmock.h>
 
@@ -32,6 +36,97 @@ struct Outcome {
   std::string err;
 };
 
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+#if defined(_WIN32)
+
+// The game's file name as the launcher is handed it and as it is installed.
+constexpr char16_t kGameFile[] = u"pine-game.exe";
+
+// One argument of a command line as the C runtime splits it: quoted, with the backslashes
+// before a quote doubled.
+std::wstring Quote(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+std::wstring Wide(const std::string& text) {
+  const std::u16string units = support::FromUtf8(text);
+  return {units.begin(), units.end()};
+}
+
+// The console's text mode writes CR LF for each line feed.
+std::string Lf(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Runs `program` to its end with its streams in `out` and `err` and `environment`
+// ("NAME=value", or empty) added to this process's; returns its exit code.
+int RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+               const std::string& environment, const fs::path& out, const fs::path& err) {
+  std::wstring command = Quote(program.wstring());
+  for (const std::string& argument : arguments)
+    command += L" " + Quote(Wide(argument));
+  std::wstring name, value, saved;
+  bool hadValue = false;
+  if (!environment.empty()) {
+    const std::size_t equals = environment.find('=');
+    name = Wide(environment.substr(0, equals));
+    value = Wide(environment.substr(equals + 1));
+    wchar_t old[256] = {};
+    hadValue = GetEnvironmentVariableW(name.c_str(), old, 256) > 0;
+    saved = old;
+    SetEnvironmentVariableW(name.c_str(), value.c_str());
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  auto open = [&](const fs::path& path) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE outFile = open(out);
+  HANDLE errFile = open(err);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = outFile;
+  startup.hStdError = errFile;
+  PROCESS_INFORMATION process{};
+  DWORD code = static_cast<DWORD>(-1);
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(outFile);
+  CloseHandle(errFile);
+  if (!name.empty()) SetEnvironmentVariableW(name.c_str(), hadValue ? saved.c_str() : nullptr);
+  return static_cast<int>(code);
+}
+
+#else
+
+constexpr char16_t kGameFile[] = u"pine-game";
+
 std::string Quote(const std::string& argument) {
   std::string quoted = "'";
   for (char c : argument) {
@@ -44,12 +139,24 @@ std::string Quote(const std::string& argument) {
   return quoted + "'";
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+std::string Lf(std::string text) {
+  return text;
 }
+
+// Runs `program` to its end through the shell, with its streams in `out` and `err` and
+// `environment` ("NAME=value ...", or empty) added; returns its exit status, -1 when it did not
+// exit.
+int RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+               const std::string& environment, const fs::path& out, const fs::path& err) {
+  std::string command = environment.empty() ? "" : "env " + environment + " ";
+  command += Quote(program);
+  for (const std::string& argument : arguments)
+    command += " " + Quote(argument);
+  const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+#endif
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -61,18 +168,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class ProgramsTest : public testing::HostTest {
  protected:
-  // Runs `program` with `arguments` (and `environment`, "NAME=value ..."), capturing both
+  // Runs `program` with `arguments` (and `environment`, "NAME=value"), capturing both
   // streams.
-  Outcome Run(const std::string& program, const std::vector<std::string>& arguments,
+  Outcome Run(const fs::path& program, const std::vector<std::string>& arguments,
               const std::string& environment = "") {
-    std::string command = environment.empty() ? "" : "env " + environment + " ";
-    command += Quote(program);
-    for (const std::string& argument : arguments)
-      command += " " + Quote(argument);
     const fs::path out = hostDir() / "run.out";
     const fs::path err = hostDir() / "run.err";
-    const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    const int status = RunProgram(program, arguments, environment, out, err);
+    return {status, Lf(Slurp(out)), Lf(Slurp(err))};
   }
   Outcome Tool(const std::vector<std::string>& arguments, const std::string& environment = "") {
     return Run(LAUNCHBLOCK_PROGRAM, arguments, environment);
@@ -82,8 +185,8 @@ class ProgramsTest : public testing::HostTest {
   fs::path InstallGame() {
     const fs::path directory = hostDir() / "Games" / "Pine";
     fs::create_directories(directory);
-    fs::copy_file(PINE_GAME_PROGRAM, directory / "pine-game", fs::copy_options::overwrite_existing);
-    return directory / "pine-game";
+    fs::copy_file(PINE_GAME_PROGRAM, directory / kGameFile, fs::copy_options::overwrite_existing);
+    return directory / kGameFile;
   }
 
   // launches.log of the installed game once it holds `lines` lines, or what it holds after ten
@@ -209,7 +312,7 @@ TEST_F(LaunchTest, LauncherStartsTheGameWhichReadsNumberHashAndConfiguration) {
   InstallGame();
   const std::string config(100, '\x07');
   // Relative to the host directory: the game is found there, not in the current directory.
-  EXPECT_EQ(launcher->Launch(u"Games\\Pine\\pine-game",
+  EXPECT_EQ(launcher->Launch((u"Games\\Pine\\" + std::u16string(kGameFile)).c_str(),
                              reinterpret_cast<const unsigned char*>(config.data()), 100),
             1);
   EXPECT_THAT(AwaitLog(2),
