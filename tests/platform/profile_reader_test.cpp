@@ -1,4 +1,5 @@
-// The INI reader's rules, one or two rows each, read from the bytes of a file.
+// The INI reader over a file's bytes, where its calls go beyond what a file on disk can show
+// (profile_rules_test.cpp holds the table of rules that both platforms answer alike).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,120 +9,7 @@
 namespace durvex::platform::posix {
 namespace {
 
-using namespace std::string_literals;
-
 constexpr char16_t kPoison = 0xAAAA;
-
-// The bytes of `text` as UTF-16 with a byte-order mark.
-std::string Utf16(std::u16string_view text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
-
-struct StringRow {
-  const char* rule;
-  std::string content;
-  const char16_t* section;
-  const char16_t* key;
-  const char16_t* defaultValue;
-  std::uint32_t capacity;
-  std::u16string expected;
-};
-
-const StringRow kStringRows[] = {
-    // Encodings
-    {"utf-8 mark", "\xEF\xBB\xBF[Public]\nK=\xE4\xB8\xAD", u"Public", u"K", u"", 260, u"中"},
-    {"utf-8 without mark", "[Public]\nK=\xE4\xB8\xAD\xF0\x9F\x98\x80", u"Public", u"K", u"", 260,
-     u"中😀"},
-    {"utf-16le mark", Utf16(u"[Public]\r\nK=v中", false), u"Public", u"K", u"", 260, u"v中"},
-    {"utf-16be mark", Utf16(u"[Public]\r\nK=v中", true), u"Public", u"K", u"", 260, u"v中"},
-    {"utf-16 odd last byte dropped", Utf16(u"[Public]\nK=ab", false) + "c", u"Public", u"K", u"",
-     260, u"ab"},
-    {"bad utf-8 byte",
-     "[Public]\nK=a\xFF"
-     "b",
-     u"Public", u"K", u"", 260, u"a\uFFFDb"},
-    {"cut utf-8 sequence, one mark per byte", "[Public]\nK=a\xE4\xB8", u"Public", u"K", u"", 260,
-     u"a\uFFFD\uFFFD"},
-    // Line ends
-    {"lone CR ends lines", "[Public]\rA=1\rK=v\rB=2", u"Public", u"K", u"", 260, u"v"},
-    {"runs of CR and LF", "\r\n\n[Public]\n\r\r\nK=v\n\r\n", u"Public", u"K", u"", 260, u"v"},
-    {"no final line end", "[Public]\nK=last", u"Public", u"K", u"", 260, u"last"},
-    // Whitespace
-    {"trimmed with the whole set", "\t[Public]\x1A\n \v K \f= \t v w \x1A\x0B\r\n", u"Public", u"K",
-     u"", 260, u"v w"},
-    {"U+00A0 is not whitespace", "[Public]\nK=\xC2\xA0v\xC2\xA0", u"Public", u"K", u"", 260,
-     u"\u00A0v\u00A0"},
-    {"looked-up names are trimmed", "[Public]\nK=v", u" Public\t", u"\x1AK ", u"", 260, u"v"},
-    {"section name trimmed", "[ \tPublic  ]\nK=v", u"Public", u"K", u"", 260, u"v"},
-    // NUL
-    {"NUL ends a value, not the line", "[Public]\nK=ab\0cd\nL=x"s, u"Public", u"K", u"", 260,
-     u"ab"},
-    {"line after a NUL is read", "[Public]\nK=ab\0cd\nL=x"s, u"Public", u"L", u"", 260, u"x"},
-    {"NUL ends a name", "[Public]\nke\0y=v"s, u"Public", u"ke", u"", 260, u"v"},
-    {"value trimmed before a NUL", "[Public]\nK= ab \0cd"s, u"Public", u"K", u"", 260, u"ab"},
-    // Section headers
-    {"rest of a header line ignored", "[Public] x=y\nK=v", u"Public", u"K", u"", 260, u"v"},
-    {"header name runs to the last ]", "[Pub]lic]\nK=v", u"Pub]lic", u"K", u"", 260, u"v"},
-    {"[ without ] is a key line", "[Public\nK=v", u"Public", u"K", u"d", 260, u"d"},
-    {"[ without ] keeps the section", "[Public]\n[x=y\nK=v", u"Public", u"[x", u"", 260, u"y"},
-    {"keys before any header", "K=x\n[Public]\nL=1", u"Public", u"K", u"d", 260, u"d"},
-    {"other sections skipped", "[Other]\nK=x\n[Public]\nK=v\n[More]\nK=y", u"Public", u"K", u"",
-     260, u"v"},
-    {"second section of a name invisible", "[Public]\nA=1\n[Other]\n[public]\nK=v", u"Public", u"K",
-     u"d", 260, u"d"},
-    // Keys and values
-    {"split at the first =", "[Public]\nK = a=b", u"Public", u"K", u"", 260, u"a=b"},
-    {"key without = gives the default", "[Public]\nK\n", u"Public", u"K", u"d", 260, u"d"},
-    {"key without = hides a later line", "[Public]\nK\nK=v", u"Public", u"K", u"d", 260, u"d"},
-    {"first matching key wins", "[Public]\nK=1\nK=2", u"Public", u"K", u"", 260, u"1"},
-    {"empty value is not the default", "[Public]\nK=", u"Public", u"K", u"d", 260, u""},
-    {"no comments: ; starts a key", "[Public]\n;K=v", u"Public", u";K", u"", 260, u"v"},
-    {"no comments: ; hides nothing", "[Public]\n;K=v\n#K=w", u"Public", u"K", u"d", 260, u"d"},
-    {"no comments: in a value", "[Public]\nK=v ;c #d", u"Public", u"K", u"", 260, u"v ;c #d"},
-    // Case
-    {"ASCII case ignored", "[PUBLIC]\nkEy=v", u"public", u"KeY", u"", 260, u"v"},
-    {"other letters keep their case", "[Public]\n\xC3\x84=v", u"Public", u"ä", u"d", 260, u"d"},
-    // Quotes
-    {"double quotes dropped", "[Public]\nK=\" a \"", u"Public", u"K", u"", 260, u" a "},
-    {"single quotes dropped", "[Public]\nK='v'", u"Public", u"K", u"", 260, u"v"},
-    {"only one pair dropped", "[Public]\nK=\"\"v\"\"", u"Public", u"K", u"", 260, u"\"v\""},
-    {"unlike quotes kept", "[Public]\nK=\"v'", u"Public", u"K", u"", 260, u"\"v'"},
-    {"one quote alone kept", "[Public]\nK=\"", u"Public", u"K", u"", 260, u"\""},
-    {"two quotes give empty", "[Public]\nK=''", u"Public", u"K", u"d", 260, u""},
-    {"default keeps its quotes", "", u"Public", u"K", u"\"d\"", 260, u"\"d\""},
-    // Defaults and capacity
-    {"missing file content", "", u"Public", u"K", u"dflt", 260, u"dflt"},
-    {"null default is empty", "", u"Public", u"K", nullptr, 260, u""},
-    {"default loses trailing spaces", "", u"Public", u"K", u" d  ", 260, u" d"},
-    {"cut to capacity - 1", "[Public]\nTopKey=Software", u"Public", u"TopKey", u"", 4, u"Sof"},
-    {"exactly fits", "[Public]\nK=abcd", u"Public", u"K", u"", 5, u"abcd"},
-    {"one unit too long", "[Public]\nK=abcd", u"Public", u"K", u"", 4, u"abc"},
-    {"capacity 1 stores the terminator", "[Public]\nK=abcd", u"Public", u"K", u"", 1, u""},
-    {"cut after the quotes went", "[Public]\nK=\"abcd\"", u"Public", u"K", u"", 3, u"ab"},
-    {"cut splits a surrogate pair", "[Public]\nK=a😀", u"Public", u"K", u"", 3, u"a\xD83D"},
-    {"default cut too", "", u"Public", u"K", u"dflt", 3, u"df"},
-};
-
-TEST(ProfileStringTest, FollowsTheProfileRules) {
-  for (std::size_t i = 0; i < std::size(kStringRows); ++i) {
-    const StringRow& row = kStringRows[i];
-    SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.rule);
-    std::u16string buffer(row.capacity + 4, kPoison);
-    const std::uint32_t stored = ProfileString(row.content, row.section, row.key, row.defaultValue,
-                                               buffer.data(), row.capacity);
-    EXPECT_EQ(stored, row.expected.size());
-    EXPECT_EQ(buffer.substr(0, row.expected.size()), row.expected);
-    EXPECT_EQ(buffer[row.expected.size()], u'\0');
-    // Nothing past the terminator is touched.
-    EXPECT_EQ(buffer.find_first_not_of(kPoison, row.expected.size() + 1), std::u16string::npos);
-  }
-}
 
 TEST(ProfileStringTest, CapacityZeroOrNoBufferWritesNothing) {
   char16_t buffer[4] = {kPoison, kPoison, kPoison, kPoison};
@@ -130,47 +18,18 @@ TEST(ProfileStringTest, CapacityZeroOrNoBufferWritesNothing) {
   EXPECT_EQ(ProfileString("[Public]\nK=v", u"Public", u"K", u"", nullptr, 4), 0u);
 }
 
-struct IntRow {
-  const char* rule;
-  std::string line;  // the key's line in section Public; "" for none
-  int defaultValue;
-  std::uint32_t expected;
-};
-
-const IntRow kIntRows[] = {
-    {"decimal", "K=42", 5, 42},
-    {"missing key", "", 5, 5},
-    {"negative default", "", -3, 0xFFFFFFFDu},
-    {"empty value gives the default", "K=", 5, 5},
-    {"key without = gives the default", "K", 5, 5},
-    {"empty quotes give the default", "K=\"\"", 5, 5},
-    {"quotes removed", "K='17'", 5, 17},
-    {"whitespace inside quotes skipped", "K=\" \t12\"", 5, 12},
-    {"plus sign", "K=+7", 5, 7},
-    {"minus wraps", "K=-1", 5, 0xFFFFFFFFu},
-    {"digits up to the first other", "K=12ab3", 5, 12},
-    {"space ends the digits", "K=1 2", 5, 1},
-    {"no digits gives 0", "K=abc", 5, 0},
-    {"sign alone gives 0", "K=-", 5, 0},
-    {"two signs give 0", "K=--1", 5, 0},
-    {"no hexadecimal", "K=0x1A", 5, 0},
-    {"wraps modulo 2^32", "K=4294967297", 5, 1},
-    {"long digit runs keep wrapping", "K=99999999999999999999", 5, 1661992959u},
-    {"leading zeros", "K=0000000000000000000000000000000000012", 5, 12},
-};
-
-TEST(ProfileIntTest, ReadsLeadingDecimalDigits) {
-  for (std::size_t i = 0; i < std::size(kIntRows); ++i) {
-    const IntRow& row = kIntRows[i];
-    SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.rule);
-    const std::string content = "[Public]\r\nOther=9\r\n" + row.line + "\r\n";
-    EXPECT_EQ(ProfileInt(content, u"Public", u"K", row.defaultValue), row.expected);
+// An odd last byte of a UTF-16 file is dropped. (Windows reads a unit there of which the second
+// byte lies past the end of the file, so the table of both platforms has no row for it.)
+TEST(ProfileStringTest, OddLastByteOfUtf16IsDropped) {
+  const std::u16string text = u"[Public]\nK=ab";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
   }
-}
-
-TEST(ProfileIntTest, KeyWithoutValueGivesTheDefault) {
-  EXPECT_EQ(ProfileInt("[Public]\nK\nK=3", u"public", u"k", 8), 8u);
-  EXPECT_EQ(ProfileInt("[Public]\nIfDown=1\n[Public]\nIfDown=2", u"Public", u"IfDown", 0), 1u);
+  char16_t buffer[8];
+  EXPECT_EQ(ProfileString(bytes + "c", u"Public", u"K", u"", buffer, 8), 2u);
+  EXPECT_EQ(std::u16string(buffer), u"ab");
 }
 
 }  // namespace

@@ -39,12 +39,14 @@ std::basic_string_view<Unit> Trim(std::basic_string_view<Unit> text) {
   return text;
 }
 
-// A name or a value: it ends at a NUL, then loses its surrounding whitespace.
+// A name or a value: it loses its surrounding whitespace, then ends at a NUL (whitespace before
+// the NUL stays: "k \0y" is the name "k ").
 template <class Unit>
 std::basic_string_view<Unit> Field(std::basic_string_view<Unit> text) {
+  text = Trim(text);
   const std::size_t nul = text.find(Unit{0});
   if (nul != std::basic_string_view<Unit>::npos) text = text.substr(0, nul);
-  return Trim(text);
+  return text;
 }
 
 std::u16string Decode(std::string_view utf8) {
@@ -133,15 +135,6 @@ std::optional<std::u16string> Scan(std::basic_string_view<Unit> text, u16string_
   return std::nullopt;
 }
 
-// One pair of matching quotes around a value of two or more units is dropped.
-u16string_view Unquote(u16string_view value) {
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-      value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
 // The looked-up value, quotes still on; nullopt when missing.
 std::optional<std::u16string> Lookup(std::string_view content, const char16_t* section,
                                      const char16_t* key) {
@@ -149,18 +142,63 @@ std::optional<std::u16string> Lookup(std::string_view content, const char16_t* s
   return FindProfileValue(content, Field(support::View(section)), Field(support::View(key)));
 }
 
+// Stores a value or a default into `capacity` units, as the profile functions do: a text of two
+// or more units that begins and ends with the same quote loses its opening quote, is cut to
+// capacity - 1 units, and then loses its last unit (the closing quote) when capacity is at least
+// its remaining length. So a quoted text whose inside just fits (capacity = inside + 1) loses
+// its own last unit as well.
 std::uint32_t Store(u16string_view text, char16_t* out, std::uint32_t capacity) {
-  const std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
+  const bool quoted = text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') &&
+                      text.back() == text.front();
+  if (quoted) text.remove_prefix(1);
+  std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
+  if (quoted && capacity >= text.size() && n > 0) --n;
   std::copy_n(text.data(), n, out);
   out[n] = 0;
   return static_cast<std::uint32_t>(n);
 }
 
+// The default loses its trailing spaces (only U+0020, and never its first unit), then is stored
+// as a value is.
 std::uint32_t StoreDefault(const char16_t* defaultValue, char16_t* out, std::uint32_t capacity) {
   u16string_view text = support::View(defaultValue);
-  while (!text.empty() && text.back() == u' ')
+  while (text.size() > 1 && text.back() == u' ')
     text.remove_suffix(1);
   return Store(text, out, capacity);
+}
+
+// An integer's text is read as a string into this many units.
+constexpr std::uint32_t kIntegerTextUnits = 30;
+
+std::uint32_t DigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return static_cast<std::uint32_t>(c - u'0');
+  if (c >= u'a' && c <= u'z') return static_cast<std::uint32_t>(c - u'a' + 10);
+  if (c >= u'A' && c <= u'Z') return static_cast<std::uint32_t>(c - u'A' + 10);
+  return 36;
+}
+
+// The integer a text begins with: units up to U+0020 skipped, one sign, then "0x", "0o" or
+// "0b" for base 16, 8 or 2 (lowercase only), else base 10; digits up to the first other unit,
+// wrapping modulo 2^32.
+std::uint32_t LeadingInteger(u16string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] <= u' ')
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  std::uint32_t base = 10;
+  if (i + 1 < text.size() && text[i] == u'0') {
+    const char16_t prefix = text[i + 1];
+    base = prefix == u'x' ? 16 : prefix == u'o' ? 8 : prefix == u'b' ? 2 : 10;
+    if (base != 10) i += 2;
+  }
+  std::uint32_t result = 0;
+  for (; i < text.size() && DigitValue(text[i]) < base; ++i)
+    result = result * base + DigitValue(text[i]);
+  return negative ? 0u - result : result;
 }
 
 }  // namespace
@@ -179,27 +217,16 @@ std::uint32_t ProfileString(std::string_view content, const char16_t* section, c
                             const char16_t* defaultValue, char16_t* out, std::uint32_t capacity) {
   if (out == nullptr || capacity == 0) return 0;
   const auto value = Lookup(content, section, key);
-  return value ? Store(Unquote(*value), out, capacity) : StoreDefault(defaultValue, out, capacity);
+  return value ? Store(*value, out, capacity) : StoreDefault(defaultValue, out, capacity);
 }
 
 std::uint32_t ProfileInt(std::string_view content, const char16_t* section, const char16_t* key,
                          int defaultValue) {
-  const auto value = Lookup(content, section, key);
-  const u16string_view digits = value ? Unquote(*value) : u16string_view();
-  if (digits.empty()) return static_cast<std::uint32_t>(defaultValue);
-  std::size_t i = 0;
-  while (i < digits.size() && IsProfileSpace(digits[i]))
-    ++i;
-  bool negative = false;
-  if (i < digits.size() && (digits[i] == u'+' || digits[i] == u'-')) {
-    negative = digits[i] == u'-';
-    ++i;
-  }
-  std::uint32_t result = 0;
-  for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i) {
-    result = result * 10u + static_cast<std::uint32_t>(digits[i] - u'0');
-  }
-  return negative ? 0u - result : result;
+  // The value as a string read into a small buffer, so that only its first 29 units count.
+  char16_t text[kIntegerTextUnits];
+  const std::uint32_t n = ProfileString(content, section, key, u"", text, kIntegerTextUnits);
+  if (n == 0) return static_cast<std::uint32_t>(defaultValue);
+  return LeadingInteger(u16string_view(text, n));
 }
 
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
