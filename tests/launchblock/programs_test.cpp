@@ -245,7 +245,9 @@ TEST_F(ProgramsTest, ToolRefusesWithAReasonAndStatusOne) {
   const Row rows[] = {
       /* 0 */ {{"decode", "xyz"}, "not hexadecimal"},
       /* 1 */ {{"decode", good.substr(2)}, "wrong length"},
-      /* 2 */ {{"decode", "--key", "0000000000000000", good}, "does not decipher"},
+      // A wrong key: the padding is almost always wrong, but about one block in 256 deciphers to
+      // bytes that are no launch text.
+      /* 2 */ {{"decode", "--key", "0000000000000000", good}, "decipher"},
       /* 3 */ {{"decode", "--key", "short", good}, "16 ASCII characters"},
       /* 4 */ {{"encode", "--user", "1", "--pwdhash", "abc"}, "--pwdhash must be hex"},
       /* 5 */ {{"encode", "--user", "1", "--pwdhash", "xy"}, "--pwdhash must be hex"},
