@@ -56,8 +56,14 @@ PIDLIST_ABSOLUTE WINAPI BrowseForFolder(LPBROWSEINFOW info) {
     return nullptr;
   }
   item->hasPath = answer == 1;
-  std::lock_guard lock(pickedLock);
-  picked.insert(item);
+  try {
+    std::lock_guard lock(pickedLock);
+    picked.insert(item);
+  } catch (...) {
+    // No exception goes back into the module: no memory for the record is a cancel.
+    delete item;
+    return nullptr;
+  }
   return reinterpret_cast<PIDLIST_ABSOLUTE>(item);
 }
 
