@@ -45,8 +45,8 @@ const BadRow kBadRows[] = {
      u"v", 1},
     {"a megabyte value cut", "[Public]\nK=" + std::string(1 << 20, 'y'), std::u16string(259, u'y'),
      7},
-    // Only the first 29 units count: (10^29 - 1) modulo 2^32.
-    {"a megabyte of digits", "[Public]\nN=" + std::string(1 << 20, '9'), u"d", 2684354559u},
+    // Every digit counts: 10^k is a multiple of 2^32 from k = 32 on.
+    {"a megabyte of digits", "[Public]\nN=" + std::string(1 << 20, '9'), u"d", 4294967295u},
     {"no final line end", "[Public]\nK=v\nN=12", u"v", 12},
     {"CR-only line ends", "[Public]\rK=v\rN=2\r", u"v", 2},
     {"[ without ]", "[Public\nK=v\nN=1", u"d", 7},

@@ -142,17 +142,20 @@ std::optional<std::u16string> Lookup(std::string_view content, const char16_t* s
   return FindProfileValue(content, Field(support::View(section)), Field(support::View(key)));
 }
 
-// Stores a value or a default into `capacity` units, as the profile functions do: a text of two
-// or more units that begins and ends with the same quote loses its opening quote, is cut to
-// capacity - 1 units, and then loses its last unit (the closing quote) when capacity is at least
-// its remaining length. So a quoted text whose inside just fits (capacity = inside + 1) loses
-// its own last unit as well.
+// One pair of matching quotes around a text of two or more units is dropped.
+u16string_view Unquote(u16string_view text) {
+  if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') &&
+      text.back() == text.front()) {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+// Stores a value or a default into `capacity` units: it loses one pair of quotes, then is cut
+// to capacity - 1 units.
 std::uint32_t Store(u16string_view text, char16_t* out, std::uint32_t capacity) {
-  const bool quoted = text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') &&
-                      text.back() == text.front();
-  if (quoted) text.remove_prefix(1);
-  std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
-  if (quoted && capacity >= text.size() && n > 0) --n;
+  text = Unquote(text);
+  const std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
   std::copy_n(text.data(), n, out);
   out[n] = 0;
   return static_cast<std::uint32_t>(n);
@@ -167,37 +170,21 @@ std::uint32_t StoreDefault(const char16_t* defaultValue, char16_t* out, std::uin
   return Store(text, out, capacity);
 }
 
-// An integer's text is read as a string into this many units.
-constexpr std::uint32_t kIntegerTextUnits = 30;
-
-std::uint32_t DigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return static_cast<std::uint32_t>(c - u'0');
-  if (c >= u'a' && c <= u'z') return static_cast<std::uint32_t>(c - u'a' + 10);
-  if (c >= u'A' && c <= u'Z') return static_cast<std::uint32_t>(c - u'A' + 10);
-  return 36;
-}
-
-// The integer a text begins with: units up to U+0020 skipped, one sign, then "0x", "0o" or
-// "0b" for base 16, 8 or 2 (lowercase only), else base 10; digits up to the first other unit,
-// wrapping modulo 2^32.
+// The integer a value's text begins with: leading whitespace skipped, one sign, then decimal
+// digits up to the first other unit, wrapping modulo 2^32.
 std::uint32_t LeadingInteger(u16string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] <= u' ')
+  while (i < text.size() && IsProfileSpace(text[i]))
     ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
     negative = text[i] == u'-';
     ++i;
   }
-  std::uint32_t base = 10;
-  if (i + 1 < text.size() && text[i] == u'0') {
-    const char16_t prefix = text[i + 1];
-    base = prefix == u'x' ? 16 : prefix == u'o' ? 8 : prefix == u'b' ? 2 : 10;
-    if (base != 10) i += 2;
-  }
   std::uint32_t result = 0;
-  for (; i < text.size() && DigitValue(text[i]) < base; ++i)
-    result = result * base + DigitValue(text[i]);
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    result = result * 10u + static_cast<std::uint32_t>(text[i] - u'0');
+  }
   return negative ? 0u - result : result;
 }
 
@@ -222,11 +209,10 @@ std::uint32_t ProfileString(std::string_view content, const char16_t* section, c
 
 std::uint32_t ProfileInt(std::string_view content, const char16_t* section, const char16_t* key,
                          int defaultValue) {
-  // The value as a string read into a small buffer, so that only its first 29 units count.
-  char16_t text[kIntegerTextUnits];
-  const std::uint32_t n = ProfileString(content, section, key, u"", text, kIntegerTextUnits);
-  if (n == 0) return static_cast<std::uint32_t>(defaultValue);
-  return LeadingInteger(u16string_view(text, n));
+  const auto value = Lookup(content, section, key);
+  const u16string_view text = value ? Unquote(*value) : u16string_view();
+  if (text.empty()) return static_cast<std::uint32_t>(defaultValue);
+  return LeadingInteger(text);
 }
 
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,

@@ -5,7 +5,7 @@
 // ends the name or value it stands in; "[name]" opens a section and only the first section of a
 // name is searched; the first line of a key wins, and a line without '=' is a key without a
 // value; there are no comments; names match without regard to ASCII case; one pair of matching
-// quotes around a value or a default is dropped.
+// quotes around a value or a default is dropped before the cut to the capacity.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,7 @@ std::uint32_t ProfileString(std::string_view content, const char16_t* section, c
                             const char16_t* defaultValue, char16_t* out, std::uint32_t capacity);
 
 // GetPrivateProfileIntW over a file's bytes: `defaultValue` when the value is missing or empty,
-// else the integer its first 29 units begin with (after units up to U+0020 and one sign;
-// decimal, or "0x", "0o", "0b" for hexadecimal, octal, binary) modulo 2^32, 0 without digits.
+// else its leading decimal digits (after whitespace and one sign) modulo 2^32, 0 without digits.
 std::uint32_t ProfileInt(std::string_view content, const char16_t* section, const char16_t* key,
                          int defaultValue);
 
