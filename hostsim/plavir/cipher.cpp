@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "aes_cbc.h"
 #include "hostsim/core/catalog.h"
 #include "hostsim/core/host.h"
-#include "hostsim/plavir/aes.h"
 #include "support/utf.h"
 
 namespace hostsim {
@@ -29,7 +29,12 @@ std::optional<std::vector<unsigned char>> Encipher(const CipherState& state, con
   if (strnlen(key, kKeyLength + 1) != kKeyLength) return std::nullopt;
   const std::string plain =
       durvex::support::ToUtf8(std::u16string_view(text, static_cast<std::size_t>(textLength)));
-  return EncryptAes128Cbc(reinterpret_cast<const unsigned char*>(key), plain);
+  // A fresh random IV before the ciphertext, as the launch block's decoder expects.
+  launchblock::Key aesKey;
+  std::copy_n(reinterpret_cast<const unsigned char*>(key), kKeyLength, aesKey.begin());
+  const std::optional<launchblock::Iv> iv = launchblock::RandomIv();
+  if (!iv) return std::nullopt;
+  return launchblock::EncryptCbc(aesKey, *iv, plain);
 }
 
 }  // namespace
