@@ -10,7 +10,14 @@ scripts/install-deps.sh
 
 presets="dev asan"
 if scripts/install-windows-deps.sh; then
-  presets="$presets mingw-i686 mingw-x64"
+  # The i686 DLL is what a host ships; on a small machine the x86_64 suite is left to a bigger
+  # one (DURVEX_ALL_WINDOWS=1 runs it anyway), to keep the whole run well under half an hour.
+  presets="$presets mingw-i686"
+  if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_WINDOWS:-0}" = 1 ]; then
+    presets="$presets mingw-x64"
+  else
+    echo "test: $(nproc) cores: the x86_64 Windows suite is not run" >&2
+  fi
 else
   echo "test: no Windows toolchain and Wine here; the Windows suites are not run" >&2
 fi
