@@ -14,9 +14,9 @@ namespace durvex {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::GameDirectory;
 using testing::GameExe;
+using ::testing::IsEmpty;
 using testing::IsLowerHex;
 using testing::LauncherTest;
 
