@@ -10,14 +10,11 @@
 namespace durvex {
 namespace {
 
+using testing::Bytes;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::IsLowerHex;
 using testing::LauncherTest;
-
-const unsigned char* Bytes(const std::string& text) {
-  return reinterpret_cast<const unsigned char*>(text.data());
-}
 
 // Through Launch: the fields of the plain text and the length the cipher is told.
 TEST_F(LauncherTest, PlainTextCarriesNumberHashTextAndSignedTickCount) {

@@ -61,6 +61,11 @@ inline std::u16string GameExe() {
 }
 
 // True when `text` is lowercase hexadecimal digits only.
+// The bytes of a text, as SetUserInfo takes hash data.
+inline const unsigned char* Bytes(const std::string& text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
 inline bool IsLowerHex(std::u16string_view text) {
   for (char16_t c : text) {
     if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;

@@ -13,6 +13,7 @@
 namespace durvex {
 namespace {
 
+using testing::Bytes;
 using ::testing::ElementsAre;
 using testing::GameDirectory;
 using testing::GameExe;
@@ -30,10 +31,6 @@ std::string ConfigBytes() {
   bytes[10] = '\n';
   bytes[11] = '\xff';
   return bytes;
-}
-
-const unsigned char* Bytes(const std::string& text) {
-  return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 TEST_F(LauncherTest, FetchesItsServicesInOrderAndGivesThemBackWhenReleased) {
