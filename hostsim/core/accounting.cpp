@@ -5,8 +5,7 @@
 namespace hostsim {
 
 Accounting::~Accounting() {
-  // Objects may refer to each other's interfaces while they go; destroy them in reverse order
-  // of their addresses' map, each once.
+  // One at a time, so that an object whose destructor gives back another finds the map whole.
   while (!objects_.empty())
     objects_.erase(objects_.begin());
 }

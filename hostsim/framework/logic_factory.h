@@ -42,8 +42,7 @@ class SimLogicFactory final : public durvex::host::LogicFactory {
   SimGlobalInterfaces& globals() { return globals_; }
 
  private:
-  // The service of the catalog registered under `id` as a host-wide object, or null when
-  // `serviceName` is missing.
+  // Records the hand-out of `service`, or of null when `serviceName` is missing.
   template <class Interface>
   Interface* Handed(const char* serviceName, const char* operation, Interface* service);
 

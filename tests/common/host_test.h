@@ -14,6 +14,7 @@
 #include "common/platform_seam.h"
 #include "host/component.h"
 #include "hostsim/core/host.h"
+#include "module/create_object.h"
 
 namespace durvex::testing {
 
@@ -28,7 +29,9 @@ using ComponentPtr = std::unique_ptr<Interface, ReleaseComponent>;
 
 // A new component of `classId` through the module's export, as the host makes it.
 template <class Interface>
-ComponentPtr<Interface> MakeComponent(std::uint32_t classId);
+ComponentPtr<Interface> MakeComponent(std::uint32_t classId) {
+  return ComponentPtr<Interface>(static_cast<Interface*>(CreateObject(classId)));
+}
 
 class HostTest : public ::testing::Test {
  protected:
@@ -53,5 +56,3 @@ class HostTest : public ::testing::Test {
 };
 
 }  // namespace durvex::testing
-
-#include "common/host_test_inl.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/host_test.h"
-#include "dialog/desktop_routing.h"
+#include "common/desktop_routing.h"
 #include "dialog/directory_dialog_interface.h"
 #include "hostsim/events/event_hub.h"
 #include "hostsim/gantrel/message_box.h"

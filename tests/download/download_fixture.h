@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/desktop_routing.h"
+#include "common/desktop_routing.h"
 #include "hostsim/gantrel/message_box.h"
 #include "hostsim/mainwindow/main_window.h"
 #include "manager/manager_fixture.h"

@@ -1,6 +1,6 @@
 // On Windows the platform seam reaches the real desktop: a real folder picker, real windows
-// and real fonts. The dialog's tests route those operations to the stand-in desktop of the
-// current host instead, as the POSIX backend's desktop hooks do.
+// and real fonts. The tests that run the dialog route those operations to the stand-in desktop of
+// the current host instead, as the POSIX backend's desktop hooks do.
 #pragma once
 
 #ifdef _WIN32
