@@ -38,4 +38,19 @@ fi
 if [ $# -eq 0 ]; then
   exit 0
 fi
-exec wine "$@"
+
+# Under load Wine now and then fails to start the program at all ("Application could not be
+# started"); that is the emulator, not the test, so such a start is tried again, twice at most.
+# The program's own output and exit code pass through unchanged.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2 3; do
+  status=0
+  wine "$@" 2>"$errors" || status=$?
+  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] &&
+     grep -q "Application could not be started" "$errors"; then
+    continue
+  fi
+  cat "$errors" >&2
+  exit "$status"
+done
