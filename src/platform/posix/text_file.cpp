@@ -84,12 +84,19 @@ std::u16string DecodeUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& nativePath) {
-  const FileDescriptor file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::nullopt;
+  // Only a regular file is read. The test before the open keeps devices and FIFOs from being
+  // opened at all; the open never blocks and is not inherited by a program started later; the
+  // test after it holds for what was really opened.
   struct stat info {};
+  if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const FileDescriptor file(open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return std::nullopt;
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes)
+    return std::nullopt;
+  // The size is only a hint (the file may grow or shrink while it is read): the buffer grows
+  // with what is read, and a file that grows past the limit is refused all the same.
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(file.get(), chunk, sizeof chunk);
@@ -98,6 +105,7 @@ std::optional<std::string> ReadFileBytes(const std::string& nativePath) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) return std::nullopt;
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
   return bytes;

@@ -9,7 +9,11 @@
 
 namespace durvex::platform::posix {
 
-// The file's current bytes; nullopt when it cannot be opened or read (missing, a directory).
+// The largest text file that is read; a larger one answers as a missing file.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
+
+// The file's current bytes; nullopt when it is not a regular file (missing, a directory, a
+// FIFO, a device), is larger than kMaxTextFileBytes, or cannot be read. Never blocks on open.
 std::optional<std::string> ReadFileBytes(const std::string& nativePath);
 
 // UTF-16 text of a file's bytes: EF BB BF marks UTF-8, FF FE UTF-16LE, FE FF UTF-16BE (the mark
