@@ -101,7 +101,6 @@ class SimPart {
 class SimTextPart final : public durvex::host::TextPart, public SimPart {
  public:
   explicit SimTextPart(SimControl& control);
-  int GetVersion() override { return 1; }
   void SetFont(durvex::platform::GdiHandle font, int redraw) override;
   void SetColor(int colorNumber, std::uint32_t colorRef, int redraw) override;
 };
@@ -109,7 +108,6 @@ class SimTextPart final : public durvex::host::TextPart, public SimPart {
 class SimStylePart final : public durvex::host::StylePart, public SimPart {
  public:
   SimStylePart(SimControl& control, const char* suffix);
-  int GetVersion() override { return 1; }
 };
 
 class SimEventSource final : public durvex::host::EventSource {

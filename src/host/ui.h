@@ -92,16 +92,16 @@ class EventSource {
   ~EventSource() = default;
 };
 
-// A part of a control that UIStyleManager styles; what it holds is the host's.
+// A part of a control that UIStyleManager styles. The module only hands it back to the host
+// and calls nothing on it, so it declares no operation: its layout is the host's.
 class StylePart {
- public:
-  virtual int GetVersion() = 0;
-
  protected:
+  StylePart() = default;
   ~StylePart() = default;
 };
 
-// The part of a control that draws its text.
+// The part of a control that draws its text: SetFont, then SetColor, and no other slot. Its
+// style-part base is empty, so the text part and its style part are one address.
 class TextPart : public StylePart {
  public:
   virtual void SetFont(platform::GdiHandle font, int redraw) = 0;

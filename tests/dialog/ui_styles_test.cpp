@@ -1,7 +1,12 @@
 // Style registration of the dialog's controls with the host's UIStyleManager.
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include "dialog/dialog_fixture.h"
+#include "host/ui.h"
 
 namespace durvex::testing {
 namespace {
@@ -124,6 +129,32 @@ TEST_F(UIStylesTest, WithoutALogicFactoryNothingIsRegisteredOrLogged) {
   EXPECT_THAT(Styles().registrations, IsEmpty());
   EXPECT_THAT(Styles().unregistrations, IsEmpty());
   EXPECT_THAT(Errors(), IsEmpty());
+}
+
+// The table slot that a host's call of a virtual operation goes through, read from the pointer
+// to member that names the operation: every toolchain of this project stores a virtual one as
+// its byte offset in the table plus one. -1 for an operation that is not virtual.
+template <class Member>
+std::ptrdiff_t Slot(Member member) {
+  struct Representation {
+    std::uintptr_t pointer;
+    std::ptrdiff_t adjustment;
+  };
+  static_assert(sizeof(Member) == sizeof(Representation));
+  Representation representation;
+  std::memcpy(&representation, &member, sizeof representation);
+  if ((representation.pointer & 1) == 0) return -1;
+  return static_cast<std::ptrdiff_t>((representation.pointer - 1) / sizeof(void*));
+}
+
+// A host builds the text part from its table alone: SetFont in the first slot, SetColor in the
+// second. The style parts carry nothing, no table either, so a host may lay them out as it
+// likes, and the text part's style part is the text part's own address.
+TEST(StylePartLayout, TextPartIsSetFontThenSetColorAndStylePartsHaveNoTable) {
+  EXPECT_EQ(Slot(&host::TextPart::SetFont), 0);
+  EXPECT_EQ(Slot(&host::TextPart::SetColor), 1);
+  EXPECT_FALSE(std::is_polymorphic_v<host::StylePart>);
+  EXPECT_TRUE(std::is_empty_v<host::StylePart>);
 }
 
 }  // namespace
