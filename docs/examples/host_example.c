@@ -25,9 +25,9 @@
 #endif
 /* CreateObject is cdecl: the caller removes the argument. */
 #if defined(_WIN32)
-#define CDECL __cdecl
+#define CDECL_CALL __cdecl
 #else
-#define CDECL
+#define CDECL_CALL
 #endif
 
 typedef struct Object {
@@ -50,7 +50,7 @@ typedef struct LocatorTable {
   /* then the destructor and OnSetLogicFactory: the module's own, never called by a host */
 } LocatorTable;
 
-typedef Object*(CDECL* CreateObjectFunction)(uint32_t classId);
+typedef Object*(CDECL_CALL* CreateObjectFunction)(uint32_t classId);
 
 /* ---- What the host implements: a file store, the storage factory, the LogicFactory ---- */
 static FILE* openFile;
@@ -144,7 +144,7 @@ static const struct {
 static Object logicFactory = {&logicFactoryTable};
 
 /* ---- Loading ---- */
-static CreateObjectFunction LoadModule(const char* modulePath) {
+static CreateObjectFunction LoadDurvex(const char* modulePath) {
 #if defined(_WIN32)
   /* The host's own modules first, as a host loads them; Durvex.dll imports Sorvenk.dll. */
   if (LoadLibraryA("Sorvenk.dll") == NULL) return NULL;
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: host_example MODULE\n");
     return 2;
   }
-  CreateObjectFunction createObject = LoadModule(argv[1]);
+  CreateObjectFunction createObject = LoadDurvex(argv[1]);
   if (createObject == NULL) {
     fprintf(stderr, "cannot load %s or find its CreateObject\n", argv[1]);
     return 2;
