@@ -76,6 +76,7 @@ int SimCipherService::Encrypt(const char16_t* text, int textLength, const char* 
       *size = static_cast<std::uint32_t>(bytes->size());
       result = 1;
     }
+    if (state.reportedBytes.has_value()) *size = *state.reportedBytes;
   }
   Recorder& recorder = host_.recorder();
   // Neither the text nor the key is shown: the transcript may be printed.

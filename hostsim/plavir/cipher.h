@@ -18,6 +18,8 @@ struct CipherState {
   std::optional<int> outputSize;               // GetOutputSize answers this instead of the bound
   std::optional<std::uint32_t> producedBytes;  // Encrypt produces this many pattern bytes
                                                // (0x00, 0x01, ...) instead of the ciphertext
+  std::optional<std::uint32_t> reportedBytes;  // Encrypt reports this size, whatever it
+                                               // wrote: a cipher that breaks its contract
   int getOutputSizeCalls = 0;
   int encryptCalls = 0;
   // The last Encrypt's text (textLength units) and key; for tests only, never recorded.

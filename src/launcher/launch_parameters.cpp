@@ -1,5 +1,7 @@
 #include "launcher/launch_parameters.h"
 
+#include <algorithm>
+
 #include "launcher/host_block.h"
 #include "platform/platform.h"
 #include "support/format.h"
@@ -48,7 +50,9 @@ int EncryptToHex(const ParameterServices& services, const char16_t* plainText, c
   HostBlock block = HostBlock::Allocate(services.owner, size);
   if (!block) return 0;
   services.cipher->Encrypt(plainText, textLength, kLaunchKey, block.get(), &size);
-  return support::DataToHexString(block.get(), static_cast<int>(size), out, capacity);
+  // A cipher that reports more than the block holds must not make the module read past it.
+  const auto produced = std::min(size, static_cast<std::uint32_t>(outputSize));
+  return support::DataToHexString(block.get(), static_cast<int>(produced), out, capacity);
 }
 
 }  // namespace durvex::launcher

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 
 #include "hostsim/plavir/text_encoder.h"
@@ -158,6 +159,7 @@ class LaunchParametersTest : public testing::HostTest {
     services.cipher = static_cast<host::CipherService*>(
         host.objectFactory().Create(&owner, u"Plavir.dll", host::kCipherServiceId));
     host.recorder().SetName(&owner, "owner");
+    std::fill(std::begin(out), std::end(out), kMarker);
   }
   ~LaunchParametersTest() override = default;
   void TearDown() override {
@@ -166,9 +168,23 @@ class LaunchParametersTest : public testing::HostTest {
     HostTest::TearDown();
   }
 
+  // The hex digits before the first marker unit, and whether every unit from there on still
+  // holds the marker: the digits are all that was written, no terminator and nothing past.
+  std::u16string_view Digits() const {
+    const auto* end = std::find(std::begin(out), std::end(out), kMarker);
+    return {out, static_cast<std::size_t>(end - std::begin(out))};
+  }
+  bool RestUntouched() const {
+    return std::all_of(std::begin(out) + Digits().size(), std::end(out),
+                       [](char16_t unit) { return unit == kMarker; });
+  }
+
+  static constexpr char16_t kMarker = u'\xA5A5';
   int owner = 0;
   launcher::ParameterServices services{};
-  char16_t out[launcher::kParameterBufferUnits] = {};
+  // Filled with the marker: the module writes no terminator, so zeros would hide where it
+  // stopped.
+  char16_t out[launcher::kParameterBufferUnits];
 };
 
 TEST_F(LaunchParametersTest, RefusesMissingOutputAndMissingServices) {
@@ -186,13 +202,15 @@ TEST_F(LaunchParametersTest, RefusesMissingOutputAndMissingServices) {
   noCipher.cipher = nullptr;
   EXPECT_EQ(launcher::BuildLaunchParameters(noCipher, 1, hash, 2, out, 260), 0);
   EXPECT_EQ(launcher::EncryptToHex(noCipher, u"text", out, 260), 0);
-  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(Digits(), u"");
+  EXPECT_TRUE(RestUntouched());
 
   EXPECT_EQ(launcher::BuildLaunchParameters(services, 1, hash, 2, out, 260), 1);
-  EXPECT_TRUE(IsLowerHex(out));
+  EXPECT_TRUE(IsLowerHex(Digits()));
+  EXPECT_TRUE(RestUntouched());
   // The IV and at least one block of 16 bytes, in whole blocks.
-  EXPECT_GE(support::TextLength(out), 64u);
-  EXPECT_EQ(support::TextLength(out) % 32, 0u);
+  EXPECT_GE(Digits().size(), 64u);
+  EXPECT_EQ(Digits().size() % 32, 0u);
 }
 
 TEST_F(LaunchParametersTest, CipherIsToldTheTextLengthInUtf16Units) {
@@ -205,11 +223,34 @@ TEST_F(LaunchParametersTest, CipherIsToldTheTextLengthInUtf16Units) {
   ASSERT_EQ(text.size(), 60u);
   // Room for the 144 bytes: what is checked here is the length, not the capacity.
   EXPECT_EQ(launcher::EncryptToHex(services, text.c_str(), out, 288), 1);
-  EXPECT_EQ(support::TextLength(out), 288u);
+  EXPECT_EQ(Digits().size(), 288u);
+  EXPECT_TRUE(RestUntouched());
   EXPECT_THAT(host.recorder().Lines("CipherService."),
               ElementsAre("CipherService.GetOutputSize(60) -> 208",
                           "CipherService.Encrypt(60, block@1, 208) -> 1, size 144"));
   EXPECT_EQ(host.state<hostsim::CipherState>().lastText, text);
+}
+
+// A cipher that reports more bytes than the block it was given: only the block is read, as
+// much of it as the cipher was told it may fill.
+TEST_F(LaunchParametersTest, AReportedSizePastTheBlockReadsTheBlockOnly) {
+  auto& cipher = host.state<hostsim::CipherState>();
+  cipher.outputSize = 100;
+  cipher.producedBytes = 100;
+  std::u16string expected;
+  for (int i = 0; i < 100; ++i) {
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    expected += kDigits[i >> 4];
+    expected += kDigits[i & 15];
+  }
+  for (std::uint32_t reported : {101u, 4096u, 0x80000000u, 0xFFFFFFFFu}) {
+    std::fill(std::begin(out), std::end(out), kMarker);
+    cipher.reportedBytes = reported;
+    EXPECT_EQ(launcher::EncryptToHex(services, u"text", out, 260), 1) << reported;
+    EXPECT_EQ(Digits(), expected) << reported;
+    EXPECT_TRUE(RestUntouched()) << reported;
+  }
+  EXPECT_THAT(host.desktop().debugLines(), IsEmpty());
 }
 
 }  // namespace
