@@ -36,8 +36,7 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
     // The configuration file is written anew from the game's current data at every click.
     char16_t configPath[support::kPathCapacity] = {};
     char16_t installPath[support::kPathCapacity] = {};
-    locator_.SaveGameConfig(game->GetName(), game->GetConfigData(), game->GetConfigSize(),
-                            configPath, support::kPathCapacity - 1);
+    SaveGameConfigOf(game, configPath, support::kPathCapacity - 1);
     locator_.GetInstalledExePath(configPath, installPath, support::kPathCapacity - 1);
 
     if (installPath[0] != 0) {
@@ -47,8 +46,9 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
         // Installed. The game item itself starts nothing; an entry starts the game with the
         // entry's own data. The launcher resolves the path against the host directory again.
         if (IsGameEntry(type)) {
-          launcher_.Launch(installPath, item->GetConfigData(),
-                           static_cast<std::uint16_t>(item->GetConfigSize()));
+          const unsigned char* data = item->GetConfigData();
+          const std::uint32_t size = item->GetConfigSize();
+          launcher_.Launch(installPath, data, static_cast<std::uint16_t>(size));
         }
         return;
       }

@@ -25,6 +25,14 @@ void* CExternalGameManager::GlobalInterface(std::uint32_t id) {
   return registry != nullptr ? registry->GetInterface(id) : nullptr;
 }
 
+int CExternalGameManager::SaveGameConfigOf(host::GameTreeItem* game, char16_t* path, int capacity) {
+  // One call at a time: in the arguments of one call their order would be the compiler's.
+  const char16_t* name = game->GetName();
+  const unsigned char* data = game->GetConfigData();
+  const std::uint32_t size = game->GetConfigSize();
+  return locator_.SaveGameConfig(name, data, size, path, capacity);
+}
+
 int CExternalGameManager::OnSetLogicFactory() {
   logClient.Trace(u"OnSetLogicFactory()");
   auto* found = static_cast<host::DownloadServiceObject*>(GlobalInterface(host::kDownloadService));

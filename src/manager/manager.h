@@ -95,6 +95,9 @@ class CExternalGameManager final : public module::ComponentBase<ExternalGameMana
   // The game item that `item` belongs to: itself for a game item, the game item under its id
   // for an entry; null when there is none.
   host::GameTreeItem* GetGameItem(host::GameTreeItem* item);
+  // Has the locator write `game`'s configuration file and put its path in `path`; the item is
+  // asked its name, data and size in that order. The locator's result.
+  int SaveGameConfigOf(host::GameTreeItem* game, char16_t* path, int capacity);
   // The game's web page from its configuration file into `url` (empty when there is none).
   void GetGameURL(host::GameTreeItem* game, char16_t* url, int capacity);
   // The host's main window, 0 when there is none: the owner of the download messages.

@@ -41,10 +41,7 @@ void CExternalGameManager::GetGameURL(host::GameTreeItem* game, char16_t* url, i
     support::SafeCopy(configPath, support::kPathCapacity, cached->second.c_str());
   } else {
     // The file is written the first time only; later calls read it as it stands on disk.
-    if (!locator_.SaveGameConfig(game->GetName(), game->GetConfigData(), game->GetConfigSize(),
-                                 configPath, support::kPathCapacity)) {
-      return;
-    }
+    if (!SaveGameConfigOf(game, configPath, support::kPathCapacity)) return;
     configPaths_.emplace(id, configPath);
   }
   char16_t absolute[support::kPathCapacity] = {};

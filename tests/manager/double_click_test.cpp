@@ -184,6 +184,32 @@ TEST_F(DoubleClickTest, DownloadsAGameThatIsNotInstalledUntilTheServiceReports) 
   EXPECT_EQ(downloads().starts[1].key, start.key);
 }
 
+// The item is asked for each value on its own, in the order of its operations, so that every
+// build makes the same calls in the same order: the game's name, data and size for its file,
+// then the entry's data and size for the launch; the page asks for the game's three again.
+TEST_F(DoubleClickTest, AsksTheItemsOneValueAtATimeInTheOrderOfTheirOperations) {
+  WriteFile("Games/pine.exe", "exe");
+  installedExe = u"Games\\pine.exe";
+  hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", "[Public]\r\n");
+  hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]");
+  host.recorder().SetName(&game, "game");
+  host.recorder().SetName(&entry, "entry");
+  manager->DoubleClickOn(&entry);
+  manager->NavigateURL(&entry);
+  std::vector<std::string> asked;
+  for (const std::string& line : host.recorder().Lines()) {
+    if (line.find(".GetName()") != std::string::npos ||
+        line.find(".GetConfig") != std::string::npos) {
+      asked.push_back(line);
+    }
+  }
+  EXPECT_THAT(asked, ElementsAre("game.GetName() -> \"Pine\"", "game.GetConfigData() -> data",
+                                 "game.GetConfigSize() -> 10", "entry.GetConfigData() -> data",
+                                 "entry.GetConfigSize() -> 3", "game.GetName() -> \"Pine\"",
+                                 "game.GetConfigData() -> data", "game.GetConfigSize() -> 10"));
+  EXPECT_EQ(starts.size(), 1u);
+}
+
 TEST_F(DoubleClickTest, DoesNothingWithoutTheGameTree) {
   hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
   host.faults().RemoveGlobal(host::kGameTreeService);
