@@ -210,6 +210,56 @@ TEST_F(DoubleClickTest, AsksTheItemsOneValueAtATimeInTheOrderOfTheirOperations) 
   EXPECT_EQ(starts.size(), 1u);
 }
 
+// The install path is read with room for 258 units and a terminator: a registry value of 259
+// units does not fit, and the game counts as not installed even though the file is there.
+TEST_F(DoubleClickTest, AnInstallPathOf259UnitsCountsAsNotInstalled) {
+  const std::u16string directory = HostDir() + u"\\Games\\";
+  std::uint32_t id = 20;
+  for (const auto& [units, launched] : {std::pair{258u, true}, std::pair{259u, false}}) {
+    const std::u16string exe =
+        directory + std::u16string(units - directory.size() - 4, u'p') + u".exe";
+    ASSERT_EQ(exe.size(), units);
+    WriteFile(std::filesystem::path("Games") / support::ToUtf8(exe.substr(directory.size())), "x");
+    installedExe = exe;
+    starts.clear();
+    host.log().Clear();
+    ++id;
+    AddGame(id, u"Pine" + support::FromUtf8(std::to_string(id)), GameConfig("IfDown=1\r\n"));
+    manager->DoubleClickOn(&hostsim::AddTreeItem(host, id, 10, u"Entry", "[E]"));
+    if (launched) {
+      ASSERT_EQ(starts.size(), 1u) << units;
+      EXPECT_EQ(starts[0].file, exe);
+    } else {
+      EXPECT_THAT(starts, IsEmpty()) << units;
+    }
+    EXPECT_EQ(Downloads(), launched ? 0u : 1u) << units;
+  }
+}
+
+// Launch gets the install path as the registry gave it, not the manager's resolution of it,
+// which is cut to 259 units: the launcher resolves it again and starts only a path that
+// resolves whole, never the other file that the cut names.
+TEST_F(DoubleClickTest, LaunchGetsTheInstallPathAsReadNotItsCutResolution) {
+  const std::size_t room = 259 - (HostDir() + u"\\Games\\").size();
+  WriteFile(std::filesystem::path("Games") / std::string(room, 'a'), "the cut names me");
+  installedExe = u"Games\\" + std::u16string(room + 5, u'a');
+  AddGame(7, u"Pine", GameConfig(""));
+  manager->DoubleClickOn(&hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]"));
+  EXPECT_THAT(starts, IsEmpty());
+  EXPECT_EQ(ReadFile("Games/newgames.cfg"), "");
+}
+
+// The TopKey is read into 1024 units, so a TopKey of 1000 units keys the URL table whole.
+TEST_F(DoubleClickTest, ATopKeyOf1000UnitsReachesTheUrlTableWhole) {
+  const std::string topKey(1000, 'K');
+  AddGame(7, u"Pine",
+          "[Public]\r\nTopKey=" + topKey + "\r\nIfDown=1\r\nDownURL=http://a/pine.exe\r\n");
+  manager->DoubleClickOn(&hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]"));
+  ASSERT_EQ(manager->downloadUrls().size(), 1u);
+  EXPECT_EQ(manager->downloadUrls().begin()->first, support::FromUtf8(topKey));
+  EXPECT_EQ(downloads().starts.size(), 1u);
+}
+
 TEST_F(DoubleClickTest, DoesNothingWithoutTheGameTree) {
   hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
   host.faults().RemoveGlobal(host::kGameTreeService);
