@@ -213,7 +213,7 @@ void SimControl::SetTitle(const char16_t* text) {
 
 void SimControl::EndModal(int code) {
   Record(host_.recorder().Call("EndModal", code));
-  if (!modal_) return;
+  if (!modal_ || host_.state<UiState>().ignoredEndCodes.contains(code)) return;
   ended_ = true;
   endCode_ = code;
 }
@@ -288,7 +288,12 @@ void SimControl::Play(const UserAction& action) {
   Recorder& recorder = host_.recorder();
   switch (action.kind) {
     case UserAction::Kind::kClick:
-      Click(action.value);
+      recorder.Record(recorder.Call("User.Click", action.value));
+      Click(action.value, action.value);
+      break;
+    case UserAction::Kind::kRawClick:
+      recorder.Record(recorder.Call("User.RawClick", action.value, action.reportedId));
+      Click(action.value, action.reportedId);
       break;
     case UserAction::Kind::kPick:
       host_.desktop().pickerAnswers.push_back(action.answer);
@@ -311,18 +316,12 @@ void SimControl::Play(const UserAction& action) {
   }
 }
 
-void SimControl::Click(int controlId) {
-  host_.recorder().Record(host_.recorder().Call("User.Click", controlId));
-  SimControl* button = nullptr;
-  for (SimControl* child : Children()) {
-    if (child->kind_ != ControlKind::kButton) continue;
-    if (button == nullptr || child->controlId_ == controlId) button = child;
-    if (child->controlId_ == controlId) break;
-  }
-  if (button == nullptr) return;
+void SimControl::Click(int buttonId, int reportedId) {
+  SimControl* button = Child(buttonId);
+  if (button == nullptr || button->kind_ != ControlKind::kButton) return;
   for (EventSink* sink : std::vector<EventSink*>(button->sinks_)) {
     // On a button the host takes every sink for a button sink.
-    static_cast<IButtonEventSink*>(sink)->OnClick(static_cast<std::uint32_t>(controlId));
+    static_cast<IButtonEventSink*>(sink)->OnClick(static_cast<std::uint32_t>(reportedId));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,25 @@ inline constexpr int kBrowseButtonId = 5;
 
 // What the user does while a dialog runs.
 struct UserAction {
-  enum class Kind { kClick, kPick, kSetText, kHide, kShow, kClose };
+  enum class Kind { kClick, kRawClick, kPick, kSetText, kHide, kShow, kClose };
   Kind kind = Kind::kClose;
-  int value = 0;        // kClick, kSetText: the control id; kClose: the end code
+  int value = 0;        // kClick, kRawClick, kSetText: the control id; kClose: the end code
   PickerAnswer answer;  // kPick
   std::u16string text;  // kSetText
+  int reportedId = 0;   // kRawClick: the id that the button's sinks are told
 
-  // Clicks the button with that control id. An id that no button has reaches the sinks of the
-  // dialog's first button with that id, as from a control the module does not know.
-  static UserAction Click(int controlId) { return {Kind::kClick, controlId, {}, u""}; }
+  // Clicks the button with that control id; when the dialog has no such button, nothing
+  // happens.
+  static UserAction Click(int controlId) { return {Kind::kClick, controlId, {}, u"", 0}; }
+  // The button with id `buttonId` tells its sinks `reportedId` instead of its own id: a click
+  // as from a control that the module does not know, for the tests that need one.
+  static UserAction RawClick(int buttonId, int reportedId) {
+    return {Kind::kRawClick, buttonId, {}, u"", reportedId};
+  }
   // Answers the next folder picker (the picker that a following click opens).
-  static UserAction Pick(PickerAnswer answer) { return {Kind::kPick, 0, std::move(answer), u""}; }
+  static UserAction Pick(PickerAnswer answer) {
+    return {Kind::kPick, 0, std::move(answer), u"", 0};
+  }
   static UserAction PickPath(std::u16string path, std::u16string displayName = u"") {
     return Pick({PickerAnswer::Kind::kPath, std::move(path), std::move(displayName)});
   }
@@ -45,13 +54,13 @@ struct UserAction {
   static UserAction PickCancel() { return Pick({}); }
   // The text of the child with that control id changes (the host or the user edits it).
   static UserAction SetText(int controlId, std::u16string text) {
-    return {Kind::kSetText, controlId, {}, std::move(text)};
+    return {Kind::kSetText, controlId, {}, std::move(text), 0};
   }
   // The host asks the module to hide its windows, or to show them again.
-  static UserAction Hide() { return {Kind::kHide, 0, {}, u""}; }
-  static UserAction Show() { return {Kind::kShow, 0, {}, u""}; }
+  static UserAction Hide() { return {Kind::kHide, 0, {}, u"", 0}; }
+  static UserAction Show() { return {Kind::kShow, 0, {}, u"", 0}; }
   // The user closes the dialog window otherwise than through the module: DoModal returns `code`.
-  static UserAction Close(int code) { return {Kind::kClose, code, {}, u""}; }
+  static UserAction Close(int code) { return {Kind::kClose, code, {}, u"", 0}; }
 };
 
 // One DoModal as the user saw it.
@@ -66,6 +75,8 @@ struct UiState {
   // by the user with end code 0.
   std::deque<UserAction> actions;
   std::vector<ModalRun> runs;
+  // EndModal with one of these codes is recorded and ends nothing: a host that ignores it.
+  std::set<int> ignoredEndCodes;
   // The last window handle given to a control of this host: 0x20010, 0x20020, ...
   durvex::platform::WindowHandle lastWindow = 0x20000;
 };
@@ -166,7 +177,8 @@ class SimControl final : public HostObjectOf<durvex::host::Control> {
   std::vector<SimControl*> Children();
   SimControl* Child(int controlId);
   void Play(const UserAction& action);
-  void Click(int controlId);
+  // The button with id `buttonId` tells its sinks `reportedId`.
+  void Click(int buttonId, int reportedId);
 
   Host& host_;
   ControlKind kind_;

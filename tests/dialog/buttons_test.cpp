@@ -140,13 +140,41 @@ TEST_F(ButtonsTest, WithoutMessageBoxesNothingIsShownAndTheHandlersGoOn) {
               ElementsAre("DialogWindow@1.EndModal(1)"));
 }
 
+// The ids come from the Browse button, which tells its sink an id that is not its own: no
+// button of the dialog has them.
 TEST_F(ButtonsTest, ClicksFromOtherIdsDoNothing) {
-  EXPECT_THAT(Run(u"C:\\Initial", {UserAction::Click(0), UserAction::Click(1), UserAction::Click(2),
-                                   UserAction::Click(6), start}),
+  auto from = [](int id) { return UserAction::RawClick(hostsim::kBrowseButtonId, id); };
+  EXPECT_THAT(Run(u"C:\\Initial", {UserAction::PickPath(u"E:\\Chosen"), from(0), from(1), from(2),
+                                   from(6), from(-1), start}),
               Optional(std::u16string(u"C:\\Initial")));
-  EXPECT_THAT(Between("User.Click(0)", "User.Click(3)"),
-              ElementsAre("User.Click(0)", "User.Click(1)", "User.Click(2)", "User.Click(6)",
-                          "User.Click(3)"));
+  EXPECT_THAT(Between("User.RawClick(5, 0)", "User.Click(3)"),
+              ElementsAre("User.RawClick(5, 0)", "User.RawClick(5, 1)", "User.RawClick(5, 2)",
+                          "User.RawClick(5, 6)", "User.RawClick(5, -1)", "User.Click(3)"));
+}
+
+// A button that could not be made cannot be clicked: without Browse there is no picker.
+TEST_F(ButtonsTest, WithoutTheBrowseButtonNothingIsBrowsed) {
+  // Browse is the first button made.
+  host.faults().FailCreate(u"Trovane.dll", host::kButtonClass, 1);
+  EXPECT_THAT(Run(u"C:\\Initial", {UserAction::PickPath(u"E:\\Chosen"), browse, start}),
+              Optional(std::u16string(u"C:\\Initial")));
+  EXPECT_THAT(Logged(), ::testing::Not(::testing::Contains(::testing::StartsWith(kBrowseCalled))));
+}
+
+// Cancel clears the whole result, not only its first unit. A host that ignores EndModal(0) and
+// then ends the dialog with 1 gets null; a Start download after that holds its own text and
+// zeros, nothing of the folder that Browse chose before.
+TEST_F(ButtonsTest, CancelClearsAll260UnitsOfTheResult) {
+  host.state<hostsim::UiState>().ignoredEndCodes = {0};
+  const UserAction pick = UserAction::PickPath(u"E:\\Chosen\\Folder");
+  EXPECT_EQ(Run(u"C:\\Initial", {pick, browse, cancel, UserAction::Close(1)}), std::nullopt);
+  EXPECT_EQ(host.state<hostsim::UiState>().runs.at(0).code, 1);
+
+  Script({pick, browse, cancel, UserAction::SetText(2, u"D"), start});
+  ComponentPtr<Dialog> dialog = MakeDialog();
+  const char16_t* result = dialog->ShowBrowseDialog(kOwner, u"C:\\Initial");
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(std::u16string(result, 260), u"D" + std::u16string(259, u'\0'));
 }
 
 TEST_F(ButtonsTest, HideAndShowActOnTheDialogAndTheWindowsItOpened) {
