@@ -6,6 +6,9 @@
  *   host_example MODULE    (MODULE: libDurvex.so or Durvex.dll)
  *
  * Exit status 0 when every answer was the expected one. */
+#if !defined(_WIN32)
+#define _POSIX_C_SOURCE 200809L /* readlink */
+#endif
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -15,6 +18,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 /* Member operations: thiscall on 32-bit Windows, the object as the first argument elsewhere. */
@@ -152,10 +156,23 @@ static CreateObjectFunction LoadDurvex(const char* modulePath) {
   if (module == NULL) return NULL;
   return (CreateObjectFunction)(void (*)(void))GetProcAddress(module, "CreateObject");
 #else
-  /* libDurvex.so needs libSorvenk.so: the one already loaded answers for it. */
-  if (dlopen("libSorvenk.so", RTLD_NOW | RTLD_GLOBAL) == NULL) return NULL;
+  /* libDurvex.so needs libSorvenk.so: the one already loaded answers for it. This host keeps
+   * its modules beside its executable. */
+  char own[4096];
+  ssize_t n = readlink("/proc/self/exe", own, sizeof own - 32);
+  if (n <= 0) return NULL;
+  while (n > 0 && own[n - 1] != '/')
+    --n;
+  strcpy(own + n, "libSorvenk.so");
+  if (dlopen(own, RTLD_NOW | RTLD_GLOBAL) == NULL) {
+    fprintf(stderr, "%s\n", dlerror());
+    return NULL;
+  }
   void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
-  if (module == NULL) return NULL;
+  if (module == NULL) {
+    fprintf(stderr, "%s\n", dlerror());
+    return NULL;
+  }
   CreateObjectFunction createObject;
   *(void**)&createObject = dlsym(module, "CreateObject");
   return createObject;
