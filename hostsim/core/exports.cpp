@@ -61,7 +61,7 @@ ForwardingLog forwardingLog;
 void* GetFactoryExport(int which) {
   ++getFactoryCalls;
   Host* host = Host::Current();
-  if (host == nullptr) return nullptr;
+  if (host == nullptr || host->faults().Countdown("GetFactory")) return nullptr;
   if (which == static_cast<int>(durvex::host::kObjectFactoryId)) {
     return host->faults().Missing(service::kObjectFactory)
                ? nullptr
@@ -77,7 +77,10 @@ void* GetFactoryExport(int which) {
 
 HostLog* GetLogExport() {
   Host* host = Host::Current();
-  if (host == nullptr || host->faults().Missing(service::kHostLog)) return nullptr;
+  if (host == nullptr || host->faults().Countdown("GetLog") ||
+      host->faults().Missing(service::kHostLog)) {
+    return nullptr;
+  }
   return &forwardingLog;
 }
 

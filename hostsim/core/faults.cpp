@@ -48,4 +48,12 @@ bool Faults::AllocateFails() {
   return allocateRule_ && Fires(allocateRule_->nth, allocateRule_->seen);
 }
 
+bool Faults::Countdown(std::string kind) {
+  failable_.push_back(std::move(kind));
+  const int number = static_cast<int>(failable_.size());
+  const bool fails = number == failCall_ || (failFrom_ > 0 && number >= failFrom_);
+  if (fails) ++injected_;
+  return fails;
+}
+
 }  // namespace hostsim

@@ -1,4 +1,5 @@
-// Fault injection: missing services and failing Create and Allocate calls.
+// Fault injection: missing services, failing Create and Allocate calls, and one countdown over
+// every call that can fail.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,18 @@ class Faults {
   bool CreateFails(const char16_t* module, std::uint32_t id);
   bool AllocateFails();
 
+  // The countdown: every failable call, host call or the module's OS operation, is numbered
+  // from 1 in the order the module makes it. Call `n` fails, once.
+  void FailCall(int n) { failCall_ = n; }
+  // Every failable call from `n` on fails.
+  void FailFrom(int n) { failFrom_ = n; }
+  // Numbers one failable call of `kind` ("FileStore.Open", "OS pathExists"); true when the
+  // countdown fails it. Every failable call asks exactly once, whatever else fails it.
+  bool Countdown(std::string kind);
+  // The kinds of the failable calls so far, in order, and how many of them the countdown failed.
+  const std::vector<std::string>& FailableCalls() const { return failable_; }
+  int Injected() const { return injected_; }
+
  private:
   struct Rule {
     std::u16string module;
@@ -58,6 +71,10 @@ class Faults {
   std::vector<Rule> createRules_;
   std::vector<Rule> lookupRules_;  // `id` set, `module` unused
   std::optional<Rule> allocateRule_;
+  int failCall_ = 0;  // 0: none
+  int failFrom_ = 0;  // 0: none
+  std::vector<std::string> failable_;
+  int injected_ = 0;
 };
 
 }  // namespace hostsim

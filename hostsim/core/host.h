@@ -13,6 +13,7 @@
 #include "hostsim/core/accounting.h"
 #include "hostsim/core/events.h"
 #include "hostsim/core/faults.h"
+#include "hostsim/core/os_calls.h"
 #include "hostsim/core/recorder.h"
 #include "hostsim/desktop/desktop.h"
 #include "hostsim/framework/allocator.h"
@@ -39,6 +40,8 @@ class Host {
   Accounting& accounting() { return accounting_; }
   Faults& faults() { return faults_; }
   Desktop& desktop() { return desktop_; }
+  // The module's OS operations, when the observed module reports them to `osCalls().observer()`.
+  OsCalls& osCalls() { return osCalls_; }
   SimHostLog& log() { return log_; }
   // Structured events of what the host was made to do, for observers such as the lobby tool.
   Events& events() { return events_; }
@@ -73,6 +76,7 @@ class Host {
   Accounting accounting_;
   Faults faults_;
   Desktop desktop_;
+  OsCalls osCalls_{*this};
   SimHostLog log_;
   SimObjectFactory objectFactory_;
   SimAllocator allocator_;

@@ -31,7 +31,8 @@ std::uint32_t SimDownloadTask::GetKey() {
 int SimDownloadService::QueryDownload(const char16_t* url) {
   DownloadServiceState& state = host_.state<DownloadServiceState>();
   const std::u16string text(View(url));
-  const int result = url != nullptr && state.held.contains(text) ? 1 : 0;
+  const bool counted = host_.faults().Countdown("DownloadService.QueryDownload");
+  const int result = url != nullptr && !counted && state.held.contains(text) ? 1 : 0;
   state.queries.push_back(DownloadQuery{text, result});
   host_.recorder().Record(host_.recorder().Call("DownloadService.QueryDownload", url) + " -> " +
                           std::to_string(result));
@@ -67,7 +68,10 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   }
   shownUrls += "]";
   start.directory = View(directory);
-  start.result = state.refuseAll ? 0 : 1;
+  const bool counted =
+      host_.faults().Countdown(start.inDirectory ? "DownloadService.StartDownloadInDirectory"
+                                                 : "DownloadService.StartDownload");
+  start.result = state.refuseAll || counted ? 0 : 1;
 
   std::string call;
   Event event{"download"};

@@ -18,7 +18,8 @@ HostObject* SimGlobalInterfaces::Service(std::uint32_t id) {
 }
 
 void* SimGlobalInterfaces::GetInterface(std::uint32_t id) {
-  const bool fails = host_.faults().GlobalLookupFails(id);
+  const bool counted = host_.faults().Countdown("GlobalInterfaces.GetInterface");
+  const bool fails = host_.faults().GlobalLookupFails(id) || counted;
   HostObject* service = host_.faults().MissingGlobal(id) || fails ? nullptr : Service(id);
   void* interface = service != nullptr ? service->Interface() : nullptr;
   host_.recorder().Record(host_.recorder().Call("GlobalInterfaces.GetInterface", id) + " -> " +
@@ -43,7 +44,8 @@ void SimLogicFactory::Destroy(void* object, int flag) {
 template <class Interface>
 Interface* SimLogicFactory::Handed(const char* serviceName, const char* operation,
                                    Interface* service) {
-  Interface* handed = host_.faults().Missing(serviceName) ? nullptr : service;
+  const bool counted = host_.faults().Countdown(std::string("LogicFactory.") + operation);
+  Interface* handed = counted || host_.faults().Missing(serviceName) ? nullptr : service;
   host_.recorder().Record(std::string("LogicFactory.") + operation + "() -> " +
                           host_.recorder().Name(handed, serviceName));
   return handed;

@@ -11,8 +11,9 @@ void* CreateFromCatalog(Host& host, const std::string& factory, void* owner, con
   recorder.Name(owner, "owner");
   const std::string call = recorder.Call(factory + ".Create", owner, module, id);
   const ObjectClass* objectClass = FindObjectClass(module, id);
+  const bool counted = host.faults().Countdown(factory + ".Create");
   void* made = nullptr;
-  if (objectClass != nullptr && !host.faults().CreateFails(module, id)) {
+  if (objectClass != nullptr && !counted && !host.faults().CreateFails(module, id)) {
     if (std::unique_ptr<HostObject> object = objectClass->make(host, owner)) {
       made = host.accounting().Keep(std::move(object), objectClass->name, owner, factory);
     }

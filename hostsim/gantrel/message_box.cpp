@@ -90,7 +90,9 @@ int SimMessageBox::ShowChoiceBox(char16_t* text, const char16_t* buttonLabels,
                                  durvex::platform::WindowHandle owner, int n1, int n2, int n3) {
   MessageBoxState& state = host_.state<MessageBoxState>();
   int answer = state.defaultChoice;
-  if (!state.choices.empty()) {
+  if (host_.faults().Countdown("MessageBox.ShowChoiceBox")) {
+    answer = 0;  // the box could not be shown: no button was pressed
+  } else if (!state.choices.empty()) {
     answer = state.choices.front();
     state.choices.pop_front();
   }

@@ -43,7 +43,9 @@ int SimCipherService::GetOutputSize(int textLength) {
   CipherState& state = host_.state<CipherState>();
   ++state.getOutputSizeCalls;
   int size = 0;
-  if (state.outputSize.has_value()) {
+  if (host_.faults().Countdown("CipherService.GetOutputSize")) {
+    size = 0;
+  } else if (state.outputSize.has_value()) {
     size = *state.outputSize;
   } else if (textLength >= 0) {
     // A UTF-16 unit takes at most 3 UTF-8 bytes; padding adds 1 to 16; the IV 16.
@@ -68,8 +70,9 @@ int SimCipherService::Encrypt(const char16_t* text, int textLength, const char* 
 
   const std::uint32_t room = size != nullptr ? *size : 0;
   int result = 0;
-  if (size != nullptr) {
-    *size = 0;
+  const bool counted = host_.faults().Countdown("CipherService.Encrypt");
+  if (size != nullptr) *size = 0;
+  if (size != nullptr && !counted) {
     std::optional<std::vector<unsigned char>> bytes = Encipher(state, text, textLength, key);
     if (bytes.has_value() && output != nullptr && bytes->size() <= room) {
       std::copy(bytes->begin(), bytes->end(), output);

@@ -28,7 +28,8 @@ int SimTextEncoder::Encode(const unsigned char* data, std::uint32_t length, char
                            std::uint32_t byteCapacity) {
   TextEncoderState& state = host_.state<TextEncoderState>();
   ++state.encodeCalls;
-  const int result = state.encodeFails ? 0 : EncodeHex(data, length, text, byteCapacity);
+  const bool counted = host_.faults().Countdown("TextEncoder.Encode");
+  const int result = state.encodeFails || counted ? 0 : EncodeHex(data, length, text, byteCapacity);
   Recorder& recorder = host_.recorder();
   recorder.Record(
       recorder.Call("TextEncoder.Encode", recorder.Name(data, "data"), length, byteCapacity) +

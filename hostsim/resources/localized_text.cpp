@@ -21,7 +21,8 @@ int LocalizationLanguageGet(char16_t* buffer, int capacity) {
   Host* host = Host::Current();
   if (host == nullptr) return 0;
   const auto& language = host->state<LocalizationState>().language;
-  const bool fits = language.has_value() && buffer != nullptr &&
+  const bool counted = host->faults().Countdown("Sorvenk.Localization_Language_Get");
+  const bool fits = !counted && language.has_value() && buffer != nullptr &&
                     language->size() < static_cast<std::size_t>(std::max(capacity, 0));
   if (fits) PutText(*language, buffer, capacity);
   Recorder& recorder = host->recorder();

@@ -15,8 +15,9 @@ durvex::platform::GdiHandle SimResourceManager::LoadImageResource(void* owner,
   Recorder& recorder = host_.recorder();
   const std::string call =
       recorder.Call("ResourceManager.LoadImageResource", owner, relativePath, kind);
-  const bool absent =
-      host_.state<ResourceState>().absentImages.contains(std::u16string(View(relativePath)));
+  const bool counted = host_.faults().Countdown("ResourceManager.LoadImageResource");
+  const bool absent = counted || host_.state<ResourceState>().absentImages.contains(
+                                     std::u16string(View(relativePath)));
   // The caller deletes the image as a GDI object.
   const durvex::platform::GdiHandle image = absent ? 0 : host_.desktop().NewGdiObject("image");
   recorder.Record(call + " -> " + host_.desktop().GdiName(image));

@@ -28,7 +28,8 @@ SimFileStore::~SimFileStore() {
 int SimFileStore::Open(const char16_t* path, int mode) {
   Finish();
   int result = 0;
-  if (path != nullptr && mode == durvex::host::kOpenForWriting &&
+  const bool counted = host_.faults().Countdown("FileStore.Open");
+  if (path != nullptr && mode == durvex::host::kOpenForWriting && !counted &&
       !host_.state<FileStoreState>().openFails) {
     path_ = durvex::support::View(path);
     try {
@@ -50,7 +51,8 @@ void SimFileStore::Close() {
 
 int SimFileStore::Write(const void* data, std::uint32_t byteCount) {
   int result = 0;
-  if (file_.is_open() && (data != nullptr || byteCount == 0) &&
+  const bool counted = host_.faults().Countdown("FileStore.Write");
+  if (file_.is_open() && (data != nullptr || byteCount == 0) && !counted &&
       !host_.state<FileStoreState>().writeFails) {
     file_.write(static_cast<const char*>(data), static_cast<std::streamsize>(byteCount));
     result = file_.good() ? 1 : 0;

@@ -149,8 +149,9 @@ int SimControl::CreateChild(std::uint32_t style, durvex::host::Control* parent, 
   Recorder& recorder = host_.recorder();
   Record(recorder.Call("CreateChild", Hex(style), static_cast<const void*>(parent), controlId,
                        ShowRect(rect)));
+  const bool counted = host_.faults().Countdown("Control.CreateChild");
   auto* parentControl = dynamic_cast<SimControl*>(host_.accounting().Find(parent));
-  if (parentControl == nullptr || !parentControl->hasWindow_ || hasWindow_) return 0;
+  if (counted || parentControl == nullptr || !parentControl->hasWindow_ || hasWindow_) return 0;
   parentControl->children_.push_back(this);
   hasWindow_ = true;
   visible_ = (style & 0x10000000) != 0;  // WS_VISIBLE

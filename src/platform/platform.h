@@ -21,6 +21,23 @@ using FolderItem = void*;
 // The predefined registry roots that an install record can live under.
 enum class RegistryRoot { kClassesRoot, kCurrentUser, kLocalMachine, kUsers, kCurrentConfig };
 
+// The name of a predefined root as the system writes it ("HKEY_CURRENT_USER").
+constexpr const char16_t* RegistryRootName(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::kClassesRoot:
+      return u"HKEY_CLASSES_ROOT";
+    case RegistryRoot::kLocalMachine:
+      return u"HKEY_LOCAL_MACHINE";
+    case RegistryRoot::kUsers:
+      return u"HKEY_USERS";
+    case RegistryRoot::kCurrentConfig:
+      return u"HKEY_CURRENT_CONFIG";
+    case RegistryRoot::kCurrentUser:
+      break;
+  }
+  return u"HKEY_CURRENT_USER";
+}
+
 // What the label font is made with (the arguments of CreateFontW, in its order).
 struct FontAttributes {
   int height, width, escapement, orientation, weight;

@@ -13,14 +13,16 @@ LoadedModule::LoadedModule(const std::filesystem::path& file) {
   }
   createObject_ = reinterpret_cast<CreateObjectFunction>(dlsym(handle_, "CreateObject"));
   if (createObject_ == nullptr) error_ = file.string() + " has no CreateObject";
+  observePlatform_ =
+      reinterpret_cast<DurvexObservePlatformFunction>(dlsym(handle_, "DurvexObservePlatform"));
 }
 
 LoadedModule::~LoadedModule() {
   if (handle_ != nullptr) dlclose(handle_);
 }
 
-std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory) {
-  return hostDirectory / "libDurvex.so";
+std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory, bool observed) {
+  return hostDirectory / (observed ? "libDurvexObserved.so" : "libDurvex.so");
 }
 
 }  // namespace lobby

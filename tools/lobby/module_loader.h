@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/component.h"
+#include "platform/observer.h"
 
 namespace lobby {
 
@@ -24,14 +25,17 @@ class LoadedModule {
   durvex::host::Component* CreateObject(std::uint32_t classId) const {
     return createObject_(classId);
   }
+  // The observed module's DurvexObservePlatform; null in the shipped module.
+  DurvexObservePlatformFunction observePlatform() const { return observePlatform_; }
 
  private:
   void* handle_ = nullptr;
   CreateObjectFunction createObject_ = nullptr;
+  DurvexObservePlatformFunction observePlatform_ = nullptr;
   std::string error_;
 };
 
-// The module's file name in a host directory.
-std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory);
+// The module's file name in a host directory: the shipped module, or the observed one.
+std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory, bool observed);
 
 }  // namespace lobby

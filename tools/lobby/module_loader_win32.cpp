@@ -40,14 +40,16 @@ LoadedModule::LoadedModule(const std::filesystem::path& file) {
   createObject_ = reinterpret_cast<CreateObjectFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, "CreateObject")));
   if (createObject_ == nullptr) error_ = file.string() + " has no CreateObject";
+  observePlatform_ = reinterpret_cast<DurvexObservePlatformFunction>(
+      reinterpret_cast<void*>(GetProcAddress(module, "DurvexObservePlatform")));
 }
 
 LoadedModule::~LoadedModule() {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
 }
 
-std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory) {
-  return hostDirectory / "Durvex.dll";
+std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory, bool observed) {
+  return hostDirectory / (observed ? "DurvexObserved.dll" : "Durvex.dll");
 }
 
 }  // namespace lobby

@@ -15,6 +15,9 @@ constexpr const char* kCommandsHelp = R"(Commands, run in order in one process a
   finish KEY         the download service reports the task with download key KEY as ended
   event ID KEY       the download service reports event ID for the task with key KEY
   wait               finish the downloads that were started and report each
+--fail, --fail-from and --failable load the observed module (libDurvexObserved.so,
+DurvexObserved.dll) in place of the shipped one, so that the module's OS operations are
+counted and failed with the host's calls.
 Exit status: 0 when every command ran; 2 for a usage or input error; 3 when the module left
 host objects or memory blocks behind.)";
 
@@ -135,6 +138,13 @@ std::variant<Options, UsageError, std::monostate> ParseCommandLine(int argc, cha
   app.add_flag("--offline", options.offline, "the download service fetches nothing");
   app.add_option("--log-level", options.logLevel, "the level the host log sets on every client");
   app.add_flag("--json", options.json, "one JSON object per line on standard output");
+  app.add_option("--fail", options.failCall,
+                 "the Nth failable call (host call or OS operation, from 1) fails once")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--fail-from", options.failFrom, "every failable call from the Nth on fails")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--failable", options.failable,
+               "print how many failable calls the run made, and their kinds in order");
   app.add_option("commands", words, "COMMAND [COMMAND ...]");
   app.positionals_at_end(false);
 

@@ -54,8 +54,16 @@ struct Options {
   bool offline = false;
   int logLevel = 512;
   bool json = false;
+  int failCall = 0;       // --fail N: the Nth failable call fails once; 0 none
+  int failFrom = 0;       // --fail-from N: every failable call from the Nth on fails; 0 none
+  bool failable = false;  // --failable: print the failable calls that the run made
   std::vector<Command> commands;
 };
+
+// The faults and the counting need the observed module, whose OS operations the host sees.
+inline bool NeedsObservedModule(const Options& options) {
+  return options.failCall > 0 || options.failFrom > 0 || options.failable;
+}
 
 // A usage or input error, with the message for standard error.
 struct UsageError {

@@ -76,6 +76,15 @@ std::string Readable(const Event& event) {
     return "item      " + F(event, "id") + ":" + F(event, "type") + " " + F(event, "name") + " (" +
            F(event, "config") + " bytes of configuration)";
   }
+  if (name == "failable") {
+    std::string text = "failable  " + F(event, "calls") + " calls, " + F(event, "injected") +
+                       " failed; call N is:";
+    int number = 0;
+    for (const std::string& kind : std::get<std::vector<std::string>>(*Field(event, "order"))) {
+      text += "\n          " + std::to_string(++number) + " " + kind;
+    }
+    return text;
+  }
   if (name == "exit") {
     return "exit      " + F(event, "objects") + " host objects and " + F(event, "blocks") +
            " memory blocks left behind";

@@ -14,6 +14,7 @@
 #include "manager/manager_interface.h"
 #include "module/class_ids.h"
 #include "module_loader.h"
+#include "observed_run.h"
 #include "printer.h"
 #include "support/utf.h"
 #include "tree.h"
@@ -118,7 +119,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     return kExitUsage;
   }
 
-  LoadedModule module(ModuleFile(hostDirectory));
+  LoadedModule module(ModuleFile(hostDirectory, NeedsObservedModule(options)));
   if (!module.ok()) {
     err << "lobby: " << module.error() << '\n';
     return kExitUsage;
@@ -129,6 +130,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   host.events().Observe([&printer](const hostsim::Event& event) { printer.Print(event); });
   SetUpHost(host, options, tree);
   Downloads downloads(host, hostDirectory, options.offline);
+  ObservedRun observed(options, module, host);
   {
     std::unique_ptr<ExternalGameManager, ReleaseManager> manager(
         static_cast<ExternalGameManager*>(module.CreateObject(durvex::module::kManagerClassId)));
@@ -145,6 +147,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
       downloads.AfterCommand();
     }
   }
+  observed.Report();
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::Event{"exit"}

@@ -168,22 +168,6 @@ std::optional<RegistryValue> ParseData(u16string_view data, Lines& lines) {
 
 }  // namespace
 
-u16string_view RegistryRootName(RegistryRoot root) {
-  switch (root) {
-    case RegistryRoot::kClassesRoot:
-      return u"HKEY_CLASSES_ROOT";
-    case RegistryRoot::kLocalMachine:
-      return u"HKEY_LOCAL_MACHINE";
-    case RegistryRoot::kUsers:
-      return u"HKEY_USERS";
-    case RegistryRoot::kCurrentConfig:
-      return u"HKEY_CURRENT_CONFIG";
-    case RegistryRoot::kCurrentUser:
-      break;
-  }
-  return u"HKEY_CURRENT_USER";
-}
-
 std::optional<RegistryValue> FindRegistryValue(std::string_view content, u16string_view keyPath,
                                                u16string_view valueName) {
   const std::u16string text = DecodeText(content);

@@ -29,9 +29,6 @@ struct RegistryValue {
   std::vector<std::uint8_t> data;
 };
 
-// The name of a predefined root as the file writes it ("HKEY_CURRENT_USER").
-std::u16string_view RegistryRootName(RegistryRoot root);
-
 // The value `valueName` (empty: the default value) of the key `keyPath` ("HKEY_...\sub\key") in
 // the store's bytes; the last line that sets it wins. nullopt when absent.
 std::optional<RegistryValue> FindRegistryValue(std::string_view content,

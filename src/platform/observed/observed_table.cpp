@@ -1,0 +1,165 @@
+#include "platform/observed/observed_table.h"
+
+#include <type_traits>
+
+#include "platform/observed/call_text.h"
+
+namespace durvex::platform::observed {
+namespace {
+
+constexpr unsigned kRuns = 0;
+constexpr unsigned kFailable = DURVEX_PLATFORM_FAILABLE;
+constexpr unsigned kChanges = DURVEX_PLATFORM_FAILABLE | DURVEX_PLATFORM_PRETENDABLE;
+
+// The answer as the call's flags allow it.
+int Ask(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call) {
+  if (observer.before == nullptr) return DURVEX_PLATFORM_RUN;
+  const int answer = observer.before(observer.context, &call);
+  if (answer == DURVEX_PLATFORM_FAIL && (call.flags & DURVEX_PLATFORM_FAILABLE) != 0) {
+    return answer;
+  }
+  if (answer == DURVEX_PLATFORM_PRETEND && (call.flags & DURVEX_PLATFORM_PRETENDABLE) != 0) {
+    return answer;
+  }
+  return DURVEX_PLATFORM_RUN;
+}
+
+void Tell(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call, int answer,
+          const std::u16string& result) {
+  if (observer.after != nullptr) observer.after(observer.context, &call, answer, result.c_str());
+}
+
+// The failure of an operation that returns R: empty, 0, false or null.
+struct ValueFailure {};
+// The result's text followed by what its out-buffers received.
+struct ResultAndBuffers {};
+
+// Fills `table` with one observed operation per Add.
+class Builder {
+ public:
+  Builder(Operations& table, const Operations& inner, const DurvexPlatformObserver& observer)
+      : table_(table), inner_(inner), observer_(observer) {}
+
+  // `failure` replaces the value failure where a failed call must also write something;
+  // `describe` replaces the result's text where ResultAndBuffers cannot read the result.
+  template <class R, class... Args, class Failure = ValueFailure, class Describe = ResultAndBuffers>
+  void Add(std::function<R(Args...)> Operations::*member, const char16_t* name, unsigned flags,
+           Failure failure = {}, Describe describe = {}) {
+    ++count_;
+    const Operations* inner = &inner_;
+    const DurvexPlatformObserver* observer = &observer_;
+    table_.*member = [=](Args... args) -> R {
+      if (observer->before == nullptr && observer->after == nullptr) {
+        return ((*inner).*member)(args...);
+      }
+      const std::u16string arguments = ArgumentsText(args...);
+      const DurvexPlatformCall call{name, arguments.c_str(), flags};
+      const int answer = Ask(*observer, call);
+      if constexpr (std::is_void_v<R>) {
+        if (answer == DURVEX_PLATFORM_RUN) ((*inner).*member)(args...);
+        Tell(*observer, call, answer, u"");
+      } else {
+        R result = answer == DURVEX_PLATFORM_RUN       ? ((*inner).*member)(args...)
+                   : answer == DURVEX_PLATFORM_PRETEND ? Pretended<R>()
+                                                       : Fail<R>(failure, args...);
+        if constexpr (std::is_same_v<Describe, ResultAndBuffers>) {
+          Tell(*observer, call, answer, ResultText(result) + OutBuffersText(result, args...));
+        } else {
+          Tell(*observer, call, answer, describe(result, args...));
+        }
+        return result;
+      }
+    };
+  }
+
+  std::size_t count() const { return count_; }
+
+ private:
+  // Only the changes can be pretended, and each reports its success as true.
+  template <class R>
+  static R Pretended() {
+    if constexpr (std::is_same_v<R, bool>) {
+      return true;
+    } else {
+      return R{};
+    }
+  }
+
+  template <class R, class Failure, class... Args>
+  static R Fail(const Failure& failure, Args... args) {
+    if constexpr (std::is_same_v<Failure, ValueFailure>) {
+      return R{};
+    } else {
+      return failure(args...);
+    }
+  }
+
+  Operations& table_;
+  const Operations& inner_;
+  const DurvexPlatformObserver& observer_;
+  std::size_t count_ = 0;
+};
+
+// A failed profile read stores an empty text, as a read of an absent key with an empty default.
+std::uint32_t EmptyText(const char16_t*, const char16_t*, const char16_t*, char16_t* out,
+                        std::uint32_t capacity, const char16_t*) {
+  if (capacity > 0) out[0] = u'\0';
+  return 0;
+}
+
+// A registry read shows its data as the text that it holds, up to its first NUL.
+std::u16string RegistryText(bool found, RegistryRoot, const char16_t*, const char16_t*, void* data,
+                            std::uint32_t* byteSize) {
+  if (!found || data == nullptr || byteSize == nullptr) return ResultText(found);
+  const auto* units = static_cast<const char16_t*>(data);
+  std::u16string text(units, *byteSize / sizeof(char16_t));
+  text = text.substr(0, text.find(u'\0'));
+  return u"true " + Quoted(text);
+}
+
+// One line per operation; an operation left out runs unobserved (the test of
+// ObservedOperationCount notices).
+std::size_t Build(Operations& table, const Operations& inner,
+                  const DurvexPlatformObserver& observer) {
+  using O = Operations;
+  Builder b(table, inner, observer);
+  b.Add(&O::hostExecutablePath, u"hostExecutablePath", kFailable);
+  // Its failure is the failure of the GetFactory or GetLog lookup, which the host counts.
+  b.Add(&O::findLoadedExport, u"findLoadedExport", kRuns);
+  b.Add(&O::tickCount, u"tickCount", kRuns);
+  b.Add(&O::debugOutput, u"debugOutput", kRuns);
+  b.Add(&O::readProfileString, u"readProfileString", kFailable, EmptyText);
+  b.Add(&O::readProfileInt, u"readProfileInt", kFailable);
+  b.Add(&O::pathExists, u"pathExists", kFailable);
+  b.Add(&O::createDirectory, u"createDirectory", kChanges);
+  b.Add(&O::setFileAttributes, u"setFileAttributes", kChanges);
+  b.Add(&O::deleteFile, u"deleteFile", kChanges);
+  b.Add(&O::readRegistryValue, u"readRegistryValue", kFailable, ValueFailure{}, RegistryText);
+  b.Add(&O::shellOpen, u"shellOpen", kChanges);
+  b.Add(&O::browseForFolder, u"browseForFolder", kFailable);
+  b.Add(&O::pathFromFolderItem, u"pathFromFolderItem", kFailable);
+  b.Add(&O::freeFolderItem, u"freeFolderItem", kRuns);
+  b.Add(&O::findWindowByCaption, u"findWindowByCaption", kRuns);
+  b.Add(&O::showWindow, u"showWindow", kRuns);
+  b.Add(&O::bringWindowToTop, u"bringWindowToTop", kRuns);
+  b.Add(&O::createFont, u"createFont", kFailable);
+  b.Add(&O::deleteGdiObject, u"deleteGdiObject", kRuns);
+  return b.count();
+}
+
+}  // namespace
+
+Operations ObservedTable(const Operations& inner, const DurvexPlatformObserver& observer) {
+  Operations table = inner;
+  Build(table, inner, observer);
+  return table;
+}
+
+std::size_t ObservedOperationCount() {
+  static const Operations none;
+  static const DurvexPlatformObserver silent{};
+  Operations table;
+  return Build(table, none, silent);
+}
+
+}  // namespace durvex::platform::observed

@@ -1,0 +1,221 @@
+// The observed table: each operation asks the observer, runs, fails or pretends as the
+// operation allows, and tells the observer what it answered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/observed/observed_table.h"
+
+namespace durvex::platform::observed {
+namespace {
+
+// What the observer was asked and told, and what it answers.
+struct Watch {
+  int answer = DURVEX_PLATFORM_RUN;
+  std::vector<std::u16string> asked;  // "name(arguments) flags"
+  std::vector<std::u16string> told;   // "name answer result"
+
+  DurvexPlatformObserver Observer() { return {this, &Before, &After}; }
+
+  static int Before(void* context, const DurvexPlatformCall* call) {
+    auto& self = *static_cast<Watch*>(context);
+    self.asked.push_back(std::u16string(call->operation) + u"(" + call->arguments + u") " +
+                         char16_t(u'0' + call->flags));
+    return self.answer;
+  }
+  static void After(void* context, const DurvexPlatformCall* call, int answer,
+                    const char16_t* result) {
+    static_cast<Watch*>(context)->told.push_back(std::u16string(call->operation) + u" " +
+                                                 char16_t(u'0' + answer) + u" " + result);
+  }
+};
+
+// A backend whose every operation succeeds and notes that it ran.
+struct FakeSystem {
+  std::vector<std::string> ran;
+  Operations table;
+
+  FakeSystem() {
+    table.hostExecutablePath = [this] { return Ran("path", u"/opt/lobby/lobby"); };
+    table.readProfileString = [this](const char16_t*, const char16_t*, const char16_t*,
+                                     char16_t* out, std::uint32_t, const char16_t*) {
+      std::memcpy(out, u"Pine", 5 * sizeof(char16_t));
+      return Ran("read", 4u);
+    };
+    table.pathExists = [this](const char16_t*) { return Ran("exists", true); };
+    table.deleteFile = [this](const char16_t*) { return Ran("delete", true); };
+    table.readRegistryValue = [this](RegistryRoot, const char16_t*, const char16_t*, void* data,
+                                     std::uint32_t* size) {
+      std::memcpy(data, u"C:\\Pine.exe", 12 * sizeof(char16_t));
+      *size = 12 * sizeof(char16_t);
+      return Ran("registry", true);
+    };
+    table.shellOpen = [this](const char16_t*, const char16_t*) { Ran("open", 0); };
+    table.browseForFolder = [this](WindowHandle, const char16_t*, char16_t* name) {
+      std::memcpy(name, u"Games", 6 * sizeof(char16_t));
+      return Ran("picker", reinterpret_cast<FolderItem>(this));
+    };
+    table.createFont = [this](const FontAttributes&) { return Ran("font", GdiHandle{77}); };
+    table.tickCount = [this] { return Ran("tick", 5u); };
+  }
+  template <class T>
+  T Ran(const char* what, T value) {
+    ran.push_back(what);
+    return value;
+  }
+};
+
+constexpr int kRun = DURVEX_PLATFORM_RUN;
+constexpr int kFail = DURVEX_PLATFORM_FAIL;
+constexpr int kPretend = DURVEX_PLATFORM_PRETEND;
+
+// Each operation that a Builder line forgets would run unobserved.
+TEST(ObservedTableTest, WrapsEveryOperationOfTheTable) {
+  EXPECT_EQ(ObservedOperationCount(), sizeof(Operations) / sizeof(std::function<void()>));
+}
+
+TEST(ObservedTableTest, WithoutAnObserverEveryOperationIsTheBackendsAlone) {
+  FakeSystem system;
+  const DurvexPlatformObserver none{};
+  const Operations table = ObservedTable(system.table, none);
+  EXPECT_TRUE(table.pathExists(u"/x"));
+  EXPECT_EQ(table.tickCount(), 5u);
+  EXPECT_EQ(system.ran, (std::vector<std::string>{"exists", "tick"}));
+}
+
+// The fake system behind an observed table whose observer answers `answer` to every call.
+struct Observed {
+  explicit Observed(int answer) { watch.answer = answer; }
+  FakeSystem system;
+  Watch watch;
+  DurvexPlatformObserver observer = watch.Observer();
+  Operations table = ObservedTable(system.table, observer);
+};
+
+struct AnswerCase {
+  const char* name;
+  int answer;             // what the observer answers
+  bool runs;              // the backend was called
+  const char16_t* asked;  // the question, with the operation's flags
+  const char16_t* told;   // the applied answer and the result's text
+};
+
+void PrintTo(const AnswerCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ObservedAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+// One operation of each shape: a read with an out-buffer, a test, a change, a void change, the
+// picker, a registry read, a font, and an operation that cannot fail.
+std::u16string Call(const Operations& table, const std::string& name) {
+  char16_t buffer[8] = u"xxxxxxx";
+  if (name.starts_with("read")) {
+    const std::uint32_t n = table.readProfileString(u"Public", u"TopKey", u"", buffer, 8, u"a.ini");
+    return u"stored " + std::u16string(1, char16_t(u'0' + n)) + u" " + buffer;
+  }
+  if (name.starts_with("exists")) return table.pathExists(u"C:\\a \"b\"") ? u"true" : u"false";
+  if (name.starts_with("delete")) return table.deleteFile(u"/d") ? u"true" : u"false";
+  if (name.starts_with("open")) {
+    table.shellOpen(u"/g", u"p");
+    return u"";
+  }
+  if (name.starts_with("picker")) {
+    return table.browseForFolder(3, u"T", buffer) != nullptr ? u"item" : u"null";
+  }
+  if (name.starts_with("registry")) {
+    char16_t data[16] = {};
+    std::uint32_t size = sizeof data;
+    return table.readRegistryValue(RegistryRoot::kCurrentUser, u"Software\\Pine", u"Exe", data,
+                                   &size)
+               ? data
+               : u"absent";
+  }
+  if (name.starts_with("font")) {
+    return table.createFont(FontAttributes{12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Song"}) == 77
+               ? u"font"
+               : u"none";
+  }
+  if (name.starts_with("path")) return table.hostExecutablePath();
+  return table.tickCount() == 5 ? u"5" : u"other";
+}
+
+TEST_P(ObservedAnswerTest, RunsFailsOrPretendsAsTheOperationAllows) {
+  const AnswerCase& row = GetParam();
+  Observed observed(row.answer);
+  auto& [system, watch, observer, table] = observed;
+  Call(table, row.name);
+  EXPECT_EQ(!system.ran.empty(), row.runs);
+  ASSERT_EQ(watch.asked.size(), 1u);
+  EXPECT_EQ(watch.asked[0], row.asked);
+  ASSERT_EQ(watch.told.size(), 1u);
+  EXPECT_EQ(watch.told[0], row.told);
+}
+
+// What the caller receives: the failure value of each kind of operation.
+TEST(ObservedTableTest, AFailedOperationGivesItsFailureValue) {
+  Observed observed(kFail);
+  auto& [system, watch, observer, table] = observed;
+  EXPECT_EQ(Call(table, "read"), u"stored 0 ");  // an empty text is stored
+  EXPECT_EQ(Call(table, "exists"), u"false");
+  EXPECT_EQ(Call(table, "delete"), u"false");
+  EXPECT_EQ(Call(table, "picker"), u"null");
+  EXPECT_EQ(Call(table, "registry"), u"absent");
+  EXPECT_EQ(Call(table, "font"), u"none");
+  EXPECT_EQ(Call(table, "path"), u"");
+  EXPECT_EQ(Call(table, "tick"), u"5");  // cannot fail: it ran
+  EXPECT_EQ(system.ran, std::vector<std::string>{"tick"});
+  // A failed read with no room stores nothing at all.
+  char16_t untouched[1] = {u'x'};
+  EXPECT_EQ(table.readProfileString(u"S", u"K", u"", untouched, 0, u"a.ini"), 0u);
+  EXPECT_EQ(untouched[0], u'x');
+}
+
+TEST(ObservedTableTest, APretendedChangeReportsSuccessWithoutTheSystem) {
+  Observed observed(kPretend);
+  auto& [system, watch, observer, table] = observed;
+  EXPECT_EQ(Call(table, "delete"), u"true");
+  Call(table, "open");
+  EXPECT_TRUE(system.ran.empty());
+  // A read cannot be pretended: it runs.
+  EXPECT_EQ(Call(table, "exists"), u"true");
+  EXPECT_EQ(system.ran, std::vector<std::string>{"exists"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ObservedAnswerTest,
+    ::testing::Values(
+        AnswerCase{"read_run", kRun, true,
+                   u"readProfileString(\"Public\", \"TopKey\", \"\", out, 8, \"a.ini\") 1",
+                   u"readProfileString 0 4 \"Pine\""},
+        AnswerCase{"read_fail", kFail, false,
+                   u"readProfileString(\"Public\", \"TopKey\", \"\", out, 8, \"a.ini\") 1",
+                   u"readProfileString 1 0"},
+        AnswerCase{"read_pretend_runs", kPretend, true,
+                   u"readProfileString(\"Public\", \"TopKey\", \"\", out, 8, \"a.ini\") 1",
+                   u"readProfileString 0 4 \"Pine\""},
+        AnswerCase{"exists_run", kRun, true, u"pathExists(\"C:\\\\a \\\"b\\\"\") 1",
+                   u"pathExists 0 true"},
+        AnswerCase{"exists_fail", kFail, false, u"pathExists(\"C:\\\\a \\\"b\\\"\") 1",
+                   u"pathExists 1 false"},
+        AnswerCase{"delete_pretend", kPretend, false, u"deleteFile(\"/d\") 3",
+                   u"deleteFile 2 true"},
+        AnswerCase{"open_fail", kFail, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 1 "},
+        AnswerCase{"open_pretend", kPretend, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 2 "},
+        AnswerCase{"picker_run", kRun, true, u"browseForFolder(3, \"T\", out) 1",
+                   u"browseForFolder 0 ptr \"Games\""},
+        AnswerCase{"picker_fail", kFail, false, u"browseForFolder(3, \"T\", out) 1",
+                   u"browseForFolder 1 null"},
+        AnswerCase{"registry_run", kRun, true,
+                   u"readRegistryValue(HKEY_CURRENT_USER, \"Software\\\\Pine\", \"Exe\", ptr, "
+                   u"&32) 1",
+                   u"readRegistryValue 0 true \"C:\\\\Pine.exe\""},
+        AnswerCase{"font_fail", kFail, false, u"createFont({12, 400, \"Song\"}) 1",
+                   u"createFont 1 0"},
+        AnswerCase{"tick_fail_runs", kFail, true, u"tickCount() 0", u"tickCount 0 5"}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace durvex::platform::observed

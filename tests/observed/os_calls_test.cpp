@@ -1,0 +1,106 @@
+// The stand-in host's side of the observed table: one countdown over host calls and OS
+// operations, the OS operations in the transcript, and the dry run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/core/host.h"
+#include "platform/observed/observed_table.h"
+
+namespace hostsim {
+namespace {
+
+using durvex::platform::Operations;
+
+// A system in which every file exists and may be deleted; it counts what really ran.
+struct System {
+  int ran = 0;
+  Operations table;
+  System() {
+    table.pathExists = [this](const char16_t*) { return ++ran, true; };
+    table.deleteFile = [this](const char16_t*) { return ++ran, true; };
+    table.tickCount = [this] { return ++ran, 5u; };
+  }
+};
+
+// Three failable calls, OS, host, OS, and one that cannot fail; what each answered.
+std::string Scenario(Host& host, const Operations& os) {
+  std::string seen;
+  seen += os.pathExists(u"/a") ? "exists " : "absent ";
+  void* block = host.allocator().Allocate(nullptr, 8);
+  seen += block != nullptr ? "block " : "null ";
+  if (block != nullptr) host.allocator().Free(block);
+  seen += os.deleteFile(u"/b") ? "deleted " : "kept ";
+  seen += std::to_string(os.tickCount());
+  return seen;
+}
+
+struct CountdownCase {
+  const char* name;
+  int failCall;
+  int failFrom;
+  const char* answers;
+  int injected;
+};
+
+void PrintTo(const CountdownCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CountdownTest : public ::testing::TestWithParam<CountdownCase> {};
+
+TEST_P(CountdownTest, NumbersHostCallsAndOsOperationsInOneSequence) {
+  const CountdownCase& row = GetParam();
+  Host host;
+  System system;
+  const Operations os =
+      durvex::platform::observed::ObservedTable(system.table, *host.osCalls().observer());
+  if (row.failCall > 0) host.faults().FailCall(row.failCall);
+  if (row.failFrom > 0) host.faults().FailFrom(row.failFrom);
+  EXPECT_EQ(Scenario(host, os), row.answers);
+  EXPECT_EQ(host.faults().FailableCalls(),
+            (std::vector<std::string>{"OS.pathExists", "Allocator.Allocate", "OS.deleteFile"}));
+  EXPECT_EQ(host.faults().Injected(), row.injected);
+  EXPECT_TRUE(host.Problems(true).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CountdownTest,
+    ::testing::Values(CountdownCase{"none", 0, 0, "exists block deleted 5", 0},
+                      CountdownCase{"first_os", 1, 0, "absent block deleted 5", 1},
+                      CountdownCase{"host_call", 2, 0, "exists null deleted 5", 1},
+                      CountdownCase{"last", 3, 0, "exists block kept 5", 1},
+                      CountdownCase{"past_the_end", 4, 0, "exists block deleted 5", 0},
+                      CountdownCase{"from_second", 0, 2, "exists null kept 5", 2},
+                      CountdownCase{"from_first", 0, 1, "absent null kept 5", 3}),
+    [](const ::testing::TestParamInfo<CountdownCase>& info) { return info.param.name; });
+
+TEST(OsCallsTest, TheTranscriptShowsOsOperationsAmongHostCalls) {
+  Host host;
+  System system;
+  const Operations os =
+      durvex::platform::observed::ObservedTable(system.table, *host.osCalls().observer());
+  host.faults().FailCall(3);
+  Scenario(host, os);
+  EXPECT_EQ(
+      host.recorder().Lines(),
+      (std::vector<std::string>{"OS pathExists(\"/a\") -> true",
+                                "Allocator.Allocate(null, 8) -> block@1", "Allocator.Free(block@1)",
+                                "OS deleteFile(\"/b\") -> false (failed)", "OS tickCount() -> 5"}));
+}
+
+TEST(OsCallsTest, ADryRunPretendsEveryChangeAndRunsEveryRead) {
+  Host host;
+  host.osCalls().pretendChanges = true;
+  System system;
+  const Operations os =
+      durvex::platform::observed::ObservedTable(system.table, *host.osCalls().observer());
+  EXPECT_EQ(Scenario(host, os), "exists block deleted 5");
+  EXPECT_EQ(system.ran, 2);  // the test and the tick count; not the deletion
+  EXPECT_EQ(host.recorder().Lines("OS deleteFile"),
+            std::vector<std::string>{"OS deleteFile(\"/b\") -> true (pretended)"});
+}
+
+}  // namespace
+}  // namespace hostsim
