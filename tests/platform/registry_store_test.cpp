@@ -154,6 +154,44 @@ TEST(RegistryStoreTest, MalformedLinesAreSkipped) {
       FindRegistryValue("[-HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n", u"HKEY_CURRENT_USER\\K", u"V"));
 }
 
+// A hex list that ends in '\' goes on on the next line, whatever that line looks like, and
+// whichever value is looked up: a line swallowed by one value is never another value or key.
+TEST(RegistryStoreTest, ContinuationLinesBelongToTheirListWhateverIsLookedUp) {
+  const char kFile[] =
+      "[HKEY_CURRENT_USER\\Other]\r\n"
+      "\"Tail\"=hex:01,\\\r\n"
+      "[HKEY_CURRENT_USER\\Hidden]\r\n"
+      "\"Exe\"=\"hidden\"\r\n"
+      "[HKEY_CURRENT_USER\\K]\r\n"
+      "\"Blob\"=hex:41,\\\r\n"
+      "\"Exe\"=\"planted\"\r\n"
+      "\"Pair\"=hex:41,\\\r\n"
+      "  42\r\n"
+      "\"Next\"=\"n\"\r\n";
+  struct Row {
+    const char16_t* key;
+    const char16_t* value;
+    std::optional<Bytes> data;
+  };
+  const Row kRows[] = {
+      {u"HKEY_CURRENT_USER\\K", u"Exe", std::nullopt},
+      {u"HKEY_CURRENT_USER\\K", u"Blob", std::nullopt},
+      {u"HKEY_CURRENT_USER\\K", u"Pair", Bytes{0x41, 0x42}},
+      {u"HKEY_CURRENT_USER\\K", u"Next", StringBytes(u"n")},
+      {u"HKEY_CURRENT_USER\\Hidden", u"Exe", std::nullopt},
+      {u"HKEY_CURRENT_USER\\Other", u"Tail", std::nullopt},
+  };
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const Row& row = kRows[i];
+    SCOPED_TRACE(::testing::Message() << "row " << i);
+    const auto found = FindRegistryValue(kFile, row.key, row.value);
+    ASSERT_EQ(found.has_value(), row.data.has_value());
+    if (found) {
+      EXPECT_EQ(found->data, *row.data);
+    }
+  }
+}
+
 TEST(RegistryStoreTest, SurvivesGarbage) {
   std::string garbage(256 * 1024, '\0');
   std::uint32_t state = 12345;

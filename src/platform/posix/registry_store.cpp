@@ -117,9 +117,27 @@ std::optional<std::vector<std::uint8_t>> ParseHexList(u16string_view list) {
   return bytes;
 }
 
-// The data after '=': a string, dword:, hex: or hex(N):. Continuation lines of a hex list are
-// taken from `lines`.
-std::optional<RegistryValue> ParseData(u16string_view data, Lines& lines) {
+bool IsHexData(u16string_view data) {
+  return StartsWithIgnoringCase(data, u"hex:") || StartsWithIgnoringCase(data, u"hex(");
+}
+
+// The data after '=' with the continuation lines of a hex list joined to it: a list that ends
+// in '\' goes on on the next line. Every value line is read this way, whichever value is looked
+// up, so that a continuation line is never taken for a value or a key of its own.
+std::u16string JoinContinuations(u16string_view data, Lines& lines) {
+  std::u16string joined(Trim(data));
+  if (!IsHexData(joined)) return joined;
+  u16string_view next;
+  while (!joined.empty() && joined.back() == u'\\') {
+    joined.pop_back();
+    if (!lines.Next(next)) break;
+    joined += Trim(next);
+  }
+  return joined;
+}
+
+// The data after '=', continuation lines joined: a string, dword:, hex: or hex(N):.
+std::optional<RegistryValue> ParseData(u16string_view data) {
   if (!data.empty() && data.front() == u'"') {
     const auto text = ParseQuoted(data);
     if (!text || !Trim(data).empty()) return std::nullopt;
@@ -154,14 +172,7 @@ std::optional<RegistryValue> ParseData(u16string_view data, Lines& lines) {
   } else {
     return std::nullopt;
   }
-  std::u16string list(Trim(data));
-  u16string_view next;
-  while (!list.empty() && list.back() == u'\\') {
-    list.pop_back();
-    if (!lines.Next(next)) break;
-    list += Trim(next);
-  }
-  auto bytes = ParseHexList(list);
+  auto bytes = ParseHexList(Trim(data));
   if (!bytes) return std::nullopt;
   return RegistryValue{type, std::move(*bytes)};
 }
@@ -185,8 +196,6 @@ std::optional<RegistryValue> FindRegistryValue(std::string_view content, u16stri
               support::EqualsIgnoringCase(line.substr(1, close - 1), keyPath);
       continue;
     }
-    if (!inKey) continue;
-
     std::u16string name;
     u16string_view rest = line;
     if (rest.front() == u'@') {
@@ -196,15 +205,15 @@ std::optional<RegistryValue> FindRegistryValue(std::string_view content, u16stri
       if (!quoted) continue;
       name = std::move(*quoted);
     }
-    if (!support::EqualsIgnoringCase(name, valueName)) continue;
     rest = Trim(rest);
     if (rest.empty() || rest.front() != u'=') continue;
-    rest = Trim(rest.substr(1));
-    if (rest == u"-") {
+    const std::u16string data = JoinContinuations(rest.substr(1), lines);
+    if (!inKey || !support::EqualsIgnoringCase(name, valueName)) continue;
+    if (data == u"-") {
       found.reset();
       continue;
     }
-    if (auto value = ParseData(rest, lines)) found = std::move(value);
+    if (auto value = ParseData(data)) found = std::move(value);
   }
   return found;
 }
