@@ -56,9 +56,20 @@ void FolderOf(const char16_t* path, char16_t* folder) {
   folder[separator] = 0;
 }
 
+// The saved file that the download-location file names for `installer`, resolved whole into
+// `saved`. Only a path whose file name is the installer's name (without regard to case) can be
+// that download: an entry that names any other file, or that does not resolve whole, names
+// none, so that no other file is ever tested or deleted as a download.
+bool ResolveSavedPath(const char16_t* entry, std::u16string_view installer, char16_t* saved) {
+  if (installer.empty() || !support::ResolveWholePath(entry, saved, kPath)) return false;
+  if (support::EqualsIgnoringCase(AfterLastSeparator(support::View(saved)), installer)) return true;
+  saved[0] = 0;
+  return false;
+}
+
 // What a request knows of an earlier download of its installer.
 struct EarlierDownload {
-  bool savedKnown = false;             // the download-location file names a saved file
+  bool savedKnown = false;             // the download-location file names the saved file
   char16_t savedPath[kPath] = {};      // that file, resolved against the host directory
   char16_t savedFolder[kPath] = {};    // its folder; the host directory when none is named
   char16_t initialFolder[kPath] = {};  // the folder with a trailing '\', when one is named
@@ -76,21 +87,21 @@ void LookForEarlierDownload(support::LogClient& log, host::DownloadService& serv
 
   char16_t locationFile[kPath] = {};
   support::MakeAbsolutePath(kLocationFile, locationFile, kPath);
-  char16_t savedPath[kPath] = {};
-  platform::ReadProfileString(kLocationSection, installerName, u"", savedPath, kPath, locationFile);
-  FolderOf(savedPath, found.savedFolder);
-  found.savedKnown = savedPath[0] != 0;
+  char16_t entry[kPath] = {};
+  platform::ReadProfileString(kLocationSection, installerName, u"", entry, kPath, locationFile);
+  // The saved path may be relative to the host directory, like every other path: it is
+  // resolved before it is tested or deleted. An entry that names no saved file counts as none.
+  found.savedKnown = ResolveSavedPath(entry, installer, found.savedPath);
+  FolderOf(found.savedPath, found.savedFolder);
   if (!found.savedKnown) {
     found.exists = service.QueryDownload(firstUrl) != 0;
     return;
   }
-  // The saved path may be relative to the host directory, like every other path: it is
-  // resolved before it is tested or deleted.
-  support::MakeAbsolutePath(savedPath, found.savedPath, kPath);
   char16_t partial[kPath] = {};
-  support::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath);
-  found.exists = (found.savedPath[0] != 0 && platform::PathExists(found.savedPath)) ||
-                 platform::PathExists(partial);
+  const bool partialFits =
+      support::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath) != 0;
+  found.exists =
+      platform::IsRegularFile(found.savedPath) || (partialFits && platform::IsRegularFile(partial));
   // A saved path without a folder proposes none: the dialog then offers its default.
   const std::size_t length = support::TextLength(found.savedFolder);
   if (length > 0 && length + 1 < static_cast<std::size_t>(kPath)) {
@@ -117,13 +128,18 @@ platform::WindowHandle CExternalGameManager::MainWindowHandle() {
 }
 
 void CExternalGameManager::DeletePartialDownload(const char16_t* savedPath) {
+  // Only regular files are downloads: a directory, a device or a link of that name stays, and
+  // so does whatever a partial-file name cut to fit would name.
   char16_t partial[kPath] = {};
-  support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", savedPath);
+  const bool partialFits =
+      support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", savedPath) != 0;
+  const bool saved = platform::IsRegularFile(savedPath);
+  const bool partialFile = partialFits && platform::IsRegularFile(partial);
   // A file that is not there is no error.
-  platform::SetAttributes(savedPath, platform::kNormalAttributes);
-  platform::SetAttributes(partial, platform::kNormalAttributes);
-  platform::RemoveFile(savedPath);
-  platform::RemoveFile(partial);
+  if (saved) platform::SetAttributes(savedPath, platform::kNormalAttributes);
+  if (partialFile) platform::SetAttributes(partial, platform::kNormalAttributes);
+  if (saved) platform::RemoveFile(savedPath);
+  if (partialFile) platform::RemoveFile(partial);
 }
 
 void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const char16_t* gameName,

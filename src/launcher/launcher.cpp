@@ -20,17 +20,13 @@ std::size_t LastSeparator(std::u16string_view path) {
   return path.find_last_of(u"\\/");
 }
 
-// The executable's full path: `exePath` itself when absolute, else resolved against the host
-// directory. False when there is none, or when it does not fit a path buffer whole (a cut path
-// names another file) or names a directory.
+// The executable's full path: `exePath` itself when fully qualified, else resolved against the
+// host directory. False when there is none: it does not fit a path buffer whole (a cut path
+// names another file), it is a form that the current directory would decide (drive-relative,
+// a stream, or on POSIX any path with ':'), or it is not a regular file (a directory).
 bool ResolveExecutable(const char16_t* exePath, char16_t (&full)[support::kPathCapacity]) {
-  char16_t resolved[support::kPathCapacity + 1] = {};
-  if (support::MakeAbsolutePath(exePath, resolved, support::kPathCapacity + 1) == 0) return false;
-  const std::size_t length = support::TextLength(resolved);
-  if (length == 0 || length >= static_cast<std::size_t>(support::kPathCapacity)) return false;
-  if (LastSeparator(support::View(resolved)) == length - 1) return false;
-  std::copy_n(resolved, length + 1, full);
-  return true;
+  return support::ResolveWholePath(exePath, full, support::kPathCapacity) != 0 &&
+         platform::IsRegularFile(full);
 }
 
 }  // namespace

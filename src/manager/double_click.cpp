@@ -40,9 +40,11 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
     locator_.GetInstalledExePath(configPath, installPath, support::kPathCapacity - 1);
 
     if (installPath[0] != 0) {
+      // A path that names no file here (a drive-relative or stream form, or one that does not
+      // resolve whole) is no installed game.
       char16_t resolved[support::kPathCapacity] = {};
-      support::MakeAbsolutePath(installPath, resolved, support::kPathCapacity);
-      if (resolved[0] != 0 && platform::PathExists(resolved)) {
+      if (support::ResolveWholePath(installPath, resolved, support::kPathCapacity) != 0 &&
+          platform::PathExists(resolved)) {
         // Installed. The game item itself starts nothing; an entry starts the game with the
         // entry's own data. The launcher resolves the path against the host directory again.
         if (IsGameEntry(type)) {

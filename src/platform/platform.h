@@ -53,7 +53,8 @@ inline constexpr int kShowRestore = 9;
 inline constexpr std::uint32_t kNormalAttributes = 128;
 
 struct Operations {
-  // Full file name of the host process's executable, at most 259 units; empty when unknown.
+  // Full file name of the host process's executable, at most 259 units; empty when unknown or
+  // longer (a cut name would name an ancestor's file).
   std::function<std::u16string()> hostExecutablePath;
   // Address of `exportName` in the host module `moduleName` ("Oxtane.dll") if that module is
   // already loaded; null otherwise. Never loads a module.
@@ -74,6 +75,8 @@ struct Operations {
       readProfileInt;
   // Something of that name exists (a file or a directory).
   std::function<bool(const char16_t* path)> pathExists;
+  // The name is a regular file itself: not a directory, a device, a FIFO or a link.
+  std::function<bool(const char16_t* path)> isRegularFile;
   // Makes one directory; false when it could not be made.
   std::function<bool(const char16_t* path)> createDirectory;
   // Sets the file's attributes (kNormalAttributes removes a read-only mark).
@@ -138,6 +141,9 @@ inline std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key
 }
 inline bool PathExists(const char16_t* path) {
   return Ops().pathExists(path);
+}
+inline bool IsRegularFile(const char16_t* path) {
+  return Ops().isRegularFile(path);
 }
 inline bool MakeDirectory(const char16_t* path) {
   return Ops().createDirectory(path);

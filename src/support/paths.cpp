@@ -1,6 +1,7 @@
 #include "support/paths.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/platform.h"
 #include "support/format.h"
@@ -25,9 +26,33 @@ std::size_t LastSeparator(std::u16string_view path) {
 
 std::u16string GetHostDirectory() {
   std::u16string path = platform::HostExecutablePath();
+  if (path.size() >= static_cast<std::size_t>(kPathCapacity) || !IsFullyQualifiedPath(path)) {
+    return {};
+  }
+  if (platform::kSlashRootedPaths && path.find(u'\\') != std::u16string::npos) return {};
   const std::size_t cut = LastSeparator(path);
   path.resize(cut == std::u16string::npos ? 0 : cut);
   return path;
+}
+
+bool IsFullyQualifiedPath(std::u16string_view path) {
+  if (platform::kSlashRootedPaths) {
+    return path.starts_with(u'/') && path.find(u':') == std::u16string_view::npos;
+  }
+  const auto isLetter = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+  };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == u':' && path[2] == u'\\') {
+    return path.find(u':', 2) == std::u16string_view::npos;
+  }
+  if (!path.starts_with(u"\\\\") || path.find(u':') != std::u16string_view::npos) return false;
+  const std::u16string_view rest = path.substr(2);
+  const std::size_t serverEnd = rest.find(u'\\');
+  if (serverEnd == 0 || serverEnd == std::u16string_view::npos) return false;
+  const std::u16string_view server = rest.substr(0, serverEnd);
+  if (server == u"." || server == u"?") return false;
+  const std::u16string_view share = rest.substr(serverEnd + 1);
+  return !share.empty() && share.front() != u'\\';
 }
 
 bool IsRelativePath(const char16_t* path) {
@@ -42,6 +67,10 @@ bool IsRelativePath(const char16_t* path) {
 int MakeHostRelativePath(const char16_t* rel, char16_t* out, int capacity) {
   if (rel == nullptr || out == nullptr || capacity < 2) return 0;
   const std::u16string directory = GetHostDirectory();
+  if (directory.empty()) {
+    out[0] = 0;
+    return 0;
+  }
   const std::size_t room = static_cast<std::size_t>(capacity);
   if (rel[0] == u'\\') {
     Format(out, room, u"%s%s", directory, rel);
@@ -65,14 +94,42 @@ int MakeAbsolutePath(const char16_t* path, char16_t* out, int capacity) {
                               : SafeCopy(out, capacity, path);
 }
 
+int ResolveWholePath(const char16_t* path, char16_t* out, int capacity) {
+  if (out == nullptr || capacity < 1) return 0;
+  out[0] = 0;
+  if (path == nullptr || path[0] == 0) return 0;
+  // One unit more than the caller's room shows a result that MakeHostRelativePath had to cut.
+  std::u16string resolved(static_cast<std::size_t>(capacity) + 1, u'\0');
+  if (MakeAbsolutePath(path, resolved.data(), capacity + 1) == 0) return 0;
+  resolved.resize(TextLength(resolved.c_str()));
+  if (resolved.size() >= static_cast<std::size_t>(capacity) || !IsFullyQualifiedPath(resolved)) {
+    return 0;
+  }
+  std::copy(resolved.begin(), resolved.end() + 1, out);
+  return 1;
+}
+
 int EnsureDirectory(const char16_t* path) {
   char16_t full[kPathCapacity] = {};
   if (MakeAbsolutePath(path, full, kPathCapacity) == 0) full[0] = 0;
   if (platform::PathExists(full)) return 1;
-  const std::size_t cut = LastSeparator(View(full));
-  if (cut != std::u16string_view::npos) {
-    std::u16string parent(full, cut);
-    EnsureDirectory(parent.c_str());
+  // The missing ancestors, nearest first. Each parent is resolved as the path itself was; the
+  // walk stops at one that exists, and at one that is not shorter than its child (an empty
+  // parent resolves to the host directory again), so it always ends.
+  std::vector<std::u16string> missing;
+  std::u16string child = full;
+  for (std::size_t cut = LastSeparator(child); cut != std::u16string::npos;
+       cut = LastSeparator(child)) {
+    const std::u16string parentText = child.substr(0, cut);
+    char16_t parent[kPathCapacity] = {};
+    if (MakeAbsolutePath(parentText.c_str(), parent, kPathCapacity) == 0) parent[0] = 0;
+    if (TextLength(parent) >= child.size() || platform::PathExists(parent)) break;
+    missing.emplace_back(parent);
+    child = parent;
+  }
+  // Made from the farthest down; a parent that cannot be made fails the path itself.
+  for (auto parent = missing.rbegin(); parent != missing.rend(); ++parent) {
+    platform::MakeDirectory(parent->c_str());
   }
   return platform::MakeDirectory(full) ? 1 : 0;
 }

@@ -252,26 +252,23 @@ TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
   }
 }
 
-TEST_F(DownloadByUrlsTest, ASavedPathWithoutAFolderGivesNoDirectory) {
-  // A drive letter and a file name: absolute, with no folder to continue in.
+TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
+  // A drive letter and a file name: the current directory would decide which file that is, so
+  // it names none. No prompt; the dialog proposes its default; the file stays.
   const std::filesystem::path root = hostDir().parent_path();
   ScopedCurrentDirectory there(root);
-  std::ofstream(root / "C:y.exe") << "y";
+  if (platform::kSlashRootedPaths) std::ofstream(root / "C:y.exe") << "y";
   WriteLocations("y.exe=C:y.exe\r\n");
-  choices().assign({1});
-  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
-  ASSERT_EQ(starts().size(), 1u);
-  EXPECT_EQ(starts()[0].directory, u"");
-
-  // Downloading again opens the dialog on its default directory.
-  std::ofstream(root / "C:y.exe") << "y";
   choices().assign({2});
   host.state<hostsim::UiState>().actions.assign(
       {hostsim::UserAction::Click(hostsim::kCancelButtonId)});
-  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n", u"Fir");
+  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
+  EXPECT_THAT(shown(), IsEmpty());
   ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
   EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
-  EXPECT_FALSE(std::filesystem::exists(root / "C:y.exe"));
+  if (platform::kSlashRootedPaths) {
+    EXPECT_TRUE(std::filesystem::exists(root / "C:y.exe"));
+  }
 }
 
 TEST_F(DownloadByUrlsTest, DownloadingAgainDeletesTheHostDirectorysFiles) {

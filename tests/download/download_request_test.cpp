@@ -33,15 +33,21 @@ TEST_F(DownloadRequestTest, NamesTheGameAfterItsFileUpToTheFirstDot) {
       // Without a separator the whole path is taken, relative to the host directory.
       {u"fir.v2.cfg", hostDir() / "fir.v2.cfg", u"fir"},
   };
-  // Paths with a drive letter are absolute: on POSIX they name files under the current
-  // directory.
+  // Paths with a drive letter are absolute: on POSIX they name no file, and the files that the
+  // current directory holds under those names are never read.
   const std::filesystem::path root = hostDir().parent_path();
   std::optional<ScopedCurrentDirectory> there;
   if (platform::kSlashRootedPaths) {
     there.emplace(root);
-    rows.push_back(
-        {u"C:\\lobby\\Temp\\oak.cfg", root / "C:" / "lobby" / "Temp" / "oak.cfg", u"oak"});
-    rows.push_back({u"d:/games/elm.cfg", root / "d:" / "games" / "elm.cfg", u"elm"});
+    for (const auto& [path, file] :
+         {std::pair{u"C:\\lobby\\Temp\\oak.cfg", root / "C:" / "lobby" / "Temp" / "oak.cfg"},
+          std::pair{u"d:/games/elm.cfg", root / "d:" / "games" / "elm.cfg"}}) {
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file) << "[Public]\nTopKey=Planted\nDownURL=http://a/setup.exe\n";
+      manager->LoadDownloadUrls(path);
+      manager->DownloadExternalGame(path);
+    }
+    EXPECT_THAT(starts(), IsEmpty());
   }
   int game = 0;
   for (const Row& row : rows) {

@@ -328,7 +328,8 @@ TEST_F(LaunchTest, ToolDecodesTheLaunchersBlockToTheSameText) {
   testing::ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell(
       &platform::Operations::shellOpen,
       [&](const char16_t*, const char16_t* p) { parameters = support::View(p); });
-  launcher->Launch(u"/games/pine/pine-game", nullptr, 0);
+  InstallGame();
+  launcher->Launch((u"Games\\Pine\\" + std::u16string(kGameFile)).c_str(), nullptr, 0);
   ASSERT_FALSE(parameters.empty());
   const Outcome decoded = Tool({"decode", support::ToUtf8(parameters)});
   EXPECT_EQ(decoded.status, 0) << decoded.err;

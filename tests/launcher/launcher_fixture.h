@@ -2,6 +2,7 @@
 // replaced so that tests see every start and a known time stamp.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,10 +10,20 @@
 #include "common/host_test.h"
 #include "hostsim/plavir/cipher.h"
 #include "launcher/launcher_interface.h"
+#include "support/paths.h"
 #include "support/text.h"
 #include "support/utf.h"
 
 namespace durvex::testing {
+
+// An absolute path of a game that is not on disk, and its directory: a rooted path on POSIX, a
+// drive-letter path on Windows (where "/games" is relative to the current drive).
+inline std::u16string GameDirectory() {
+  return platform::kSlashRootedPaths ? u"/games/pine" : u"C:\\games\\pine";
+}
+inline std::u16string GameExe() {
+  return GameDirectory() + (platform::kSlashRootedPaths ? u"/pine.exe" : u"\\pine.exe");
+}
 
 class LauncherTest : public HostTest {
  protected:
@@ -21,7 +32,22 @@ class LauncherTest : public HostTest {
     std::u16string parameters;
   };
 
-  LauncherTest() { host.recorder().SetName(launcher.get(), "launcher"); }
+  LauncherTest() {
+    host.recorder().SetName(launcher.get(), "launcher");
+    for (const std::u16string& game :
+         {GameExe(), std::u16string(u"/games/pine.exe"), std::u16string(u"/games/pine/pine.exe")}) {
+      PretendGame(game);
+    }
+  }
+
+  // Counts `exePath`, as the launcher resolves it, as an installed game's regular file without
+  // one on disk: the tests of the block and the copy need no real program.
+  void PretendGame(const std::u16string& exePath) {
+    char16_t resolved[support::kPathCapacity] = {};
+    if (support::ResolveWholePath(exePath.c_str(), resolved, support::kPathCapacity) != 0) {
+      pretendGames_.emplace_back(resolved);
+    }
+  }
 
   void TearDown() override {
     launcher.reset();
@@ -40,6 +66,14 @@ class LauncherTest : public HostTest {
  private:
   ScopedOverride<std::function<std::uint32_t()>> tick_{&platform::Operations::tickCount,
                                                        [this] { return tick; }};
+  std::vector<std::u16string> pretendGames_;
+  ScopedOverride<std::function<bool(const char16_t*)>> regularFile_{
+      &platform::Operations::isRegularFile,
+      [this, real = SeamTable().isRegularFile](const char16_t* path) {
+        const std::u16string_view text = support::View(path);
+        return std::find(pretendGames_.begin(), pretendGames_.end(), text) != pretendGames_.end() ||
+               real(path);
+      }};
   ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell_{
       &platform::Operations::shellOpen, [this](const char16_t* file, const char16_t* parameters) {
         starts.push_back(
@@ -50,15 +84,6 @@ class LauncherTest : public HostTest {
   ComponentPtr<launcher::ExternalGameLauncher> launcher =
       MakeComponent<launcher::ExternalGameLauncher>(20493);
 };
-
-// An absolute path of a game that is not on disk, and its directory: a rooted path on POSIX, a
-// drive-letter path on Windows (where "/games" is relative to the current drive).
-inline std::u16string GameDirectory() {
-  return platform::kSlashRootedPaths ? u"/games/pine" : u"C:\\games\\pine";
-}
-inline std::u16string GameExe() {
-  return GameDirectory() + (platform::kSlashRootedPaths ? u"/pine.exe" : u"\\pine.exe");
-}
 
 // True when `text` is lowercase hexadecimal digits only.
 // The bytes of a text, as SetUserInfo takes hash data.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,7 @@ TEST_F(LauncherTest, LaunchStoresTheConfigurationByteForByteAndStartsTheExecutab
   launcher->SetUserInfo(4242, Bytes(hash), 16);
   std::filesystem::create_directories(hostDir() / "Games/Pine");
   WriteFile("Games/Pine/newgames.cfg", std::string(500, 'x'));  // an older, longer copy
+  WriteFile("Games/Pine/pine.exe", "game");
   const std::string config = ConfigBytes();
   const std::u16string exe = HostDir() + u"/Games/Pine/pine.exe";
 
@@ -239,6 +241,7 @@ TEST_F(LauncherTest, LaunchResolvesTheExecutableAgainstTheHostDirectory) {
     const PathRow& row = rows[i];
     std::filesystem::create_directories(hostDir() / row.copyDirectory);
     std::filesystem::remove(hostDir() / row.copyDirectory / "newgames.cfg");
+    WriteFile(std::filesystem::path(row.copyDirectory) / "pine.exe", "game");
     starts.clear();
     const std::u16string exe = row.absolute ? HostDir() + row.exePath : row.exePath;
     EXPECT_EQ(launcher->Launch(exe.c_str(), Bytes(config), 100), 1) << i;
@@ -260,11 +263,13 @@ TEST_F(LauncherTest, LaunchWithoutDataOrDirectoryStoresNothingAndStillStarts) {
   std::vector<Row> rows = {
       /* 0 */ {game.c_str(), nullptr, 10},
       /* 1 */ {game.c_str(), Bytes(config), 0},
-      /* 2 */ {u"C:pine.exe", Bytes(config), 100},  // absolute, but no directory in it
   };
   // The directory would be empty. On Windows "/pine.exe" is relative to the current drive and
-  // resolved against the host directory, and no absolute path has an empty directory.
-  if (platform::kSlashRootedPaths) rows.push_back({u"/pine.exe", Bytes(config), 100});
+  // resolved against the host directory, and no fully qualified path has an empty directory.
+  if (platform::kSlashRootedPaths) {
+    rows.push_back({u"/pine.exe", Bytes(config), 100});
+    PretendGame(u"/pine.exe");
+  }
   Connect();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     starts.clear();
@@ -298,6 +303,10 @@ TEST_F(LauncherTest, LaunchStartsNothingWhenThePathCannotBeResolvedWhole) {
       /* 5 */ {relative259.c_str(), true},
       /* 6 */ {absolute259.c_str(), true},
   };
+  std::filesystem::create_directories(hostDir() / "Games");
+  WriteFile(support::ToUtf8(relative259), "game");
+  std::filesystem::path absoluteFile = support::ToUtf8(absolute259);
+  WriteFile(absoluteFile.filename(), "game");
   const std::string config = ConfigBytes();
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     starts.clear();
@@ -311,6 +320,53 @@ TEST_F(LauncherTest, LaunchStartsNothingWhenThePathCannotBeResolvedWhole) {
       EXPECT_EQ(support::TextLength(starts[0].file.c_str()), 259u) << i;
     }
   }
+}
+
+// Only a fully qualified regular file is started: the forms that the current directory would
+// decide, and anything that is not a regular file, start nothing and write nothing, even with
+// a program planted where the current directory would find it.
+TEST_F(LauncherTest, LaunchStartsOnlyAFullyQualifiedRegularFile) {
+  Connect();
+  const std::filesystem::path cwd = hostDir().parent_path() / "cwd";
+  std::vector<std::u16string> refused = {u"C:pine-game", u"Games\\Pine\\pine-game:x", u"Games",
+                                         u"\\Games"};
+  if (platform::kSlashRootedPaths) {
+    refused.push_back(u"C:\\Games\\Pine\\pine-game");
+    refused.push_back(u"\\\\server\\share\\pine-game");
+    refused.push_back(HostDir() + u"/Games/Pine:x/pine-game");
+    std::filesystem::create_directories(cwd / "C:" / "Games" / "Pine");
+    std::filesystem::create_directories(cwd / "Games" / "Pine");
+    std::ofstream(cwd / "C:" / "Games" / "Pine" / "pine-game") << "planted";
+    std::ofstream(cwd / "C:pine-game") << "planted";
+    std::ofstream(cwd / "Games" / "Pine" / "pine-game:x") << "planted";
+    WriteFile("Games/Pine:x/pine-game", "planted");
+  } else {
+    refused.push_back(u"\\\\.\\pipe\\pine-game");
+    refused.push_back(u"C:\\Games\\pine.exe:x");
+  }
+  std::filesystem::create_directories(hostDir() / "Games" / "Pine");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::create_directories(cwd);
+  std::filesystem::current_path(cwd);
+  const std::string config = ConfigBytes();
+  for (const std::u16string& path : refused) {
+    SCOPED_TRACE(support::ToUtf8(path));
+    starts.clear();
+    host.recorder().Clear();
+    EXPECT_EQ(launcher->Launch(path.c_str(), Bytes(config), 100), 1);
+    EXPECT_THAT(starts, IsEmpty());
+    EXPECT_THAT(host.recorder().Lines("FileStore."), IsEmpty());
+  }
+  std::filesystem::current_path(saved);
+  EXPECT_FALSE(std::filesystem::exists(hostDir() / "newgames.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(hostDir() / "Games" / "newgames.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(cwd / "newgames.cfg"));
+
+  // A path with a single leading backslash is the host directory's, and starts.
+  WriteFile("Games/Pine/pine.exe", "game");
+  EXPECT_EQ(launcher->Launch(u"\\Games\\Pine\\pine.exe", Bytes(config), 100), 1);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].file, HostDir() + u"\\Games\\Pine\\pine.exe");
 }
 
 // Makes the directory of exactly `length` units under the host directory, and gives its path.
@@ -333,6 +389,8 @@ TEST_F(LauncherTest, LaunchRefusesACopyPathThatDoesNotFit) {
   const std::u16string fits = DirectoryOfLength(hostDir(), HostDir(), 246);
   const std::u16string tooLong = fits + u"e";
   std::filesystem::create_directories(support::ToUtf8(tooLong));
+  std::ofstream(support::ToUtf8(fits + u"/g")) << "game";
+  std::ofstream(support::ToUtf8(tooLong + u"/g")) << "game";
   const std::string config = ConfigBytes();
 
   launcher->Launch((fits + u"/g").c_str(), Bytes(config), 100);

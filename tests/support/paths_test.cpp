@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <span>
+#include <vector>
 
 #include "common/host_test.h"
 #include "support/utf.h"
@@ -10,18 +12,131 @@
 namespace durvex::support {
 namespace {
 
+using Executable = testing::ScopedOverride<std::function<std::u16string()>>;
+
+// The host directory of the executable path below: a drive-letter path on Windows, as on a
+// real host, and a rooted one on POSIX.
+const std::u16string kLobby = platform::kSlashRootedPaths ? u"/Lobby" : u"C:\\Lobby";
+
 class PathsTest : public testing::HostTest {
  protected:
-  // The host executable at a Windows path, as on a real host.
-  testing::ScopedOverride<std::function<std::u16string()>> AtLobbyExe() {
-    return {&platform::Operations::hostExecutablePath, [] { return u"C:\\Lobby\\Lobby.exe"; }};
+  Executable AtLobbyExe() {
+    return At(kLobby + (platform::kSlashRootedPaths ? u"/" : u"\\") + u"Lobby.exe");
+  }
+  static Executable At(std::u16string executable) {
+    return {&platform::Operations::hostExecutablePath, [executable] { return executable; }};
   }
 };
 
 TEST_F(PathsTest, HostDirectoryIsTheExecutablesDirectory) {
   EXPECT_EQ(GetHostDirectory(), HostDir());
   auto lobby = AtLobbyExe();
-  EXPECT_EQ(GetHostDirectory(), u"C:\\Lobby");
+  EXPECT_EQ(GetHostDirectory(), kLobby);
+}
+
+// An executable path that was cut, or that does not name one file wherever the process stands,
+// gives no host directory: nothing is then resolved against it, nor written.
+TEST_F(PathsTest, NoHostDirectoryResolvesNothing) {
+  const std::u16string posixOnly[] = {u"/opt/a\\b/Lobby", u"/opt/a:b/Lobby",
+                                      u"C:\\Lobby\\Lobby.exe", u"Lobby/Lobby"};
+  const std::u16string windowsOnly[] = {u"C:Lobby\\Lobby.exe", u"Lobby\\Lobby.exe",
+                                        u"C:\\Lobby\\Lobby.exe:x"};
+  std::vector<std::u16string> executables = {
+      u"", std::u16string(kLobby + u"\\") + std::u16string(260, u'e')};
+  for (const std::u16string& path : platform::kSlashRootedPaths
+                                        ? std::span<const std::u16string>(posixOnly)
+                                        : std::span<const std::u16string>(windowsOnly))
+    executables.push_back(path);
+  for (const std::u16string& executable : executables) {
+    SCOPED_TRACE(ToUtf8(executable));
+    auto at = At(executable);
+    EXPECT_EQ(GetHostDirectory(), u"");
+    char16_t out[260];
+    std::fill(std::begin(out), std::end(out), u'#');
+    EXPECT_EQ(MakeHostRelativePath(u"Temp", out, 260), 0);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(MakeAbsolutePath(u"Temp", out, 260), 0);
+    EXPECT_EQ(ResolveWholePath(u"Temp", out, 260), 0);
+    EXPECT_EQ(EnsureDirectory(u"Temp"), 0);
+  }
+  // An executable path of 259 units still has its directory.
+  const std::u16string fits = HostDir() + u"/" + std::u16string(259 - HostDir().size() - 1, u'e');
+  auto at = At(fits);
+  EXPECT_EQ(GetHostDirectory(), HostDir());
+}
+
+TEST_F(PathsTest, FullyQualifiedPaths) {
+  struct Row {
+    const char16_t* path;
+    bool posix;    // names one file on POSIX
+    bool windows;  // and on Windows
+  };
+  const Row rows[] = {
+      {u"/opt/lobby/pine", true, false},
+      {u"/opt/lobby\\pine", true, false},
+      {u"/opt/a:b", false, false},
+      {u"C:\\Games\\pine.exe", false, true},
+      {u"c:\\", false, true},
+      {u"C:pine.exe", false, false},
+      {u"C:\\Games\\pine.exe:x", false, false},
+      {u"Games\\pine.exe:x", false, false},
+      {u"1:\\Games\\pine.exe", false, false},
+      {u"\\\\server\\share\\pine.exe", false, true},
+      {u"\\\\server\\share", false, true},
+      {u"\\\\server", false, false},
+      {u"\\\\server\\", false, false},
+      {u"\\\\\\share\\pine.exe", false, false},
+      {u"\\\\.\\pipe\\x", false, false},
+      {u"\\\\?\\C:\\pine.exe", false, false},
+      {u"\\Games\\pine.exe", false, false},
+      {u"Games\\pine.exe", false, false},
+      {u"", false, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(IsFullyQualifiedPath(row.path), platform::kSlashRootedPaths ? row.posix : row.windows)
+        << ToUtf8(row.path);
+  }
+}
+
+// The file that a path from outside names: whole, fully qualified, or nothing at all.
+TEST_F(PathsTest, ResolveWholePathGivesTheWholeFileOrNothing) {
+  const std::u16string dir = HostDir();
+  const std::u16string relative259(259 - dir.size() - 1, u'r');
+  const std::u16string absolute259 = dir + u"/" + std::u16string(259 - dir.size() - 1, u'a');
+  struct Row {
+    std::u16string path;
+    std::u16string resolved;  // empty: nothing
+  };
+  std::vector<Row> rows = {
+      {u"Games\\pine.exe", dir + u"\\Games\\pine.exe"},
+      {u"\\Games\\pine.exe", dir + u"\\Games\\pine.exe"},
+      {relative259, dir + u"\\" + relative259},
+      {relative259 + u"r", u""},
+      {absolute259, absolute259},
+      {absolute259 + u"a", u""},
+      {u"", u""},
+      {u"C:pine.exe", u""},
+      {u"Games\\pine.exe:x", u""},
+      {u"\\\\.\\pipe\\x", u""},
+  };
+  if (platform::kSlashRootedPaths) {
+    rows.push_back({u"C:\\Games\\Pine\\pine-game", u""});
+    rows.push_back({u"\\\\server\\share\\pine", u""});
+  } else {
+    rows.push_back({u"D:\\Games\\pine.exe", u"D:\\Games\\pine.exe"});
+    rows.push_back({u"\\\\server\\share\\pine.exe", u"\\\\server\\share\\pine.exe"});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.path));
+    char16_t out[261];
+    std::fill(std::begin(out), std::end(out), u'#');
+    EXPECT_EQ(ResolveWholePath(row.path.c_str(), out, 260), row.resolved.empty() ? 0 : 1);
+    EXPECT_EQ(std::u16string(out), row.resolved);
+    EXPECT_EQ(out[260], u'#');
+  }
+  char16_t out[4] = {u'#'};
+  EXPECT_EQ(ResolveWholePath(nullptr, out, 4), 0);
+  EXPECT_EQ(out[0], 0);
 }
 
 TEST_F(PathsTest, RelativePaths) {
@@ -51,9 +166,9 @@ TEST_F(PathsTest, HostRelativePathJoinsWithOneBackslash) {
   auto lobby = AtLobbyExe();
   char16_t out[260];
   ASSERT_EQ(MakeHostRelativePath(u"Temp", out, 260), 1);
-  EXPECT_EQ(std::u16string(out), u"C:\\Lobby\\Temp");
+  EXPECT_EQ(std::u16string(out), kLobby + u"\\Temp");
   ASSERT_EQ(MakeHostRelativePath(u"\\Temp", out, 260), 1);
-  EXPECT_EQ(std::u16string(out), u"C:\\Lobby\\Temp");
+  EXPECT_EQ(std::u16string(out), kLobby + u"\\Temp");
 }
 
 TEST_F(PathsTest, HostRelativePathCutsToItsCapacity) {
@@ -65,7 +180,7 @@ TEST_F(PathsTest, HostRelativePathCutsToItsCapacity) {
   EXPECT_EQ(MakeHostRelativePath(u"Temp", nullptr, 260), 0);
   EXPECT_EQ(out[0], u'#');
   ASSERT_EQ(MakeHostRelativePath(u"Temp", out, 11), 1);
-  EXPECT_EQ(std::u16string(out), u"C:\\Lobby\\T");
+  EXPECT_EQ(std::u16string(out), (kLobby + u"\\Temp").substr(0, 10));
   EXPECT_EQ(out[11], u'#');
 }
 
@@ -92,7 +207,7 @@ TEST_F(PathsTest, AbsolutePathCopiesAnAbsoluteAndResolvesARelative) {
   ASSERT_EQ(MakeAbsolutePath(u"D:\\Games\\Pine.exe", out, 260), 1);
   EXPECT_EQ(std::u16string(out), u"D:\\Games\\Pine.exe");
   ASSERT_EQ(MakeAbsolutePath(u"Games\\Pine.exe", out, 260), 1);
-  EXPECT_EQ(std::u16string(out), u"C:\\Lobby\\Games\\Pine.exe");
+  EXPECT_EQ(std::u16string(out), kLobby + u"\\Games\\Pine.exe");
   EXPECT_EQ(MakeAbsolutePath(u"D:\\Games\\Pine.exe", out, 10), 0);
 }
 
@@ -102,6 +217,28 @@ TEST_F(PathsTest, EnsureDirectoryCreatesMissingParents) {
   EXPECT_EQ(EnsureDirectory(u"Temp"), 1);
   EXPECT_EQ(EnsureDirectory(u"config\\Dynamic\\deep"), 1);
   EXPECT_TRUE(std::filesystem::is_directory(hostDir() / "config" / "Dynamic" / "deep"));
+}
+
+// The parents are walked in a loop that ends even where each parent resolves back to a longer
+// path: an empty parent is the host directory again. With a host directory that is not there
+// and nothing found on the way, the walk once recursed until the stack overflowed.
+TEST_F(PathsTest, EnsureDirectoryEndsWhereAParentResolvesToALongerPath) {
+  auto lobby = AtLobbyExe();
+  std::vector<std::u16string> made;
+  testing::ScopedOverride<std::function<bool(const char16_t*)>> nothingExists(
+      &platform::Operations::pathExists, [](const char16_t*) { return false; });
+  testing::ScopedOverride<std::function<bool(const char16_t*)>> recordMade(
+      &platform::Operations::createDirectory, [&made](const char16_t* path) {
+        made.emplace_back(path);
+        return true;
+      });
+  EXPECT_EQ(EnsureDirectory(u"Temp"), 1);
+  const std::u16string drive = platform::kSlashRootedPaths ? u"" : u"C:";
+  std::vector<std::u16string> expected;
+  if (!drive.empty()) expected.push_back(drive);
+  expected.push_back(kLobby);
+  expected.push_back(kLobby + u"\\Temp");
+  EXPECT_EQ(made, expected);
 }
 
 TEST_F(PathsTest, EnsureDirectoryFailsWhenAParentCannotBeMade) {

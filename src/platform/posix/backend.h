@@ -15,6 +15,7 @@ std::uint32_t TickCount();
 void DebugOutput(const char16_t* text);
 
 bool PathExists(const char16_t* path);
+bool IsRegularFile(const char16_t* path);
 bool CreateDirectory(const char16_t* path);
 bool SetFileAttributes(const char16_t* path, std::uint32_t attributes);
 bool DeleteFile(const char16_t* path);

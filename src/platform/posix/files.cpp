@@ -11,6 +11,13 @@ bool PathExists(const char16_t* path) {
   return access(NativePath(path).c_str(), F_OK) == 0;
 }
 
+// The link itself is tested, not what it points to: a link named like a download may lead to
+// any file.
+bool IsRegularFile(const char16_t* path) {
+  struct stat info {};
+  return lstat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool CreateDirectory(const char16_t* path) {
   return mkdir(NativePath(path).c_str(), 0777) == 0;
 }

@@ -18,6 +18,7 @@ const Operations& Native() {
       .readProfileString = posix::ReadProfileString,
       .readProfileInt = posix::ReadProfileInt,
       .pathExists = posix::PathExists,
+      .isRegularFile = posix::IsRegularFile,
       .createDirectory = posix::CreateDirectory,
       .setFileAttributes = posix::SetFileAttributes,
       .deleteFile = posix::DeleteFile,

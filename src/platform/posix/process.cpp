@@ -17,8 +17,9 @@ std::u16string HostExecutablePath() {
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return {};
   std::u16string path = support::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(n)));
-  // The system hands over at most 259 units and a terminator.
-  if (path.size() > 259) path.resize(259);
+  // A host's path buffer holds 259 units and a terminator: a longer name is no name at all, as
+  // a cut one would name an ancestor's file.
+  if (path.size() > 259) return {};
   return path;
 }
 

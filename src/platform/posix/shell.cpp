@@ -18,12 +18,12 @@ namespace durvex::platform::posix {
 // directory and the standard streams. A short-lived intermediate child makes the game a
 // child of init, so that it is never left a zombie and no SIGCHLD handling is needed.
 void ShellOpen(const char16_t* file, const char16_t* parameters) {
-  if (file == nullptr || file[0] == 0) return;
+  // Everything the children need is made before fork: after it only async-signal-safe calls.
+  const std::string path = NativePath(file);
+  if (path.empty()) return;
   if (auto notice = DesktopHook<DurvexDesktopShellOpened>("DurvexDesktop_ShellOpened")) {
     notice(file, parameters);
   }
-  // Everything the children need is made before fork: after it only async-signal-safe calls.
-  const std::string path = NativePath(file);
   const std::string argument = support::ToUtf8(support::View(parameters));
   char* argv[3] = {const_cast<char*>(path.c_str()),
                    argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};

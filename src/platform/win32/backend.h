@@ -20,6 +20,7 @@ std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
 std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                              const char16_t* path);
 bool PathExists(const char16_t* path);
+bool IsRegularFile(const char16_t* path);
 bool MakeDirectory(const char16_t* path);
 bool SetAttributes(const char16_t* path, std::uint32_t attributes);
 bool RemoveFile(const char16_t* path);

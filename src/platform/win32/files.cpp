@@ -21,6 +21,14 @@ bool PathExists(const char16_t* path) {
   return _waccess(Wide(path), 0) == 0;
 }
 
+// A reparse point (a link) is not its target; a device name is no file.
+bool IsRegularFile(const char16_t* path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 bool MakeDirectory(const char16_t* path) {
   return CreateDirectoryW(Wide(path), nullptr) != 0;
 }

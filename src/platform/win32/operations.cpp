@@ -18,6 +18,7 @@ const Operations& Native() {
       .readProfileString = win32::ReadProfileString,
       .readProfileInt = win32::ReadProfileInt,
       .pathExists = win32::PathExists,
+      .isRegularFile = win32::IsRegularFile,
       .createDirectory = win32::MakeDirectory,
       .setFileAttributes = win32::SetAttributes,
       .deleteFile = win32::RemoveFile,

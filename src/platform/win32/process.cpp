@@ -8,9 +8,8 @@ namespace durvex::platform::win32 {
 std::u16string HostExecutablePath() {
   wchar_t buffer[MAX_PATH] = {};
   const DWORD n = GetModuleFileNameW(GetModuleHandleW(nullptr), buffer, MAX_PATH);
-  // A cut name is still terminated within the buffer: at most 259 units.
-  buffer[MAX_PATH - 1] = 0;
-  if (n == 0) return {};
+  // A cut name (the whole buffer filled) would name an ancestor's file: no name at all.
+  if (n == 0 || n >= MAX_PATH) return {};
   return FromWide(buffer, wcslen(buffer));
 }
 
