@@ -57,12 +57,17 @@ void FolderOf(const char16_t* path, char16_t* folder) {
 }
 
 // The saved file that the download-location file names for `installer`, resolved whole into
-// `saved`. Only a path whose file name is the installer's name (without regard to case) can be
-// that download: an entry that names any other file, or that does not resolve whole, names
-// none, so that no other file is ever tested or deleted as a download.
+// `saved`. Only a path whose file name is the installer's name (without regard to case), and
+// that holds a regular file or nothing at all (a finished download may be gone, its partial
+// file not), can be that download. An entry that names any other file, a directory, a link or
+// a device, or that does not resolve whole, names none: nothing else is ever tested or
+// deleted as a download.
 bool ResolveSavedPath(const char16_t* entry, std::u16string_view installer, char16_t* saved) {
   if (installer.empty() || !support::ResolveWholePath(entry, saved, kPath)) return false;
-  if (support::EqualsIgnoringCase(AfterLastSeparator(support::View(saved)), installer)) return true;
+  if (support::EqualsIgnoringCase(AfterLastSeparator(support::View(saved)), installer) &&
+      (platform::IsRegularFile(saved) || !platform::PathExists(saved))) {
+    return true;
+  }
   saved[0] = 0;
   return false;
 }

@@ -141,6 +141,33 @@ TEST_F(DoubleClickTest, TestsARelativeInstallPathAgainstTheHostDirectory) {
   EXPECT_EQ(Downloads(), 1u);
 }
 
+// An install path that the current directory would decide names no installed game, even with
+// a program planted where the current directory finds it: the game is downloaded instead.
+TEST_F(DoubleClickTest, AnInstallPathThatNamesNoFileHereIsNotInstalled) {
+  const std::filesystem::path root = hostDir().parent_path();
+  std::vector<std::u16string> paths = {u"C:pine.exe", u"Games\\pine.exe:x"};
+  if (platform::kSlashRootedPaths) {
+    paths.push_back(u"C:\\Games\\pine.exe");
+    std::filesystem::create_directories(root / "C:" / "Games");
+    std::filesystem::create_directories(root / "Games");
+    std::ofstream(root / "C:" / "Games" / "pine.exe") << "planted";
+    std::ofstream(root / "C:pine.exe") << "planted";
+    std::ofstream(root / "Games" / "pine.exe:x") << "planted";
+  }
+  std::optional<ScopedCurrentDirectory> there(std::in_place, root);
+  AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
+  hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]");
+  std::size_t downloads = 0;
+  for (const std::u16string& path : paths) {
+    installedExe = path;
+    manager->DoubleClickOn(&entry);
+    EXPECT_EQ(Downloads(), ++downloads) << support::ToUtf8(path);
+    downloadService().ReportTaskEnded(0, manager->GetDownloadKey(u"Pine"));
+  }
+  there.reset();
+  EXPECT_THAT(starts, IsEmpty());
+}
+
 TEST_F(DoubleClickTest, WritesTheConfigurationFileAnewAtEveryClick) {
   hostsim::SimGameTreeItem& game = AddGame(7, u"Pine", GameConfig("IfDown=0\r\n"));
   manager->DoubleClickOn(&game);

@@ -1,0 +1,147 @@
+// Which file may count as an earlier download, and so be made writable and deleted by
+// "download again": only a regular file whose name is the installer's, at a saved path that
+// resolves whole. Whatever else the download-location file names stays as it is, read-only
+// mark included, and gives no prompt.
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "download/download_fixture.h"
+#include "hostsim/ui/controls.h"
+#include "support/utf.h"
+
+namespace durvex::testing {
+namespace {
+
+using ::testing::IsEmpty;
+
+class EarlierDownloadTest : public DownloadTest {
+ protected:
+  // "Download again" of y.exe for a game that picks its directory; the dialog is cancelled.
+  void DownloadAgain() {
+    choices().assign({2});
+    host.state<hostsim::UiState>().actions.assign(
+        {hostsim::UserAction::Click(hostsim::kCancelButtonId)});
+    const std::u16string path = WriteConfig(u"Pine", "[Public]\r\nIsMosk=1\r\n");
+    manager->DownloadFileByURLs(path.c_str(), u"Pine", {u"http://a/y.exe"});
+  }
+
+  // A read-only file with `bytes`, outside or inside the host directory.
+  static void Victim(const std::filesystem::path& file, const std::string& bytes = "victim") {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << bytes;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  }
+  static bool IsReadOnly(const std::filesystem::path& file) {
+    return (std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write) ==
+           std::filesystem::perms::none;
+  }
+
+  const std::filesystem::path root = hostDir().parent_path();
+};
+
+TEST_F(EarlierDownloadTest, WhatTheEntryNamesIsNoDownloadUnlessItIsTheInstallersFile) {
+  struct Row {
+    const char* what;
+    std::string entry;                           // the value of y.exe in the download-location file
+    std::vector<std::filesystem::path> victims;  // must stay, read-only
+  };
+  const std::filesystem::path elsewhere = root / "elsewhere" / "victim.doc";
+  std::vector<Row> rows = {
+      {"another file, absolute", elsewhere.string(), {elsewhere, elsewhere.string() + ".tdl"}},
+      {"another file, relative",
+       "..\\elsewhere\\victim.doc",
+       {elsewhere, elsewhere.string() + ".tdl"}},
+      {"a directory of the installer's name",
+       hostDir().string() + "/Dir/y.exe",
+       {hostDir() / "Dir" / "y.exe" / "inside", hostDir() / "Dir" / "y.exe.tdl"}},
+  };
+  std::filesystem::create_directories(hostDir() / "Dir" / "y.exe");
+  if (platform::kSlashRootedPaths) {
+    // Forms that the current directory would decide: they name no file here.
+    rows.push_back({"a drive path", "C:\\Temp\\y.exe", {root / "C:" / "Temp" / "y.exe"}});
+    rows.push_back({"a drive-relative path", "C:y.exe", {root / "C:y.exe", root / "C:y.exe.tdl"}});
+    rows.push_back({"a network path", "\\\\server\\y.exe", {}});
+    // A link of the installer's name leads to any file.
+    std::filesystem::create_directories(hostDir() / "Links");
+    Victim(root / "linked" / "victim.doc");
+    std::filesystem::create_symlink(root / "linked" / "victim.doc", hostDir() / "Links" / "y.exe");
+    rows.push_back({"a link to another file",
+                    "Links\\y.exe",
+                    {root / "linked" / "victim.doc", hostDir() / "Links" / "y.exe"}});
+  } else {
+    rows.push_back({"another file on another drive", "C:\\Temp\\victim.exe", {}});
+    rows.push_back({"a drive-relative path", "C:y.exe", {}});
+  }
+  ScopedCurrentDirectory there(root);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const std::filesystem::path& victim : row.victims) {
+      if (!std::filesystem::exists(victim)) Victim(victim);
+    }
+    shown().clear();
+    host.state<hostsim::UiState>().runs.clear();
+    WriteLocations("y.exe=" + row.entry + "\r\n");
+    DownloadAgain();
+    EXPECT_THAT(shown(), IsEmpty()) << "no prompt for it";
+    ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
+    EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
+    for (const std::filesystem::path& victim : row.victims) {
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(victim)))
+          << victim.string();
+      if (!std::filesystem::is_symlink(victim) && !std::filesystem::is_directory(victim)) {
+        EXPECT_TRUE(IsReadOnly(victim)) << victim.string();
+      }
+    }
+  }
+}
+
+// A download saved in any folder of the user's choice is still offered and deleted, its name
+// matched without regard to case.
+TEST_F(EarlierDownloadTest, TheInstallersFileAnywhereIsTheDownload) {
+  const std::filesystem::path saved = root / "Chosen" / "Y.EXE";
+  Victim(saved, "saved");
+  Victim(root / "Chosen" / "Y.EXE.tdl", "partial");
+  WriteLocations("y.exe=" + saved.string() + "\r\n");
+  DownloadAgain();
+  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_FALSE(std::filesystem::exists(root / "Chosen" / "Y.EXE.tdl"));
+}
+
+// A saved path whose resolution would be cut to 259 units names another file: the one that the
+// cut path names is not a download, however it is named.
+TEST_F(EarlierDownloadTest, ASavedPathThatDoesNotResolveWholeIsNone) {
+  // host\Dl\<pad>\y.exe is exactly 259 units; the entry goes on past it.
+  const std::size_t pad = 259 - HostDir().size() - std::string("\\Dl\\\\y.exe").size();
+  const std::string padding(pad, 'p');
+  const std::filesystem::path cutFile = hostDir() / "Dl" / padding / "y.exe";
+  Victim(cutFile);
+  Victim(hostDir() / "Dl" / padding / "y.exe.tdl");
+  ASSERT_EQ(support::FromUtf8(cutFile.string()).size(), 259u);
+  WriteLocations("y.exe=Dl\\" + padding + "\\y.exe\\more\\y.exe\r\n");
+  DownloadAgain();
+  EXPECT_THAT(shown(), IsEmpty());
+  EXPECT_TRUE(std::filesystem::exists(cutFile));
+  EXPECT_TRUE(IsReadOnly(cutFile));
+}
+
+// A saved file whose partial-file name does not fit: the saved file is the download, but what
+// the cut partial-file name would name stays.
+TEST_F(EarlierDownloadTest, APartialFileNameThatDoesNotFitIsNotDeleted) {
+  // Saved path of 257 units: "%s.tdl" cut to 259 units ends in ".t".
+  const std::size_t pad = 257 - HostDir().size() - std::string("\\Dl\\\\y.exe").size();
+  const std::filesystem::path folder = hostDir() / "Dl" / std::string(pad, 'p');
+  Victim(folder / "y.exe", "saved");
+  Victim(folder / "y.exe.t");
+  WriteLocations("y.exe=Dl\\" + std::string(pad, 'p') + "\\y.exe\r\n");
+  DownloadAgain();
+  EXPECT_EQ(shown().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "y.exe"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "y.exe.t"));
+  EXPECT_TRUE(IsReadOnly(folder / "y.exe.t"));
+}
+
+}  // namespace
+}  // namespace durvex::testing
