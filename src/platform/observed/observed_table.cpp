@@ -131,6 +131,7 @@ std::size_t Build(Operations& table, const Operations& inner,
   b.Add(&O::readProfileString, u"readProfileString", kFailable, EmptyText);
   b.Add(&O::readProfileInt, u"readProfileInt", kFailable);
   b.Add(&O::pathExists, u"pathExists", kFailable);
+  b.Add(&O::isRegularFile, u"isRegularFile", kFailable);
   b.Add(&O::createDirectory, u"createDirectory", kChanges);
   b.Add(&O::setFileAttributes, u"setFileAttributes", kChanges);
   b.Add(&O::deleteFile, u"deleteFile", kChanges);
