@@ -116,11 +116,9 @@ void LookForEarlierDownload(support::LogClient& log, host::DownloadService& serv
   }
 }
 
-// The game configuration file at `configPath` says IsMosk: the user picks the directory.
-bool IsMoskGame(const char16_t* configPath) {
-  char16_t absolute[kPath] = {};
-  return support::MakeAbsolutePath(configPath, absolute, kPath) != 0 &&
-         platform::ReadProfileInt(kMoskSection, kMoskKey, 0, absolute) != 0;
+// The game configuration file says IsMosk: the user picks the directory.
+bool IsMoskGame(const locator::GameConfigFile& config) {
+  return config.ReadInt(kMoskKey, 0, kMoskSection) != 0;
 }
 
 }  // namespace
@@ -149,6 +147,13 @@ void CExternalGameManager::DeletePartialDownload(const char16_t* savedPath) {
 
 void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const char16_t* gameName,
                                               const download::UrlSet& urls) {
+  const locator::GameConfigFile config(configPath);
+  DownloadFileByURLs(config, gameName, urls);
+}
+
+void CExternalGameManager::DownloadFileByURLs(const locator::GameConfigFile& config,
+                                              const char16_t* gameName,
+                                              const download::UrlSet& urls) {
   logClient.Trace(u"DownloadFileByURLs()");
   const host::MessageBoxHolder box(logicFactory, Self());
 
@@ -176,7 +181,7 @@ void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const 
   const char16_t* firstUrl = array.entries()[0];
   EarlierDownload earlier;
   LookForEarlierDownload(logClient, *downloadService_, firstUrl, earlier);
-  const bool mosk = IsMoskGame(configPath);
+  const bool mosk = IsMoskGame(config);
 
   auto startDownload = [&](int restart) {
     return downloadService_->StartDownload(key, 0, gameName, array.count(), array.entries(), 1,

@@ -27,15 +27,21 @@ void GameNameOf(const char16_t* configPath, char16_t* name, int capacity) {
 }  // namespace
 
 void CExternalGameManager::DownloadExternalGame(const char16_t* configPath) {
+  const locator::GameConfigFile config(configPath);
+  DownloadExternalGame(config);
+}
+
+void CExternalGameManager::DownloadExternalGame(const locator::GameConfigFile& config) {
   logClient.Trace(u"DownloadExternalGame()");
+  const char16_t* configPath = config.path();
   char16_t gameName[support::kPathCapacity] = {};
   if (configPath != nullptr) GameNameOf(configPath, gameName, support::kPathCapacity);
 
   char16_t topKey[kTopKeyCapacity] = {};
-  locator_.GetTopKey(configPath, topKey, kTopKeyCapacity);
+  locator_.GetTopKey(config, topKey, kTopKeyCapacity);
   auto found = downloadUrls_.find(topKey);
   if (found == downloadUrls_.end()) return;
-  DownloadFileByURLs(configPath, gameName, found->second);
+  DownloadFileByURLs(config, gameName, found->second);
 }
 
 }  // namespace durvex::manager

@@ -1,7 +1,6 @@
 // The download URL list: a game's DownURL keys, read once per TopKey into the URL table.
 #include "locator/game_config.h"
 #include "manager/manager.h"
-#include "platform/platform.h"
 #include "support/paths.h"
 #include "support/smart_format.h"
 
@@ -17,31 +16,33 @@ inline constexpr int kLastUrlNumber = 511;
 }  // namespace
 
 void CExternalGameManager::LoadDownloadUrls(const char16_t* configPath) {
+  const locator::GameConfigFile config(configPath);
+  LoadDownloadUrls(config);
+}
+
+void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& config) {
   char16_t topKey[kTopKeyCapacity] = {};
-  locator_.GetTopKey(configPath, topKey, kTopKeyCapacity);
+  locator_.GetTopKey(config, topKey, kTopKeyCapacity);
   // Read once: later changes to the file do not reach the table while the manager lives.
   if (topKey[0] == 0 || downloadUrls_.contains(topKey)) return;
 
   download::UrlSet urls;
-  char16_t absolute[support::kPathCapacity] = {};
-  support::MakeAbsolutePath(configPath, absolute, support::kPathCapacity);
-
-  char16_t first[kFirstUrlCapacity] = {};
-  platform::ReadProfileString(locator::kConfigSection, locator::kDownUrlKey, u"", first,
-                              kFirstUrlCapacity, absolute);
-  if (first[0] != 0) urls.insert(first);
+  // Each read terminates what it stores: the buffers are not cleared beforehand.
+  char16_t url[kFirstUrlCapacity];
+  url[0] = 0;
+  int length = config.ReadString(locator::kDownUrlKey, url, kFirstUrlCapacity);
+  if (url[0] != 0) urls.emplace(url, static_cast<std::size_t>(length));
 
   // The numbered keys run without gaps: the first empty one ends the list.
+  char16_t keyName[kKeyNameCapacity];
   for (int n = 1; n <= kLastUrlNumber; ++n) {
-    char16_t keyName[kKeyNameCapacity] = {};
     if (!support::SmartStringFormat(logClient, keyName, kKeyNameCapacity, 0, u"DownURL%d", n)) {
       continue;
     }
-    char16_t url[kNumberedUrlCapacity] = {};
-    platform::ReadProfileString(locator::kConfigSection, keyName, u"", url, kNumberedUrlCapacity,
-                                absolute);
+    url[0] = 0;
+    length = config.ReadString(keyName, url, kNumberedUrlCapacity);
     if (url[0] == 0) break;
-    urls.insert(url);
+    urls.emplace(url, static_cast<std::size_t>(length));
   }
   downloadUrls_.emplace(topKey, std::move(urls));
 }

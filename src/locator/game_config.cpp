@@ -26,4 +26,21 @@ int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16
       kConfigSection, key, u"", out, static_cast<std::uint32_t>(capacity), absolute));
 }
 
+GameConfigFile::GameConfigFile(const char16_t* configPath) : path_(configPath) {
+  if (support::MakeAbsolutePath(configPath, absolute_, support::kPathCapacity)) {
+    file_.emplace(absolute_);
+  }
+}
+
+std::uint32_t GameConfigFile::ReadInt(const char16_t* key, int defaultValue,
+                                      const char16_t* section) const {
+  return file_ ? file_->ReadInt(section, key, defaultValue) : 0;
+}
+
+int GameConfigFile::ReadString(const char16_t* key, char16_t* out, int capacity) const {
+  if (out == nullptr || capacity < 1 || !file_) return 0;
+  return static_cast<int>(
+      file_->ReadString(kConfigSection, key, u"", out, static_cast<std::uint32_t>(capacity)));
+}
+
 }  // namespace durvex::locator

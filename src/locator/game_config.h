@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/profile_file.h"
+#include "support/paths.h"
 
 namespace durvex::locator {
 
@@ -32,5 +36,29 @@ std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key,
 // stored. When the path cannot be made absolute, returns 0 and leaves `out` as it was.
 int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16_t* out,
                          int capacity);
+
+// The game configuration file at `configPath` read once, for an operation that reads several
+// of its keys: each read answers as ReadGameConfigInt / ReadGameConfigString would have when
+// the file was read. `configPath` is borrowed and must outlive the object.
+class GameConfigFile {
+ public:
+  explicit GameConfigFile(const char16_t* configPath);
+  GameConfigFile(const GameConfigFile&) = delete;
+  GameConfigFile& operator=(const GameConfigFile&) = delete;
+
+  // The path as the caller gave it.
+  const char16_t* path() const { return path_; }
+  // An integer key of `section`: `defaultValue` when missing, 0 when the path cannot be made
+  // absolute.
+  std::uint32_t ReadInt(const char16_t* key, int defaultValue = 0,
+                        const char16_t* section = kConfigSection) const;
+  // A text key into `out`, as ReadGameConfigString.
+  int ReadString(const char16_t* key, char16_t* out, int capacity) const;
+
+ private:
+  const char16_t* path_;
+  char16_t absolute_[support::kPathCapacity] = {};
+  std::optional<platform::ProfileFile> file_;  // none when the path cannot be made absolute
+};
 
 }  // namespace durvex::locator

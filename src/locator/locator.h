@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/file_store.h"
+#include "locator/game_config.h"
 #include "locator/locator_interface.h"
 #include "module/class_ids.h"
 #include "module/component_base.h"
@@ -25,6 +26,11 @@ class CExternalGameLocator final : public module::ComponentBase<ExternalGameLoca
   int GetTopKey(const char16_t* configPath, char16_t* topKey, int capacity) override;
   int IsDownloadable(const char16_t* configPath) override;
   int OnSetLogicFactory() override;
+
+  // The same three answers from a game configuration file that an operation has read already.
+  int GetInstalledExePath(const GameConfigFile& config, char16_t* exePath, int exeCapacity);
+  int GetTopKey(const GameConfigFile& config, char16_t* topKey, int capacity);
+  int IsDownloadable(const GameConfigFile& config);
 
  private:
   // Gives `fileStore` back to the storage factory of `factory`, the LogicFactory it came from.

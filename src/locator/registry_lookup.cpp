@@ -43,15 +43,21 @@ int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
 int CExternalGameLocator::GetInstalledExePath(const char16_t* configPath, char16_t* exePath,
                                               int exeCapacity) {
   try {
-    const int index = static_cast<int>(ReadGameConfigInt(configPath, kRootKeyIndexKey));
-    char16_t topKey[kKeyBuffer] = {};
-    GetTopKey(configPath, topKey, kKeyCapacity);
-    char16_t exeKey[kKeyBuffer] = {};
-    ReadGameConfigString(configPath, kExeKeyKey, exeKey, kKeyCapacity);
-    return ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, exePath, exeCapacity);
+    const GameConfigFile config(configPath);
+    return GetInstalledExePath(config, exePath, exeCapacity);
   } catch (...) {
     return 0;
   }
+}
+
+int CExternalGameLocator::GetInstalledExePath(const GameConfigFile& config, char16_t* exePath,
+                                              int exeCapacity) {
+  const int index = static_cast<int>(config.ReadInt(kRootKeyIndexKey));
+  char16_t topKey[kKeyBuffer] = {};
+  GetTopKey(config, topKey, kKeyCapacity);
+  char16_t exeKey[kKeyBuffer] = {};
+  config.ReadString(kExeKeyKey, exeKey, kKeyCapacity);
+  return ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, exePath, exeCapacity);
 }
 
 }  // namespace durvex::locator

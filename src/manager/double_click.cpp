@@ -37,7 +37,9 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
     char16_t configPath[support::kPathCapacity] = {};
     char16_t installPath[support::kPathCapacity] = {};
     SaveGameConfigOf(game, configPath, support::kPathCapacity - 1);
-    locator_.GetInstalledExePath(configPath, installPath, support::kPathCapacity - 1);
+    // Every key that this operation reads comes from this one read of the file.
+    const locator::GameConfigFile config(configPath);
+    locator_.GetInstalledExePath(config, installPath, support::kPathCapacity - 1);
 
     if (installPath[0] != 0) {
       // A path that names no file here (a drive-relative or stream form, or one that does not
@@ -56,9 +58,9 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
       }
     }
 
-    if (!locator_.IsDownloadable(configPath)) return;
-    LoadDownloadUrls(configPath);
-    DownloadExternalGame(configPath);
+    if (!locator_.IsDownloadable(config)) return;
+    LoadDownloadUrls(config);
+    DownloadExternalGame(config);
   } catch (...) {
     // Nothing leaves an operation that the host calls.
   }

@@ -60,6 +60,11 @@ class CExternalGameManager final : public module::ComponentBase<ExternalGameMana
   // configuration file at `configPath` says IsMosk, asking for the directory.
   void DownloadFileByURLs(const char16_t* configPath, const char16_t* gameName,
                           const download::UrlSet& urls);
+  // The same three from a game configuration file that the operation has read already.
+  void LoadDownloadUrls(const locator::GameConfigFile& config);
+  void DownloadExternalGame(const locator::GameConfigFile& config);
+  void DownloadFileByURLs(const locator::GameConfigFile& config, const char16_t* gameName,
+                          const download::UrlSet& urls);
   // Runs the download-directory dialog, proposing `initialDirectory` (its own default when
   // empty). 1 when a directory was chosen and copied into `out` (`capacity` units); 0 leaves
   // `out` untouched.

@@ -46,6 +46,11 @@ struct FontAttributes {
   const char16_t* faceName;
 };
 
+// A profile file read once: every read from it answers as the single read of the same file
+// would have answered at the moment it was opened. Each backend defines it; the module holds
+// it only through ProfileFile (platform/profile_file.h).
+struct ProfileSnapshot;
+
 // ShowWindow commands the module uses.
 inline constexpr int kShowHide = 0;
 inline constexpr int kShowRestore = 9;
@@ -73,6 +78,19 @@ struct Operations {
   std::function<std::uint32_t(const char16_t* section, const char16_t* key, int defaultValue,
                               const char16_t* path)>
       readProfileInt;
+  // A snapshot of the profile file at `path`, for several reads from one file. Null when none
+  // could be made (out of memory); a read from a null snapshot answers as for a missing file.
+  std::function<ProfileSnapshot*(const char16_t* path)> openProfileSnapshot;
+  // readProfileString and readProfileInt over a snapshot.
+  std::function<std::uint32_t(const ProfileSnapshot* snapshot, const char16_t* section,
+                              const char16_t* key, const char16_t* defaultValue, char16_t* out,
+                              std::uint32_t capacity)>
+      readSnapshotString;
+  std::function<std::uint32_t(const ProfileSnapshot* snapshot, const char16_t* section,
+                              const char16_t* key, int defaultValue)>
+      readSnapshotInt;
+  // Gives a snapshot back; null is allowed and does nothing.
+  std::function<void(ProfileSnapshot* snapshot)> closeProfileSnapshot;
   // Something of that name exists (a file or a directory).
   std::function<bool(const char16_t* path)> pathExists;
   // The name is a regular file itself: not a directory, a device, a FIFO or a link.
@@ -138,6 +156,21 @@ inline std::uint32_t ReadProfileString(const char16_t* section, const char16_t* 
 inline std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                                     const char16_t* path) {
   return Ops().readProfileInt(section, key, defaultValue, path);
+}
+inline ProfileSnapshot* OpenProfileSnapshot(const char16_t* path) {
+  return Ops().openProfileSnapshot(path);
+}
+inline std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
+                                        const char16_t* key, const char16_t* defaultValue,
+                                        char16_t* out, std::uint32_t capacity) {
+  return Ops().readSnapshotString(snapshot, section, key, defaultValue, out, capacity);
+}
+inline std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* section,
+                                     const char16_t* key, int defaultValue) {
+  return Ops().readSnapshotInt(snapshot, section, key, defaultValue);
+}
+inline void CloseProfileSnapshot(ProfileSnapshot* snapshot) {
+  Ops().closeProfileSnapshot(snapshot);
 }
 inline bool PathExists(const char16_t* path) {
   return Ops().pathExists(path);

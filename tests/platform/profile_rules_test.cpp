@@ -17,6 +17,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include "platform/posix/profile_snapshot.h"
 #endif
 
 namespace durvex::platform {
@@ -199,24 +201,113 @@ std::u16string Expected(const StringRow& row) {
   return row.expected;
 }
 
-class ProfileRulesTest : public testing::HostTest {
+// The two ways to read a profile, each through the native backend's table: a single read, and
+// a read from a snapshot opened for it.
+struct ProfileReads {
+  const char* name;
+  std::uint32_t (*string)(const char16_t* section, const char16_t* key,
+                          const char16_t* defaultValue, char16_t* out, std::uint32_t capacity,
+                          const char16_t* path);
+  std::uint32_t (*integer)(const char16_t* section, const char16_t* key, int defaultValue,
+                           const char16_t* path);
+};
+
+const ProfileReads kSingleReads = {
+    "SingleRead",
+    [](const char16_t* section, const char16_t* key, const char16_t* defaultValue, char16_t* out,
+       std::uint32_t capacity, const char16_t* path) {
+      return backend::Native().readProfileString(section, key, defaultValue, out, capacity, path);
+    },
+    [](const char16_t* section, const char16_t* key, int defaultValue, const char16_t* path) {
+      return backend::Native().readProfileInt(section, key, defaultValue, path);
+    },
+};
+
+const ProfileReads kSnapshotReads = {
+    "Snapshot",
+    [](const char16_t* section, const char16_t* key, const char16_t* defaultValue, char16_t* out,
+       std::uint32_t capacity, const char16_t* path) {
+      const Operations& native = backend::Native();
+      ProfileSnapshot* snapshot = native.openProfileSnapshot(path);
+      EXPECT_NE(snapshot, nullptr);
+      const std::uint32_t stored =
+          native.readSnapshotString(snapshot, section, key, defaultValue, out, capacity);
+      native.closeProfileSnapshot(snapshot);
+      return stored;
+    },
+    [](const char16_t* section, const char16_t* key, int defaultValue, const char16_t* path) {
+      const Operations& native = backend::Native();
+      ProfileSnapshot* snapshot = native.openProfileSnapshot(path);
+      EXPECT_NE(snapshot, nullptr);
+      const std::uint32_t value = native.readSnapshotInt(snapshot, section, key, defaultValue);
+      native.closeProfileSnapshot(snapshot);
+      return value;
+    },
+};
+
+#if !defined(_WIN32)
+// The POSIX snapshot's index, made even for the table's small files, which a snapshot reads
+// without one.
+posix::ProfileIndex IndexOf(const char16_t* path, posix::FileBytes& file) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  file.Assign(std::string(std::istreambuf_iterator<char>(in), {}));
+  posix::ProfileIndex index;
+  index.Build(posix::ResolveText(file), posix::ProfileIndex::Table::kAlways);
+  EXPECT_TRUE(index.indexed());
+  return index;
+}
+
+const ProfileReads kIndexReads = {
+    "Index",
+    [](const char16_t* section, const char16_t* key, const char16_t* defaultValue, char16_t* out,
+       std::uint32_t capacity, const char16_t* path) {
+      posix::FileBytes file;
+      return IndexOf(path, file).String(section, key, defaultValue, out, capacity);
+    },
+    [](const char16_t* section, const char16_t* key, int defaultValue, const char16_t* path) {
+      posix::FileBytes file;
+      return IndexOf(path, file).Int(section, key, defaultValue);
+    },
+};
+#endif
+
+class ProfileRulesTest : public testing::HostTest,
+                         public ::testing::WithParamInterface<const ProfileReads*> {
  protected:
   // A file of exactly these bytes in the host directory; its path.
   std::u16string File(const std::string& content) {
     WriteFile("profile.ini", content);
     return (hostDir() / "profile.ini").u16string();
   }
+  std::uint32_t ReadString(const char16_t* section, const char16_t* key,
+                           const char16_t* defaultValue, char16_t* out, std::uint32_t capacity,
+                           const std::u16string& path) {
+    return GetParam()->string(section, key, defaultValue, out, capacity, path.c_str());
+  }
+  std::uint32_t ReadInt(const char16_t* section, const char16_t* key, int defaultValue,
+                        const std::u16string& path) {
+    return GetParam()->integer(section, key, defaultValue, path.c_str());
+  }
 };
 
-TEST_F(ProfileRulesTest, StringsFollowTheProfileRules) {
+INSTANTIATE_TEST_SUITE_P(Reads, ProfileRulesTest,
+                         ::testing::Values(&kSingleReads, &kSnapshotReads
+#if !defined(_WIN32)
+                                           ,
+                                           &kIndexReads
+#endif
+                                           ),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+TEST_P(ProfileRulesTest, StringsFollowTheProfileRules) {
   for (std::size_t i = 0; i < std::size(kStringRows); ++i) {
     const StringRow& row = kStringRows[i];
     SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.rule);
     const std::u16string path = File(row.content);
     const std::u16string expected = Expected(row);
     std::u16string buffer(row.capacity + 4, kPoison);
-    const std::uint32_t stored = backend::Native().readProfileString(
-        row.section, row.key, row.defaultValue, buffer.data(), row.capacity, path.c_str());
+    const std::uint32_t stored =
+        ReadString(row.section, row.key, row.defaultValue, buffer.data(), row.capacity, path);
     EXPECT_EQ(stored, expected.size());
     EXPECT_EQ(buffer.substr(0, expected.size()), expected);
     EXPECT_EQ(buffer[expected.size()], u'\0');
@@ -226,7 +317,7 @@ TEST_F(ProfileRulesTest, StringsFollowTheProfileRules) {
   }
 }
 
-TEST_F(ProfileRulesTest, IntegersAreTheNumberTheValueBeginsWith) {
+TEST_P(ProfileRulesTest, IntegersAreTheNumberTheValueBeginsWith) {
   for (std::size_t i = 0; i < std::size(kIntRows); ++i) {
     const IntRow& row = kIntRows[i];
     SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.rule);
@@ -236,22 +327,21 @@ TEST_F(ProfileRulesTest, IntegersAreTheNumberTheValueBeginsWith) {
 #else
     const std::uint32_t expected = row.expected;
 #endif
-    EXPECT_EQ(backend::Native().readProfileInt(u"Public", u"K", row.defaultValue, path.c_str()),
-              expected);
+    EXPECT_EQ(ReadInt(u"Public", u"K", row.defaultValue, path), expected);
   }
 }
 
-TEST_F(ProfileRulesTest, IntegersOfKeysWithoutValueAndOfSecondSections) {
+TEST_P(ProfileRulesTest, IntegersOfKeysWithoutValueAndOfSecondSections) {
   const std::u16string keyWithoutValue = File("[Public]\nK\nK=3");
-  EXPECT_EQ(backend::Native().readProfileInt(u"public", u"k", 8, keyWithoutValue.c_str()), 8u);
+  EXPECT_EQ(ReadInt(u"public", u"k", 8, keyWithoutValue), 8u);
   const std::u16string twoSections = File("[Public]\nIfDown=1\n[Public]\nIfDown=2");
-  EXPECT_EQ(backend::Native().readProfileInt(u"Public", u"IfDown", 0, twoSections.c_str()), 1u);
+  EXPECT_EQ(ReadInt(u"Public", u"IfDown", 0, twoSections), 1u);
 }
 
-TEST_F(ProfileRulesTest, CapacityZeroWritesNothing) {
+TEST_P(ProfileRulesTest, CapacityZeroWritesNothing) {
   const std::u16string path = File("[Public]\nK=v");
   char16_t buffer[4] = {kPoison, kPoison, kPoison, kPoison};
-  EXPECT_EQ(backend::Native().readProfileString(u"Public", u"K", u"", buffer, 0, path.c_str()), 0u);
+  EXPECT_EQ(ReadString(u"Public", u"K", u"", buffer, 0, path), 0u);
   EXPECT_EQ(buffer[0], kPoison);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 #include "platform/posix/backend.h"
 #include "platform/posix/profile_reader.h"
+#include "platform/posix/profile_snapshot.h"
 #include "platform/posix/registry_store.h"
 
 namespace durvex::platform {
@@ -17,6 +18,10 @@ const Operations& Native() {
       .debugOutput = posix::DebugOutput,
       .readProfileString = posix::ReadProfileString,
       .readProfileInt = posix::ReadProfileInt,
+      .openProfileSnapshot = posix::OpenProfileSnapshot,
+      .readSnapshotString = posix::ReadSnapshotString,
+      .readSnapshotInt = posix::ReadSnapshotInt,
+      .closeProfileSnapshot = posix::CloseProfileSnapshot,
       .pathExists = posix::PathExists,
       .isRegularFile = posix::IsRegularFile,
       .createDirectory = posix::CreateDirectory,

@@ -9,32 +9,50 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "platform/posix/text_file.h"
 
 namespace durvex::platform::posix {
 
-// The raw value of `key` in the first section named `section` of a file's bytes (both names
-// already trimmed): trimmed, ended at a NUL, quotes kept. nullopt when the section or the key is
-// missing or the key's line has no '='.
-std::optional<std::u16string> FindProfileValue(std::string_view content,
-                                               std::u16string_view section,
-                                               std::u16string_view key);
+// A profile file's text in its own units: UTF-8 bytes, or UTF-16 units in this machine's
+// order. It points into the FileBytes it was made from.
+struct ProfileText {
+  std::string_view utf8;
+  std::u16string_view units;
+  bool isUtf16 = false;
 
-// GetPrivateProfileStringW over a file's bytes (empty for a missing file): the value, or
-// `defaultValue` without its trailing spaces, unquoted and cut to capacity - 1 units into `out`
-// and terminated. Returns the units stored; 0 and nothing written for a null `out` or capacity 0.
+  // Calls `read` with the text that is in force: the bytes or the units.
+  template <class Read>
+  decltype(auto) Visit(Read&& read) const {
+    return isUtf16 ? read(units) : read(utf8);
+  }
+};
+
+// The text of a file's bytes, by their first bytes: EF BB BF marks UTF-8, FF FE UTF-16LE,
+// FE FF UTF-16BE (the mark is dropped, an odd last byte too); any other content is UTF-8.
+// UTF-16 in the other byte order is turned around where it lies.
+ProfileText ResolveText(FileBytes& file);
+
+// GetPrivateProfileStringW over a file's text: the value, or `defaultValue` without its
+// trailing spaces, unquoted and cut to capacity - 1 units into `out` and terminated. Returns
+// the units stored; 0 and nothing written for a null `out` or capacity 0.
+std::uint32_t ProfileString(const ProfileText& text, const char16_t* section, const char16_t* key,
+                            const char16_t* defaultValue, char16_t* out, std::uint32_t capacity);
+// The same over a file's bytes (empty for a missing file).
 std::uint32_t ProfileString(std::string_view content, const char16_t* section, const char16_t* key,
                             const char16_t* defaultValue, char16_t* out, std::uint32_t capacity);
 
-// GetPrivateProfileIntW over a file's bytes: `defaultValue` when the value is missing or empty,
+// GetPrivateProfileIntW over a file's text: `defaultValue` when the value is missing or empty,
 // else its leading decimal digits (after whitespace and one sign) modulo 2^32, 0 without digits.
+std::uint32_t ProfileInt(const ProfileText& text, const char16_t* section, const char16_t* key,
+                         int defaultValue);
 std::uint32_t ProfileInt(std::string_view content, const char16_t* section, const char16_t* key,
                          int defaultValue);
 
-// The seam's operations: the same over the file at `path` ('\' read as '/'), read afresh on every
-// call. A missing or unreadable file reads as an empty one.
+// The seam's single reads: the same over the file at `path` ('\' read as '/'), read afresh on
+// every call into a buffer that the reads of this thread share. A missing or unreadable file
+// reads as an empty one.
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
                                 const char16_t* defaultValue, char16_t* out, std::uint32_t capacity,
                                 const char16_t* path);

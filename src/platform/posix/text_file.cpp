@@ -5,11 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/posix/utf8_units.h"
 
 namespace durvex::platform::posix {
 namespace {
+
+// The first room for a file that holds no room yet, when its size says more.
+constexpr std::size_t kFirstRead = 64 * 1024;
+// Room that a reader keeps between reads however small the next file is.
+constexpr std::size_t kKeptRoom = 64 * 1024;
 
 // Closes the descriptor on every way out.
 class FileDescriptor {
@@ -39,76 +48,101 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   return text;
 }
 
-// UTF-8 to UTF-16 in one pass over raw pointers: files of many megabytes are decoded on every
-// read. A byte that does not start a valid sequence becomes U+FFFD on its own.
+// UTF-8 to UTF-16 in one pass over raw pointers: files of many megabytes may be decoded.
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string text(bytes.size(), u'\0');  // never more units than bytes
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::uint8_t* const end = in + bytes.size();
   char16_t* out = text.data();
   while (in < end) {
-    const std::uint8_t lead = *in;
-    if (lead < 0x80) {
-      *out++ = lead;
-      ++in;
+    if (*in < 0x80) {
+      *out++ = *in++;
       continue;
     }
-    std::size_t extra = 0;
-    char32_t c = 0, least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, c = lead & 0x07, least = 0x10000;
-    }
-    bool valid = extra != 0 && static_cast<std::size_t>(end - in) > extra;
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      valid = (in[k] & 0xC0) == 0x80;
-      c = c << 6 | (in[k] & 0x3F);
-    }
-    if (!valid || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      *out++ = 0xFFFD;
-      ++in;
-    } else if (c < 0x10000) {
-      *out++ = static_cast<char16_t>(c);
-      in += extra + 1;
-    } else {
-      *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      in += extra + 1;
-    }
+    char16_t units[2];
+    int count = 0;
+    in += DecodeUtf8Sequence(in, end, units, count);
+    out = std::copy_n(units, count, out);
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& nativePath) {
+void FileBytes::Assign(std::string_view bytes) {
+  size_ = 0;
+  Fit(bytes.size());
+  Grow(bytes.size());
+  std::memcpy(room_.get(), bytes.data(), bytes.size());
+  size_ = bytes.size();
+}
+
+void FileBytes::Grow(std::size_t bytes) {
+  const std::size_t units = bytes / 2 + 1;
+  if (units <= roomUnits_) return;
+  auto room = std::make_unique_for_overwrite<char16_t[]>(units);
+  if (size_ > 0) std::memcpy(room.get(), room_.get(), size_);
+  room_ = std::move(room);
+  roomUnits_ = units;
+}
+
+void FileBytes::Fit(std::size_t bytes) {
+  if (size_ == 0 && heldBytes() > 2 * bytes + kKeptRoom) {
+    room_.reset();
+    roomUnits_ = 0;
+  }
+}
+
+bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
+  into.Clear();
   // Only a regular file is read. The test before the open keeps devices and FIFOs from being
   // opened at all; the open never blocks and is not inherited by a program started later; the
   // test after it holds for what was really opened.
   struct stat info {};
-  if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const FileDescriptor file(open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return std::nullopt;
-  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (file.get() < 0) return false;
+  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes)
-    return std::nullopt;
-  // The size is only a hint (the file may grow or shrink while it is read): the buffer grows
-  // with what is read, and a file that grows past the limit is refused all the same.
-  std::string bytes;
-  char chunk[65536];
+    return false;
+  // The size is only a hint (the file may grow or shrink while it is read): the room grows
+  // with what is read, to the hint when that is within twice what was read, and a file that
+  // grows past the limit is refused all the same.
+  const auto hint = static_cast<std::size_t>(info.st_size);
+  into.Fit(hint);
+  into.Grow(std::min(hint, kFirstRead));
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = read(file.get(), chunk, sizeof chunk);
+    const std::size_t room = into.heldBytes() - filled;
+    char chunk[4096];
+    // A full room is probed with a small read first: the end of the file needs no more room.
+    char* target = room > 0 ? reinterpret_cast<char*>(into.units()) + filled : chunk;
+    const ssize_t n = read(file.get(), target, room > 0 ? room : sizeof chunk);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      into.Clear();
+      return false;
     }
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) return std::nullopt;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+    const auto got = static_cast<std::size_t>(n);
+    if (filled + got > kMaxTextFileBytes) {
+      into.Clear();
+      return false;
+    }
+    if (target == chunk) {
+      into.size_ = filled;
+      into.Grow(std::max(filled + got, hint > filled ? std::min(hint, 2 * filled) : 2 * filled));
+      std::memcpy(reinterpret_cast<char*>(into.units()) + filled, chunk, got);
+    }
+    filled += got;
   }
-  return bytes;
+  into.size_ = filled;
+  return true;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& nativePath) {
+  FileBytes bytes;
+  if (!ReadFileInto(nativePath, bytes)) return std::nullopt;
+  return std::string(bytes.bytes());
 }
 
 TextEncoding DetectEncoding(std::string_view bytes, std::size_t& markSize) {

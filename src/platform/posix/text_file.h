@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,36 @@ namespace durvex::platform::posix {
 
 // The largest text file that is read; a larger one answers as a missing file.
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
+
+// A file's bytes in memory aligned for UTF-16 units, so that a UTF-16 file is read as units
+// where it lies. Its room is kept from one read to the next and grows only with what is read.
+class FileBytes {
+ public:
+  std::string_view bytes() const { return {reinterpret_cast<const char*>(room_.get()), size_}; }
+  std::size_t size() const { return size_; }
+  // The room as UTF-16 units: (size() + 1) / 2 of them hold the bytes.
+  char16_t* units() { return room_.get(); }
+  // Bytes of memory held, used or not.
+  std::size_t heldBytes() const { return roomUnits_ * 2; }
+  void Clear() { size_ = 0; }
+  // The bytes become `bytes` (for readers of bytes that are already in memory).
+  void Assign(std::string_view bytes);
+
+ private:
+  friend bool ReadFileInto(const std::string& nativePath, FileBytes& into);
+  // Room for at least `bytes` bytes, keeping the first size() bytes.
+  void Grow(std::size_t bytes);
+  // Gives back a room far larger than `bytes` bytes need, once they are all that is held.
+  void Fit(std::size_t bytes);
+
+  std::unique_ptr<char16_t[]> room_;
+  std::size_t roomUnits_ = 0;
+  std::size_t size_ = 0;  // bytes held
+};
+
+// Reads the file's current bytes into `into`, reusing its room; false (and `into` empty) under
+// the conditions of ReadFileBytes.
+bool ReadFileInto(const std::string& nativePath, FileBytes& into);
 
 // The file's current bytes; nullopt when it is not a regular file (missing, a directory, a
 // FIFO, a device), is larger than kMaxTextFileBytes, or cannot be read. Never blocks on open.

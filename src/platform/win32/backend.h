@@ -19,6 +19,13 @@ std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
                                 const char16_t* path);
 std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                              const char16_t* path);
+ProfileSnapshot* OpenProfileSnapshot(const char16_t* path);
+std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
+                                 const char16_t* key, const char16_t* defaultValue, char16_t* out,
+                                 std::uint32_t capacity);
+std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* section,
+                              const char16_t* key, int defaultValue);
+void CloseProfileSnapshot(ProfileSnapshot* snapshot);
 bool PathExists(const char16_t* path);
 bool IsRegularFile(const char16_t* path);
 bool MakeDirectory(const char16_t* path);

@@ -1,0 +1,291 @@
+// The profile rules over a file's own units, shared by the single reads and the snapshot.
+//
+// The text is either UTF-8 bytes, where CR, LF, whitespace, '[', ']', '=', the quotes, the
+// digits and NUL are single bytes that never occur inside a longer sequence, or UTF-16 units.
+// Names are compared and hashed unit by unit as they are decoded, and a value is decoded
+// straight into the caller's buffer: nothing here allocates.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "platform/posix/utf8_units.h"
+#include "support/text.h"
+
+namespace durvex::platform::posix::profile {
+
+template <class Unit>
+using Text = std::basic_string_view<Unit>;
+
+template <class Unit>
+constexpr bool IsLineEnd(Unit c) {
+  return c == '\r' || c == '\n';
+}
+
+// The profile functions' whitespace: not the wider Unicode set (U+00A0 is a character).
+template <class Unit>
+constexpr bool IsProfileSpace(Unit c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20;
+}
+
+template <class Unit>
+Text<Unit> Trim(Text<Unit> text) {
+  while (!text.empty() && IsProfileSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsProfileSpace(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+// A name or a value: it loses its surrounding whitespace, then ends at a NUL (whitespace before
+// the NUL stays: "k \0y" is the name "k ").
+template <class Unit>
+Text<Unit> Field(Text<Unit> text) {
+  text = Trim(text);
+  const std::size_t nul = text.find(Unit{0});
+  if (nul != Text<Unit>::npos) text = text.substr(0, nul);
+  return text;
+}
+
+// The UTF-16 units of a text in the file's units, one at a time.
+class UnitsOf {
+ public:
+  explicit UnitsOf(Text<char> bytes) : utf8_(bytes) {}
+  explicit UnitsOf(Text<char16_t> units) : units_(units), isUtf8_(false) {}
+  bool Next(char16_t& unit) {
+    if (isUtf8_) return utf8_.Next(unit);
+    if (units_.empty()) return false;
+    unit = units_.front();
+    units_.remove_prefix(1);
+    return true;
+  }
+
+ private:
+  Utf8Units utf8_{{}};
+  Text<char16_t> units_;
+  bool isUtf8_ = true;
+};
+
+// Two names are equal without regard to ASCII letter case, unit by unit as they decode.
+template <class A, class B>
+bool SameName(Text<A> a, Text<B> b) {
+  if constexpr (sizeof(A) == 2 && sizeof(B) == 2) {
+    if (a.size() != b.size()) return false;
+  } else if constexpr (sizeof(A) == 1 && sizeof(B) == 2) {
+    // A UTF-8 name is never shorter in bytes than in UTF-16 units.
+    if (a.size() < b.size()) return false;
+  }
+  UnitsOf left(a), right(b);
+  char16_t x = 0, y = 0;
+  for (;;) {
+    const bool more = left.Next(x);
+    if (more != right.Next(y)) return false;
+    if (!more) return true;
+    if (support::FoldAscii(x) != support::FoldAscii(y)) return false;
+  }
+}
+
+// A name in the file equals a looked-up name.
+template <class Unit>
+bool NameIs(Text<Unit> inFile, std::u16string_view name) {
+  return SameName(inFile, name);
+}
+
+// A hash of a name's folded units that is the same for the file's text and the UTF-16 name.
+template <class Text>
+std::uint32_t NameHash(Text text) {
+  UnitsOf units(text);
+  std::uint32_t hash = 2166136261u;
+  char16_t unit = 0;
+  while (units.Next(unit)) {
+    hash = (hash ^ support::FoldAscii(unit)) * 16777619u;
+  }
+  return hash;
+}
+
+// One pair of matching quotes around a text of two or more units is dropped.
+template <class Unit>
+Text<Unit> Unquote(Text<Unit> text) {
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+      text.back() == text.front()) {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+// Stores a value or a default into `capacity` (at least 1) units: it loses one pair of
+// quotes, then is cut to capacity - 1 units and terminated. Returns the units stored.
+template <class Unit>
+std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
+  text = Unquote(text);
+  std::uint32_t n = 0;
+  if constexpr (sizeof(Unit) == 2) {
+    n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity - 1));
+    std::copy_n(text.data(), n, out);
+  } else {
+    UnitsOf units(text);
+    while (n < capacity - 1 && units.Next(out[n]))
+      ++n;
+  }
+  out[n] = 0;
+  return n;
+}
+
+// The default loses its trailing spaces (only U+0020, and never its first unit), then is stored
+// as a value is.
+inline std::uint32_t StoreDefault(const char16_t* defaultValue, char16_t* out,
+                                  std::uint32_t capacity) {
+  std::u16string_view text = support::View(defaultValue);
+  while (text.size() > 1 && text.back() == u' ')
+    text.remove_suffix(1);
+  return Store(text, out, capacity);
+}
+
+// What a string read answers for a value found (or not).
+template <class Unit>
+std::uint32_t StringOf(const std::optional<Text<Unit>>& value, const char16_t* defaultValue,
+                       char16_t* out, std::uint32_t capacity) {
+  return value ? Store(*value, out, capacity) : StoreDefault(defaultValue, out, capacity);
+}
+
+// The integer a value's text begins with: leading whitespace skipped, one sign, then decimal
+// digits up to the first other unit, wrapping modulo 2^32. All of these are ASCII, so the
+// file's own units serve.
+template <class Unit>
+std::uint32_t LeadingInteger(Text<Unit> text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsProfileSpace(text[i]))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint32_t result = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    result = result * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  }
+  return negative ? 0u - result : result;
+}
+
+// What an integer read answers for a value found (or not).
+template <class Unit>
+std::uint32_t IntegerOf(const std::optional<Text<Unit>>& value, int defaultValue) {
+  const Text<Unit> text = value ? Unquote(*value) : Text<Unit>();
+  if (text.empty()) return static_cast<std::uint32_t>(defaultValue);
+  return LeadingInteger(text);
+}
+
+// The line ends of a text: the first CR or LF at or after a place, or the end. For bytes each
+// one is searched with memchr, once for each of the two characters: linear in the text's size.
+template <class Unit>
+class LineEnds {
+ public:
+  LineEnds(const Unit* begin, const Unit* end) : end_(end), cr_(begin), lf_(begin) {
+    if constexpr (sizeof(Unit) == 1) {
+      cr_ = Search(begin, '\r');
+      lf_ = Search(begin, '\n');
+    }
+  }
+  const Unit* From(const Unit* from) {
+    if constexpr (sizeof(Unit) == 1) {
+      if (cr_ < from) cr_ = Search(from, '\r');
+      if (lf_ < from) lf_ = Search(from, '\n');
+      return std::min(cr_, lf_);
+    } else {
+      while (from < end_ && !IsLineEnd(*from))
+        ++from;
+      return from;
+    }
+  }
+
+ private:
+  const Unit* Search(const Unit* from, char c) const {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+    return found != nullptr ? static_cast<const Unit*>(found) : end_;
+  }
+  const Unit* end_;
+  const Unit* cr_;
+  const Unit* lf_;
+};
+
+// The lines of a text, trimmed, empty ones skipped.
+template <class Unit>
+class Lines {
+ public:
+  explicit Lines(Text<Unit> text)
+      : next_(text.data()), end_(text.data() + text.size()), ends_(next_, end_) {}
+  // The next non-empty trimmed line; false at the end of the text.
+  bool Next(Text<Unit>& line) {
+    while (next_ < end_) {
+      const Unit* lineEnd = ends_.From(next_);
+      line = Trim(Text<Unit>(next_, static_cast<std::size_t>(lineEnd - next_)));
+      next_ = lineEnd;
+      while (next_ < end_ && IsLineEnd(*next_))
+        ++next_;
+      if (!line.empty()) return true;
+    }
+    return false;
+  }
+
+ private:
+  const Unit* next_;
+  const Unit* end_;
+  LineEnds<Unit> ends_;
+};
+
+// A section header's name ("[name]" up to the last ']', as a field); nullopt for a line that
+// is no header.
+template <class Unit>
+std::optional<Text<Unit>> HeaderName(Text<Unit> line) {
+  if (line.front() != '[') return std::nullopt;
+  const std::size_t close = line.rfind(Unit{']'});
+  if (close == Text<Unit>::npos) return std::nullopt;
+  return Field(line.substr(1, close - 1));
+}
+
+// A key line's name and value; the value is nullopt for a line without '='.
+template <class Unit>
+struct KeyLine {
+  Text<Unit> name;
+  std::optional<Text<Unit>> value;
+};
+template <class Unit>
+KeyLine<Unit> SplitKeyLine(Text<Unit> line) {
+  const std::size_t equals = line.find(Unit{'='});
+  if (equals == Text<Unit>::npos) return {Field(line), std::nullopt};
+  return {Field(line.substr(0, equals)), Field(line.substr(equals + 1))};
+}
+
+// The value of `key` in the first section named `section` (both names already fields), found
+// by reading from the top; nullopt when the section or the key is missing or the key's line
+// has no '='.
+template <class Unit>
+std::optional<Text<Unit>> FindValue(Text<Unit> text, std::u16string_view section,
+                                    std::u16string_view key) {
+  Lines<Unit> lines(text);
+  Text<Unit> line;
+  bool inSection = false;
+  while (lines.Next(line)) {
+    if (const auto header = HeaderName(line)) {
+      // A later section of the same name is never searched.
+      if (inSection) return std::nullopt;
+      inSection = NameIs(*header, section);
+      continue;
+    }
+    if (!inSection) continue;
+    const KeyLine<Unit> entry = SplitKeyLine(line);
+    if (NameIs(entry.name, key)) return entry.value;
+  }
+  return std::nullopt;
+}
+
+// A looked-up name as the reads compare it: trimmed and ended at a NUL.
+inline std::u16string_view LookedUp(const char16_t* name) {
+  return Field(support::View(name));
+}
+
+}  // namespace durvex::platform::posix::profile

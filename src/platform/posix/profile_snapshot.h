@@ -1,0 +1,85 @@
+// The POSIX backend's profile snapshot: a file read once and its keys indexed once.
+//
+// The index holds, for the first section of each name and for the first line of each key in
+// it, where its name stands in the text, in an open-addressing hash table of folded names: a
+// key is found in time proportional to its name, whatever its place in the file. When the
+// table would hold more bytes than the file (a file of very short lines), there is none and
+// each read scans the text as a single read does; the answers are the same either way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/profile_reader.h"
+
+namespace durvex::platform::posix {
+
+class ProfileIndex {
+ public:
+  // When a table is made: only when it takes fewer bytes than the text, or always.
+  enum class Table { kWhenSmaller, kAlways };
+
+  // Indexes `text`, which must stay in place while the index is used, reusing the table's room.
+  void Build(const ProfileText& text, Table table = Table::kWhenSmaller);
+
+  // ProfileString and ProfileInt of the indexed text.
+  std::uint32_t String(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                       char16_t* out, std::uint32_t capacity) const;
+  std::uint32_t Int(const char16_t* section, const char16_t* key, int defaultValue) const;
+
+  // A table was made (else the reads scan the text).
+  bool indexed() const { return !slots_.empty(); }
+  std::size_t heldBytes() const { return slots_.capacity() * sizeof(Slot); }
+
+  // A name in the text: a section header's, or a key's (whose line starts with it).
+  struct Slot {
+    std::uint32_t name;     // offset of the name in the text, in units
+    std::uint32_t length;   // its length, in units
+    std::uint32_t section;  // kEmpty, kHeader, or the offset of the key's section's name
+  };
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint32_t kHeader = 0xFFFFFFFE;
+
+ private:
+  template <class Unit>
+  void BuildFrom(std::basic_string_view<Unit> text, Table table);
+  template <class Unit>
+  std::optional<std::basic_string_view<Unit>> Find(std::basic_string_view<Unit> text,
+                                                   const char16_t* section,
+                                                   const char16_t* key) const;
+
+  ProfileText text_;
+  std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+};
+
+}  // namespace durvex::platform::posix
+
+namespace durvex::platform {
+
+// The file's bytes and their index.
+struct ProfileSnapshot {
+  posix::FileBytes file;
+  posix::ProfileIndex index;
+
+  // Memory held for the file's bytes and the index.
+  std::size_t heldBytes() const { return file.heldBytes() + index.heldBytes(); }
+};
+
+}  // namespace durvex::platform
+
+namespace durvex::platform::posix {
+
+// The seam's snapshot operations. A snapshot that is given back keeps its room for the next
+// one of this thread, unless that room is far larger than the next file needs.
+ProfileSnapshot* OpenProfileSnapshot(const char16_t* path);
+std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
+                                 const char16_t* key, const char16_t* defaultValue, char16_t* out,
+                                 std::uint32_t capacity);
+std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* section,
+                              const char16_t* key, int defaultValue);
+void CloseProfileSnapshot(ProfileSnapshot* snapshot);
+
+}  // namespace durvex::platform::posix
