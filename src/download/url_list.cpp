@@ -30,8 +30,9 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
   // Each read terminates what it stores: the buffers are not cleared beforehand.
   char16_t url[kFirstUrlCapacity];
   url[0] = 0;
-  int length = config.ReadString(locator::kDownUrlKey, url, kFirstUrlCapacity);
-  if (url[0] != 0) urls.emplace(url, static_cast<std::size_t>(length));
+  config.ReadString(locator::kDownUrlKey, url, kFirstUrlCapacity);
+  // Each URL is copied once, into the set's own node.
+  if (url[0] != 0) urls.emplace(url);
 
   // The numbered keys run without gaps: the first empty one ends the list.
   char16_t keyName[kKeyNameCapacity];
@@ -40,9 +41,9 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
       continue;
     }
     url[0] = 0;
-    length = config.ReadString(keyName, url, kNumberedUrlCapacity);
+    config.ReadString(keyName, url, kNumberedUrlCapacity);
     if (url[0] == 0) break;
-    urls.emplace(url, static_cast<std::size_t>(length));
+    urls.emplace(url);
   }
   downloadUrls_.emplace(topKey, std::move(urls));
 }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 
 #include "common/host_test.h"
@@ -290,13 +292,15 @@ class ProfileRulesTest : public testing::HostTest,
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Reads, ProfileRulesTest,
-                         ::testing::Values(&kSingleReads, &kSnapshotReads
+using ProfileSnapshotRulesTest = testing::HostTest;
+
+const ProfileReads* const kAllReads[] = {&kSingleReads, &kSnapshotReads,
 #if !defined(_WIN32)
-                                           ,
-                                           &kIndexReads
+                                         &kIndexReads
 #endif
-                                           ),
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, ProfileRulesTest, ::testing::ValuesIn(kAllReads),
                          [](const auto& info) { return std::string(info.param->name); });
 
 TEST_P(ProfileRulesTest, StringsFollowTheProfileRules) {
@@ -343,6 +347,77 @@ TEST_P(ProfileRulesTest, CapacityZeroWritesNothing) {
   char16_t buffer[4] = {kPoison, kPoison, kPoison, kPoison};
   EXPECT_EQ(ReadString(u"Public", u"K", u"", buffer, 0, path), 0u);
   EXPECT_EQ(buffer[0], kPoison);
+}
+
+// A file of many sections and keys with the traps of the rules mixed in: sections of the same
+// name again (in another case), keys again, keys without '=', quotes, whitespace, empty values,
+// numbers and long values. The names it holds are added to `names`.
+std::u16string GeneratedProfile(std::uint32_t seed, std::set<std::u16string>& names) {
+  std::mt19937 random(seed);
+  const std::u16string sections[] = {u"Public", u"Other", u"public", u"Más", u"Sec 1", u"PUBLIC"};
+  const std::u16string values[] = {u"http://mirror.example/games/pine/setup-1.0.exe",
+                                   u"\"quoted value\"",
+                                   u"  12  ",
+                                   u"-7x",
+                                   u"'x'",
+                                   u"",
+                                   u"中文值",
+                                   std::u16string(300, u'v')};
+  std::u16string text;
+  for (int s = 0; s < 40; ++s) {
+    text += u"[" + sections[random() % std::size(sections)] + u"]\r\n";
+    for (int k = 0; k < 40; ++k) {
+      std::u16string name =
+          (random() % 2 ? u"DownURL" : u"key") + support::FromUtf8(std::to_string(random() % 60));
+      if (random() % 7 == 0) name[0] = static_cast<char16_t>(name[0] ^ 0x20);  // other case
+      names.insert(name);
+      text += random() % 11 == 0 ? u"\t" + name + u" \r\n"
+                                 : name + u" = " + values[random() % std::size(values)] + u"\r\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(ProfileSnapshotRulesTest, SnapshotAnswersAsSingleReadsOverALargeGeneratedFile) {
+  std::set<std::u16string> names = {u"absent", u""};
+  const std::u16string text = GeneratedProfile(14, names);
+  const std::string encodings[] = {support::ToUtf8(text), Utf16(text, false), Utf16(text, true)};
+  for (std::size_t e = 0; e < std::size(encodings); ++e) {
+    SCOPED_TRACE(::testing::Message() << "encoding " << e);
+    WriteFile("generated.ini", encodings[e]);
+    const std::u16string path = (hostDir() / "generated.ini").u16string();
+    const Operations& native = backend::Native();
+    ProfileSnapshot* snapshot = native.openProfileSnapshot(path.c_str());
+    ASSERT_NE(snapshot, nullptr);
+#if !defined(_WIN32)
+    EXPECT_TRUE(snapshot->index.indexed());
+#endif
+    for (const char16_t* section : {u"Public", u"MÁS", u"absent"}) {
+      for (const std::u16string& key : names) {
+        SCOPED_TRACE(::testing::Message() << "key " << support::ToUtf8(key));
+        for (std::uint32_t capacity : {260u, 8u}) {
+          char16_t single[260], fromSnapshot[260];
+          EXPECT_EQ(
+              native.readSnapshotString(snapshot, section, key.c_str(), u"d", fromSnapshot,
+                                        capacity),
+              native.readProfileString(section, key.c_str(), u"d", single, capacity, path.c_str()));
+          EXPECT_EQ(std::u16string(fromSnapshot), std::u16string(single));
+        }
+        EXPECT_EQ(native.readSnapshotInt(snapshot, section, key.c_str(), 5),
+                  native.readProfileInt(section, key.c_str(), 5, path.c_str()));
+      }
+    }
+    native.closeProfileSnapshot(snapshot);
+  }
+}
+
+TEST_F(ProfileSnapshotRulesTest, ANullSnapshotAnswersAsAMissingFile) {
+  const Operations& native = backend::Native();
+  char16_t buffer[8] = {};
+  EXPECT_EQ(native.readSnapshotString(nullptr, u"Public", u"K", u"dflt", buffer, 8), 4u);
+  EXPECT_EQ(std::u16string(buffer), u"dflt");
+  EXPECT_EQ(native.readSnapshotInt(nullptr, u"Public", u"K", 9), 9u);
+  native.closeProfileSnapshot(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The POSIX snapshot over time and in memory: it holds the file as it was opened, the next one
+// sees the file as it is then whatever its size and times say, and it holds at most twice the
+// file's size.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <thread>
+
+#include "common/host_test.h"
+#include "platform/posix/profile_reader.h"
+#include "platform/posix/profile_snapshot.h"
+#include "platform/profile_file.h"
+#include "support/utf.h"
+
+namespace durvex::platform::posix {
+namespace {
+
+class ProfileSnapshotTest : public testing::HostTest {
+ protected:
+  std::u16string PathOf(const std::string& name) const {
+    return HostDir() + u"/" + support::FromUtf8(name);
+  }
+  std::u16string Value(const ProfileFile& file, const char16_t* key) const {
+    char16_t buffer[64];
+    file.ReadString(u"Public", key, u"-", buffer, 64);
+    return buffer;
+  }
+};
+
+TEST_F(ProfileSnapshotTest, AFileThatChangesWhileASnapshotIsOpenChangesNothingInIt) {
+  WriteFile("Pine.cfg", "[Public]\nK=old\n");
+  const std::u16string path = PathOf("Pine.cfg");
+  const ProfileFile file(path.c_str());
+  // The file grows; then it is rewritten larger with another value.
+  WriteFile("Pine.cfg", "[Public]\nK=old\nAdded=1\n");
+  EXPECT_EQ(Value(file, u"Added"), u"-");
+  WriteFile("Pine.cfg", "[Public]\nK=newer and longer\nAdded=1\n" + std::string(70000, '\n'));
+  EXPECT_EQ(Value(file, u"K"), u"old");
+  EXPECT_EQ(file.ReadInt(u"Public", u"Added", 5), 5u);
+  // A single read meanwhile sees the file as it is.
+  EXPECT_EQ(ReadProfileInt(u"Public", u"Added", 5, path.c_str()), 1u);
+  EXPECT_EQ(Value(file, u"K"), u"old");
+}
+
+TEST_F(ProfileSnapshotTest, ARewriteOfTheSameSizeAndTimesIsSeenByTheNextSnapshot) {
+  WriteFile("Pine.cfg", "[Public]\nK=old\nN=1\n");
+  const std::string native = (hostDir() / "Pine.cfg").string();
+  struct stat before {};
+  ASSERT_EQ(stat(native.c_str(), &before), 0);
+  const std::u16string path = PathOf("Pine.cfg");
+  {
+    const ProfileFile file(path.c_str());
+    EXPECT_EQ(Value(file, u"K"), u"old");
+  }
+  WriteFile("Pine.cfg", "[Public]\nK=new\nN=2\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(native.c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  const ProfileFile file(path.c_str());
+  EXPECT_EQ(Value(file, u"K"), u"new");
+  EXPECT_EQ(file.ReadInt(u"Public", u"N", 0), 2u);
+}
+
+// A fresh thread starts without a room kept from earlier snapshots.
+std::size_t HeldOnAFreshThread(const std::u16string& path, bool& indexed) {
+  std::size_t held = 0;
+  std::thread([&] {
+    ProfileSnapshot* snapshot = posix::OpenProfileSnapshot(path.c_str());
+    held = snapshot->heldBytes();
+    indexed = snapshot->index.indexed();
+    posix::CloseProfileSnapshot(snapshot);
+  }).join();
+  return held;
+}
+
+TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
+  std::string urls = "[Public]\r\nTopKey=Software\\Pine\r\nIfDown=1\r\n";
+  for (int n = 1; n <= 512; ++n)
+    urls += "DownURL" + std::to_string(n) + "=http://mirror.example/games/pine/" +
+            std::string(40, 'p') + ".exe\r\n";
+  std::string large = "[Other]\r\n";
+  while (large.size() < (1u << 20))
+    large += "Key" + std::to_string(large.size()) + "=" + std::string(60, 'v') + "\r\n";
+  std::string tinyLines = "[Public]\n";
+  while (tinyLines.size() < 100000)
+    tinyLines += "k\n";
+  const struct {
+    const char* name;
+    std::string content;
+    bool indexed;
+  } kFiles[] = {
+      {"urls.cfg", urls, true},
+      {"large.cfg", large, true},
+      // An index of such short lines would be larger than the file: the reads scan instead.
+      {"tiny-lines.cfg", tinyLines, false},
+      {"small.cfg", "[Public]\nK=v\n", false},
+  };
+  for (const auto& file : kFiles) {
+    SCOPED_TRACE(file.name);
+    WriteFile(file.name, file.content);
+    bool indexed = false;
+    EXPECT_LE(HeldOnAFreshThread(PathOf(file.name), indexed), 2 * file.content.size() + 64);
+    EXPECT_EQ(indexed, file.indexed);
+  }
+
+  // After a large file, the room kept for the next snapshot fits the next file.
+  WriteFile("urls.cfg", urls);
+  std::thread([&] {
+    posix::CloseProfileSnapshot(posix::OpenProfileSnapshot(PathOf("large.cfg").c_str()));
+    ProfileSnapshot* snapshot = posix::OpenProfileSnapshot(PathOf("urls.cfg").c_str());
+    EXPECT_LE(snapshot->heldBytes(), 2 * urls.size() + 64 * 1024);
+    posix::CloseProfileSnapshot(snapshot);
+  }).join();
+}
+
+}  // namespace
+}  // namespace durvex::platform::posix
