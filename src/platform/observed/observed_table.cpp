@@ -107,6 +107,13 @@ std::uint32_t EmptyText(const char16_t*, const char16_t*, const char16_t*, char1
   return 0;
 }
 
+// A failed read from a snapshot stores an empty text too.
+std::uint32_t EmptySnapshotText(const ProfileSnapshot*, const char16_t*, const char16_t*,
+                                const char16_t*, char16_t* out, std::uint32_t capacity) {
+  if (capacity > 0) out[0] = u'\0';
+  return 0;
+}
+
 // A registry read shows its data as the text that it holds, up to its first NUL.
 std::u16string RegistryText(bool found, RegistryRoot, const char16_t*, const char16_t*, void* data,
                             std::uint32_t* byteSize) {
@@ -130,6 +137,11 @@ std::size_t Build(Operations& table, const Operations& inner,
   b.Add(&O::debugOutput, u"debugOutput", kRuns);
   b.Add(&O::readProfileString, u"readProfileString", kFailable, EmptyText);
   b.Add(&O::readProfileInt, u"readProfileInt", kFailable);
+  // A snapshot that fails to open is null: its reader then makes single reads, observed too.
+  b.Add(&O::openProfileSnapshot, u"openProfileSnapshot", kFailable);
+  b.Add(&O::readSnapshotString, u"readSnapshotString", kFailable, EmptySnapshotText);
+  b.Add(&O::readSnapshotInt, u"readSnapshotInt", kFailable);
+  b.Add(&O::closeProfileSnapshot, u"closeProfileSnapshot", kRuns);
   b.Add(&O::pathExists, u"pathExists", kFailable);
   b.Add(&O::isRegularFile, u"isRegularFile", kFailable);
   b.Add(&O::createDirectory, u"createDirectory", kChanges);
