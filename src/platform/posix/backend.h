@@ -30,7 +30,17 @@ void ShowWindow(WindowHandle window, int command);
 void BringWindowToTop(WindowHandle window);
 GdiHandle CreateFont(const FontAttributes& attributes);
 void DeleteGdiObject(GdiHandle object);
-// Fonts made by the backend itself (without a desktop hook) and not yet deleted.
-std::size_t LiveFontCount();
+
+// Without a desktop hook, CreateFont and DeleteGdiObject answer as these: the backend numbers
+// fonts itself, and any other non-zero object deleted is one of the host's images.
+GdiHandle FallbackCreateFont();
+void FallbackDeleteObject(GdiHandle object);
+// What they did so far in this process, fonts and images apart.
+struct FallbackGdiCount {
+  std::size_t liveFonts;      // made and not yet deleted
+  std::size_t deletedFonts;   // made, then deleted
+  std::size_t deletedImages;  // deleted objects that the backend did not make
+};
+FallbackGdiCount FallbackGdi();
 
 }  // namespace durvex::platform::posix

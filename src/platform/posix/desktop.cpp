@@ -1,7 +1,8 @@
-// POSIX backend: folder picker, windows by caption and GDI objects, through the desktop hooks.
-#include <atomic>
+// POSIX backend: folder picker, windows by caption and GDI objects, through the desktop hooks,
+// or as a desktop with nothing on it when the process provides none.
 #include <cstring>
 #include <new>
+#include <set>
 
 #include "platform/posix/backend.h"
 #include "platform/posix/desktop_hooks.h"
@@ -15,8 +16,19 @@ struct PickedItem {
   char16_t path[260];
 };
 
-std::atomic<std::size_t> liveFonts{0};
-std::atomic<std::uintptr_t> nextFont{0x46000};
+// The desktop with nothing on it: the fonts that the backend made and that are still live, and
+// the other objects deleted through it (the host's images). The module runs on one thread.
+struct FallbackObjects {
+  std::set<GdiHandle> fonts;  // live
+  std::uintptr_t lastFont = 0x46000;
+  std::size_t deletedFonts = 0;
+  std::size_t deletedImages = 0;
+};
+
+FallbackObjects& Fallback() {
+  static FallbackObjects objects;
+  return objects;
+}
 
 }  // namespace
 
@@ -67,8 +79,7 @@ GdiHandle CreateFont(const FontAttributes& attributes) {
   if (auto hook = DesktopHook<DurvexDesktopCreateFont>("DurvexDesktop_CreateFont")) {
     return hook(&attributes);
   }
-  ++liveFonts;
-  return nextFont += 8;
+  return FallbackCreateFont();
 }
 
 void DeleteGdiObject(GdiHandle object) {
@@ -76,11 +87,29 @@ void DeleteGdiObject(GdiHandle object) {
     hook(object);
     return;
   }
-  if (object != 0 && liveFonts > 0) --liveFonts;
+  FallbackDeleteObject(object);
 }
 
-std::size_t LiveFontCount() {
-  return liveFonts;
+GdiHandle FallbackCreateFont() {
+  FallbackObjects& objects = Fallback();
+  const GdiHandle font = objects.lastFont += 8;
+  objects.fonts.insert(font);
+  return font;
+}
+
+void FallbackDeleteObject(GdiHandle object) {
+  if (object == 0) return;
+  FallbackObjects& objects = Fallback();
+  if (objects.fonts.erase(object) == 1) {
+    ++objects.deletedFonts;
+  } else {
+    ++objects.deletedImages;
+  }
+}
+
+FallbackGdiCount FallbackGdi() {
+  const FallbackObjects& objects = Fallback();
+  return {objects.fonts.size(), objects.deletedFonts, objects.deletedImages};
 }
 
 }  // namespace durvex::platform::posix

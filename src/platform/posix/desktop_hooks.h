@@ -4,8 +4,8 @@
 // debugger output stream. An embedding process (a stand-in host, a test) may provide any of
 // these functions with default visibility; the backend finds them in the process's global
 // scope at each call. Without one the operation behaves as on a desktop with nothing on it:
-// the picker reports a cancel, no window is found, debugger output goes nowhere, and fonts are
-// counted by the backend itself.
+// the picker reports a cancel, no window is found, debugger output goes nowhere, and the backend
+// makes fonts itself, counting them apart from the host's images deleted through it.
 #pragma once
 
 #include <cstdint>
