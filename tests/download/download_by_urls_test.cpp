@@ -293,6 +293,57 @@ TEST_F(DownloadByUrlsTest, DownloadingAgainDeletesTheHostDirectorysFiles) {
   EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Downloads");
 }
 
+// Downloading again makes the saved file, then its partial file, normal, and only then deletes
+// the saved file, then the partial file: read-only files go too, where a deletion of a
+// read-only file fails (Windows). The saved file bears the installer's name, in a folder that
+// the user chose.
+TEST_F(DownloadByUrlsTest, DownloadingAgainMakesBothFilesNormalThenDeletesThemInOrder) {
+  namespace fs = std::filesystem;
+  const fs::path saved = hostDir() / "My Games" / "y.exe";
+  const fs::path partial = hostDir() / "My Games" / "y.exe.tdl";
+  WriteFile("My Games/y.exe", "y");
+  WriteFile("My Games/y.exe.tdl", "part");
+  for (const fs::path& file : {saved, partial}) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  auto state = [](const fs::path& file) {
+    if (!fs::exists(file)) return "gone";
+    const bool writable =
+        (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+    return writable ? "writable" : "read-only";
+  };
+  std::vector<std::string> calls;
+  std::error_code ignored;  // a file that is gone is equivalent to none
+  auto describe = [&](const char* operation, const char16_t* path) {
+    const fs::path file(std::u16string(support::View(path)));
+    const char* which = fs::equivalent(file, saved, ignored)     ? "saved"
+                        : fs::equivalent(file, partial, ignored) ? "partial"
+                                                                 : "other";
+    calls.push_back(std::string(operation) + " " + which + " (" + state(file) + ")");
+  };
+  ScopedOverride<std::function<bool(const char16_t*, std::uint32_t)>> attributes(
+      &platform::Operations::setFileAttributes,
+      [&, real = SeamTable().setFileAttributes](const char16_t* path, std::uint32_t value) {
+        describe(value == 128 ? "normal" : "other attributes", path);
+        return real(path, value);
+      });
+  ScopedOverride<std::function<bool(const char16_t*)>> deleting(
+      &platform::Operations::deleteFile, [&, real = SeamTable().deleteFile](const char16_t* path) {
+        describe("delete", path);
+        return real(path);
+      });
+  WriteLocations("y.exe=" + saved.string() + "\r\n");
+  choices().assign({2});
+  host.state<hostsim::UiState>().actions.assign(
+      {hostsim::UserAction::Click(hostsim::kCancelButtonId)});
+  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
+  EXPECT_THAT(calls, ElementsAre("normal saved (read-only)", "normal partial (read-only)",
+                                 "delete saved (writable)", "delete partial (writable)"));
+  EXPECT_FALSE(fs::exists(saved));
+  EXPECT_FALSE(fs::exists(partial));
+}
+
 TEST_F(DownloadByUrlsTest, ARunningDownloadBlocksItsGameUntilTheServiceReports) {
   Request(twoUrls);
   ASSERT_EQ(starts().size(), 1u);
