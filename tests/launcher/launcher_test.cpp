@@ -252,6 +252,25 @@ TEST_F(LauncherTest, LaunchResolvesTheExecutableAgainstTheHostDirectory) {
   }
 }
 
+// A directory that already ends with a backslash (the path doubles it before the file name)
+// takes the copy's name with "%s%s": one backslash, not two.
+TEST_F(LauncherTest, CopyPathHasOneBackslashAfterADirectoryThatEndsWithOne) {
+  Connect();
+  WriteFile("Games/pine.exe", "exe");
+  const std::string config = ConfigBytes();
+  const std::u16string absolute = HostDir() + u"\\Games\\\\pine.exe";
+  for (const char16_t* exe : {u"Games\\\\pine.exe", absolute.c_str()}) {
+    host.recorder().Clear();
+    std::filesystem::remove(hostDir() / "Games" / "newgames.cfg");
+    launcher->Launch(exe, Bytes(config), 100);
+    EXPECT_THAT(host.recorder().Lines("FileStore.Open"),
+                ElementsAre("FileStore.Open(" +
+                            hostsim::Quote(HostDir() + u"\\Games\\newgames.cfg") + ", 1) -> 1"))
+        << support::ToUtf8(exe);
+    EXPECT_EQ(ReadFile("Games/newgames.cfg"), config) << support::ToUtf8(exe);
+  }
+}
+
 TEST_F(LauncherTest, LaunchWithoutDataOrDirectoryStoresNothingAndStillStarts) {
   const std::string config = ConfigBytes();
   struct Row {
