@@ -12,6 +12,7 @@ using durvex::host::LogClientInterface;
 using durvex::host::ObjectFactory;
 
 int getFactoryCalls = 0;
+int getLogCalls = 0;
 
 class ForwardingObjectFactory final : public ObjectFactory {
  public:
@@ -76,6 +77,7 @@ void* GetFactoryExport(int which) {
 }
 
 HostLog* GetLogExport() {
+  ++getLogCalls;
   Host* host = Host::Current();
   if (host == nullptr || host->faults().Countdown("GetLog") ||
       host->faults().Missing(service::kHostLog)) {
@@ -86,6 +88,10 @@ HostLog* GetLogExport() {
 
 int GetFactoryCalls() {
   return getFactoryCalls;
+}
+
+int GetLogCalls() {
+  return getLogCalls;
 }
 
 }  // namespace hostsim

@@ -88,7 +88,8 @@ class Host {
 // Null when no host is current or the current one lacks the service.
 void* GetFactoryExport(int which);
 durvex::host::HostLog* GetLogExport();
-// How often GetFactory was called, for the tests of the module's cache.
+// How often GetFactory and GetLog were called, for the tests of the module's cache.
 int GetFactoryCalls();
+int GetLogCalls();
 
 }  // namespace hostsim

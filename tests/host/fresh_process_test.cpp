@@ -13,27 +13,35 @@ namespace {
 TEST(FreshProcessTest, NullIsFetchedAgainAndAResultIsKept) {
   ASSERT_EQ(hostsim::Host::Current(), nullptr);
   const int before = hostsim::GetFactoryCalls();
+  const int logBefore = hostsim::GetLogCalls();
   EXPECT_EQ(host::GetObjectFactory(), nullptr);
   EXPECT_EQ(host::GetHostAllocator(), nullptr);
   EXPECT_EQ(host::GetHostLog(), nullptr);
   EXPECT_EQ(hostsim::GetFactoryCalls(), before + 2);
+  EXPECT_EQ(hostsim::GetLogCalls(), logBefore + 1);
 
   {
     hostsim::Host host;
     host::ObjectFactory* factory = host::GetObjectFactory();
     host::HostAllocator* allocator = host::GetHostAllocator();
+    host::HostLog* log = host::GetHostLog();
     EXPECT_NE(factory, nullptr);
     EXPECT_NE(allocator, nullptr);
-    EXPECT_NE(host::GetHostLog(), nullptr);
+    EXPECT_NE(log, nullptr);
     EXPECT_EQ(hostsim::GetFactoryCalls(), before + 4);
+    EXPECT_EQ(hostsim::GetLogCalls(), logBefore + 2);
 
     EXPECT_EQ(host::GetObjectFactory(), factory);
     EXPECT_EQ(host::GetHostAllocator(), allocator);
+    EXPECT_EQ(host::GetHostLog(), log);
     EXPECT_EQ(hostsim::GetFactoryCalls(), before + 4);
+    EXPECT_EQ(hostsim::GetLogCalls(), logBefore + 2);
   }
   // Kept even when no host answers any more.
   EXPECT_NE(host::GetObjectFactory(), nullptr);
+  EXPECT_NE(host::GetHostLog(), nullptr);
   EXPECT_EQ(hostsim::GetFactoryCalls(), before + 4);
+  EXPECT_EQ(hostsim::GetLogCalls(), logBefore + 2);
 }
 
 TEST(FreshProcessTest, AClientOpenedWithoutAHostLogStaysSilentForLife) {
