@@ -157,6 +157,37 @@ TEST_F(DialogRunTest, PathBoxShowsTheInitialDirectoryThatFitsElseTheDefault) {
   }
 }
 
+// The default directory is the host directory, a backslash and "Download", cut to 259 units
+// under a long host directory. On Windows an executable at C:\Lobby\Lobby.exe gives
+// C:\Lobby\Download.
+TEST_F(DialogRunTest, DefaultDirectoryIsCutTo259UnitsUnderALongHostDirectory) {
+  const char16_t separator = platform::kSlashRootedPaths ? u'/' : u'\\';
+  auto hostDirectory = [&](std::size_t units) {
+    return HostDir() + separator + std::u16string(units - HostDir().size() - 1, u'h');
+  };
+  struct Row {
+    std::u16string executable;
+    std::u16string shown;
+  };
+  std::vector<Row> rows = {
+      {hostDirectory(250) + separator + u"Lobby", hostDirectory(250) + u"\\Download"},
+      {hostDirectory(251) + separator + u"Lobby", hostDirectory(251) + u"\\Downloa"},
+      {hostDirectory(252) + separator + u"Lobby", hostDirectory(252) + u"\\Downlo"},
+  };
+  if (!platform::kSlashRootedPaths)
+    rows.push_back({u"C:\\Lobby\\Lobby.exe", u"C:\\Lobby\\Download"});
+  for (const Row& row : rows) {
+    ScopedOverride<std::function<std::u16string()>> executable(
+        &platform::Operations::hostExecutablePath, [&] { return row.executable; });
+    host.state<hostsim::UiState>().runs.clear();
+    EXPECT_THAT(Run(nullptr, {UserAction::Click(hostsim::kStartButtonId)}), Optional(row.shown))
+        << support::ToUtf8(row.executable);
+    ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
+    EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, row.shown);
+  }
+  EXPECT_EQ(rows[0].shown.size(), 259u);
+}
+
 TEST_F(DialogRunTest, ResultFollowsTheEndCodeAndTheResult) {
   const UserAction start = UserAction::Click(hostsim::kStartButtonId);
   const UserAction cancel = UserAction::Click(hostsim::kCancelButtonId);
