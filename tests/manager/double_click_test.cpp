@@ -263,10 +263,9 @@ TEST_F(DoubleClickTest, AnInstallPathOf259UnitsCountsAsNotInstalled) {
   }
 }
 
-// Launch gets the install path as the registry gave it, not the manager's resolution of it,
-// which is cut to 259 units: the launcher resolves it again and starts only a path that
-// resolves whole, never the other file that the cut names.
-TEST_F(DoubleClickTest, LaunchGetsTheInstallPathAsReadNotItsCutResolution) {
+// An install path whose resolution would be cut to 259 units names another file after the
+// cut: that file is never started, and no copy is written.
+TEST_F(DoubleClickTest, AnInstallPathWhoseResolutionIsCutStartsNothing) {
   const std::size_t room = 259 - (HostDir() + u"\\Games\\").size();
   WriteFile(std::filesystem::path("Games") / std::string(room, 'a'), "the cut names me");
   installedExe = u"Games\\" + std::u16string(room + 5, u'a');
@@ -274,6 +273,33 @@ TEST_F(DoubleClickTest, LaunchGetsTheInstallPathAsReadNotItsCutResolution) {
   manager->DoubleClickOn(&hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]"));
   EXPECT_THAT(starts, IsEmpty());
   EXPECT_EQ(ReadFile("Games/newgames.cfg"), "");
+}
+
+// Launch gets the install path as the registry gave it, not the manager's resolution of it.
+// Seen by moving the host directory right after the manager tested the game's file: the
+// launcher resolves the relative path itself, against the directory it finds then.
+TEST_F(DoubleClickTest, LaunchGetsTheInstallPathAsReadNotResolved) {
+  const std::filesystem::path moved = hostDir().parent_path() / "moved";
+  const char16_t separator = platform::kSlashRootedPaths ? u'/' : u'\\';
+  WriteFile("Games/pine.exe", "exe");
+  std::filesystem::create_directories(moved / "Games");
+  std::ofstream(moved / "Games" / "pine.exe") << "exe";
+  std::u16string executable = HostDir() + separator + u"Lobby";
+  ScopedOverride<std::function<std::u16string()>> host_executable(
+      &platform::Operations::hostExecutablePath, [&] { return executable; });
+  ScopedOverride<std::function<bool(const char16_t*)>> exists(
+      &platform::Operations::pathExists, [&, real = SeamTable().pathExists](const char16_t* path) {
+        const bool found = real(path);
+        if (support::View(path) == HostDir() + u"\\Games\\pine.exe") {
+          executable = moved.u16string() + separator + u"Lobby";
+        }
+        return found;
+      });
+  installedExe = u"Games\\pine.exe";
+  AddGame(7, u"Pine", GameConfig(""));
+  manager->DoubleClickOn(&hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]"));
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].file, moved.u16string() + u"\\Games\\pine.exe");
 }
 
 // The TopKey is read into 1024 units, so a TopKey of 1000 units keys the URL table whole.
