@@ -271,6 +271,23 @@ TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
   }
 }
 
+// A saved file with no folder, directly under the POSIX root: the dialog proposes its own
+// default, not a lone backslash. (Every saved path on Windows has a folder: "C:\\y.exe" has
+// "C:".)
+TEST_F(DownloadByUrlsTest, ASavedPathWithoutAFolderProposesTheDialogsDefault) {
+  if (!platform::kSlashRootedPaths) GTEST_SKIP() << "only a POSIX path has no folder";
+  ASSERT_FALSE(std::filesystem::exists("/y.exe"));
+  WriteLocations("y.exe=/y.exe\r\n");
+  host.state<hostsim::UiState>().actions.assign(
+      {hostsim::UserAction::Click(hostsim::kStartButtonId)});
+  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
+  EXPECT_THAT(shown(), IsEmpty());
+  ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
+  EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
+  ASSERT_EQ(starts().size(), 1u);
+  EXPECT_EQ(starts()[0].directory, HostDir() + u"\\Download");
+}
+
 TEST_F(DownloadByUrlsTest, DownloadingAgainDeletesTheHostDirectorysFiles) {
   // A relative saved path: the files of that name under the current directory stay.
   const std::filesystem::path root = hostDir().parent_path();
