@@ -1,11 +1,12 @@
 #include "hostsim/core/recorder.h"
 
-#include "support/utf.h"
+#include "hostsim/core/exact_text.h"
 
 namespace hostsim {
 
 void Recorder::Record(std::string line) {
   lines_.push_back(std::move(line));
+  if (observer_) observer_(lines_.back());
 }
 
 std::vector<std::string> Recorder::Lines(std::string_view prefix) const {
@@ -44,7 +45,7 @@ std::string Recorder::Show(std::u16string_view text) {
 
 std::string Quote(std::u16string_view text) {
   std::string out = "\"";
-  for (char c : durvex::support::ToUtf8(text)) {
+  for (char c : ExactUtf8(text)) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ class Recorder {
  public:
   // Appends one line.
   void Record(std::string line);
+  // Tells `observer` of every line from now on, as it is recorded (the lobby's transcript).
+  void Observe(std::function<void(const std::string& line)> observer) {
+    observer_ = std::move(observer);
+  }
 
   const std::vector<std::string>& Lines() const { return lines_; }
   // The lines that begin with `prefix` ("HostLog.WriteLine").
@@ -53,11 +58,13 @@ class Recorder {
 
  private:
   std::vector<std::string> lines_;
+  std::function<void(const std::string&)> observer_;
   std::map<const void*, std::string> names_;
   std::map<std::string, int, std::less<>> counts_;
 };
 
-// Quoted UTF-8 form of a UTF-16 text, with '"' and '\' escaped.
+// Quoted form of a UTF-16 text, '"' and '\' escaped, as exact UTF-8 (hostsim/core/exact_text.h):
+// a lone surrogate keeps its own bytes, for the printers to escape.
 std::string Quote(std::u16string_view text);
 
 }  // namespace hostsim

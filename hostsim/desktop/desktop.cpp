@@ -1,4 +1,5 @@
 #include "hostsim/desktop/desktop.h"
+#include "hostsim/core/exact_text.h"
 
 #include <algorithm>
 
@@ -66,15 +67,15 @@ std::vector<std::string> Desktop::Problems(bool atEnd) const {
 
 void Desktop::DebugOutput(const char16_t* text) {
   debugLines_.emplace_back(View(text));
-  host_.events().Publish(Event{"debug"}.With("text", durvex::support::ToUtf8(View(text))));
+  host_.events().Publish(Event{"debug"}.With("text", hostsim::ExactUtf8(View(text))));
   host_.recorder().Record(host_.recorder().Call("Debugger.Output", text));
 }
 
 void Desktop::ShellOpened(const char16_t* file, const char16_t* parameters) {
   host_.recorder().Record(host_.recorder().Call("Shell.Open", file, parameters));
   host_.events().Publish(Event{"launch"}
-                             .With("file", durvex::support::ToUtf8(View(file)))
-                             .With("params", durvex::support::ToUtf8(View(parameters))));
+                             .With("file", hostsim::ExactUtf8(View(file)))
+                             .With("params", hostsim::ExactUtf8(View(parameters))));
 }
 
 int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
@@ -88,7 +89,7 @@ int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16
   host_.recorder().Record(host_.recorder().Call("Desktop.BrowseForFolder", owner, title) + " -> " +
                           kShown[static_cast<int>(answer.kind)]);
   host_.events().Publish(Event{"picker"}.With(
-      "answer", answer.kind == PickerAnswer::Kind::kPath ? durvex::support::ToUtf8(answer.path)
+      "answer", answer.kind == PickerAnswer::Kind::kPath ? hostsim::ExactUtf8(answer.path)
                                                          : kShown[static_cast<int>(answer.kind)]));
   switch (answer.kind) {
     case PickerAnswer::Kind::kCancel:

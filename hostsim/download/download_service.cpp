@@ -1,4 +1,5 @@
 #include "hostsim/download/download_service.h"
+#include "hostsim/core/exact_text.h"
 
 #include <algorithm>
 
@@ -9,7 +10,6 @@
 
 namespace hostsim {
 
-using durvex::support::ToUtf8;
 using durvex::support::View;
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
   std::vector<std::string> out;
   for (const std::u16string& text : texts)
-    out.push_back(ToUtf8(text));
+    out.push_back(ExactUtf8(text));
   return out;
 }
 
@@ -37,7 +37,7 @@ int SimDownloadService::QueryDownload(const char16_t* url) {
   host_.recorder().Record(host_.recorder().Call("DownloadService.QueryDownload", url) + " -> " +
                           std::to_string(result));
   host_.events().Publish(
-      Event{"query"}.With("url", ToUtf8(text)).With("result", std::int64_t{result}));
+      Event{"query"}.With("url", ExactUtf8(text)).With("result", std::int64_t{result}));
   return result;
 }
 
@@ -77,12 +77,12 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   Event event{"download"};
   event.With("op", std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
       .With("key", std::int64_t{start.key})
-      .With("name", ToUtf8(start.name))
+      .With("name", ExactUtf8(start.name))
       .With("urls", Utf8(start.urls));
   if (start.inDirectory) {
     call = recorder.Call("DownloadService.StartDownloadInDirectory", start.key, start.a, name,
                          urlCount, shownUrls, start.b, start.c, directory);
-    event.With("directory", ToUtf8(start.directory));
+    event.With("directory", ExactUtf8(start.directory));
   } else {
     call = recorder.Call("DownloadService.StartDownload", start.key, start.a, name, urlCount,
                          shownUrls, start.b, start.restart);

@@ -41,24 +41,31 @@ int SimEventHub::Unsubscribe(std::uint32_t id, EventSink* sink) {
 }
 
 template <class Call>
-void SimEventHub::NotifyShowHide(const char* what, Call call) {
+std::int64_t SimEventHub::NotifyShowHide(const char* what, Call call) {
   host_.recorder().Record(std::string("Host.") + what);
   // A sink may unsubscribe while it is told; tell those subscribed when the notice went out.
   const auto subscribed = subscriptions_;
+  std::int64_t told = 0;
   for (const auto& [id, sink] : subscribed) {
     if (id != durvex::host::kShowHideNotification) continue;
     if (std::ranges::find(subscriptions_, std::pair{id, sink}) == subscriptions_.end()) continue;
     // Under this id the host takes every sink for a show/hide sink.
     call(static_cast<IShowHideSink*>(sink));
+    ++told;
   }
+  return told;
 }
 
 void SimEventHub::NotifyHide() {
-  NotifyShowHide("HideWindows", [](IShowHideSink* sink) { sink->OnHideWindows(); });
+  const std::int64_t told =
+      NotifyShowHide("HideWindows", [](IShowHideSink* sink) { sink->OnHideWindows(); });
+  host_.events().Publish(Event{"hide"}.With("sinks", told));
 }
 
 void SimEventHub::NotifyShow() {
-  NotifyShowHide("ShowWindows", [](IShowHideSink* sink) { sink->OnShowWindows(); });
+  const std::int64_t told =
+      NotifyShowHide("ShowWindows", [](IShowHideSink* sink) { sink->OnShowWindows(); });
+  host_.events().Publish(Event{"show"}.With("sinks", told));
 }
 
 static Registration registration([] {

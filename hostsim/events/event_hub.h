@@ -34,7 +34,8 @@ class SimEventHub final : public HostObjectOf<durvex::host::EventHub> {
 
  private:
   template <class Call>
-  void NotifyShowHide(const char* what, Call call);
+  // Tells the show/hide sinks subscribed now; returns how many were told.
+  std::int64_t NotifyShowHide(const char* what, Call call);
 
   Host& host_;
   std::vector<std::pair<std::uint32_t, durvex::host::EventSink*>> subscriptions_;

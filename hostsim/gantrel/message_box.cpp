@@ -1,4 +1,5 @@
 #include "hostsim/gantrel/message_box.h"
+#include "hostsim/core/exact_text.h"
 
 #include <cstdarg>
 
@@ -9,7 +10,6 @@
 
 namespace hostsim {
 
-using durvex::support::ToUtf8;
 using durvex::support::View;
 
 namespace {
@@ -59,11 +59,11 @@ void SimMessageBox::Show(ShownMessage message) {
   if (++uses_ == 2) state.reused.push_back(host_.recorder().Name(Interface()));
   if (message.form == "ShowChoiceBox") {
     host_.events().Publish(Event{"choice"}
-                               .With("buttons", ToUtf8(message.buttons.value_or(u"")))
+                               .With("buttons", ExactUtf8(message.buttons.value_or(u"")))
                                .With("answer", std::int64_t{message.answer}));
   } else {
     host_.events().Publish(
-        Event{"message"}.With("form", message.form).With("text", ToUtf8(message.text)));
+        Event{"message"}.With("form", message.form).With("text", ExactUtf8(message.text)));
   }
   state.shown.push_back(std::move(message));
 }

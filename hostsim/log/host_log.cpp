@@ -1,4 +1,5 @@
 #include "hostsim/log/host_log.h"
+#include "hostsim/core/exact_text.h"
 
 #include "hostsim/core/host.h"
 #include "support/text.h"
@@ -6,7 +7,6 @@
 
 namespace hostsim {
 
-using durvex::support::ToUtf8;
 using durvex::support::View;
 
 std::uint32_t SimHostLog::OpenChannel(const char16_t* channelName) {
@@ -21,9 +21,9 @@ int SimHostLog::WriteLine(std::uint32_t channel, const char16_t* className, cons
                           int level) {
   std::string channelName;
   for (const auto& [name, handle] : channels_) {
-    if (handle == channel) channelName = ToUtf8(name);
+    if (handle == channel) channelName = ExactUtf8(name);
   }
-  lines_.push_back(LogLine{channelName, ToUtf8(View(className)), ToUtf8(View(text)), level});
+  lines_.push_back(LogLine{channelName, ExactUtf8(View(className)), ExactUtf8(View(text)), level});
   host_.events().Publish(Event{"log"}
                              .With("class", lines_.back().className)
                              .With("level", std::int64_t{level})

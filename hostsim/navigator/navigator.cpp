@@ -1,4 +1,5 @@
 #include "hostsim/navigator/navigator.h"
+#include "hostsim/core/exact_text.h"
 
 #include "hostsim/core/catalog.h"
 #include "hostsim/core/host.h"
@@ -7,7 +8,6 @@
 
 namespace hostsim {
 
-using durvex::support::ToUtf8;
 using durvex::support::View;
 
 int SimNavigator::Navigate(int a, int b, char16_t* url, int c, const char16_t* text) {
@@ -23,8 +23,9 @@ int SimNavigator::Navigate(int a, int b, char16_t* url, int c, const char16_t* t
   // The block is the navigator's from here on; a pointer that is no block of the host's
   // allocator shows up as a problem.
   if (url != nullptr) host_.accounting().TakeOverBlock(url);
-  host_.events().Publish(
-      Event{"navigate"}.With("url", ToUtf8(navigation.url)).With("text", ToUtf8(navigation.text)));
+  host_.events().Publish(Event{"navigate"}
+                             .With("url", ExactUtf8(navigation.url))
+                             .With("text", ExactUtf8(navigation.text)));
   host_.state<NavigatorState>().navigations.push_back(std::move(navigation));
   return 1;
 }

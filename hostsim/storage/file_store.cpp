@@ -1,4 +1,5 @@
 #include "hostsim/storage/file_store.h"
+#include "hostsim/core/exact_text.h"
 
 #include <filesystem>
 #include <memory>
@@ -68,7 +69,7 @@ void SimFileStore::Finish() {
   if (!file_.is_open()) return;
   file_.close();
   host_.events().Publish(Event{"file"}
-                             .With("path", durvex::support::ToUtf8(path_))
+                             .With("path", hostsim::ExactUtf8(path_))
                              .With("bytes", static_cast<std::int64_t>(written_)));
   written_ = 0;
 }

@@ -1,4 +1,5 @@
 #include "hostsim/ui/controls.h"
+#include "hostsim/core/exact_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +20,7 @@ using durvex::host::IWindowEventSink;
 using durvex::host::Rect;
 using durvex::platform::GdiHandle;
 using durvex::platform::WindowHandle;
-using durvex::support::ToUtf8;
+
 using durvex::support::View;
 
 namespace {
@@ -255,17 +256,12 @@ int SimControl::DoModal(std::uint32_t style, const Rect* rect, WindowHandle owne
     // On a dialog window the host takes every sink for a window sink.
     static_cast<IWindowEventSink*>(sink)->OnWindowCreated(0);
   }
-  ModalRun run{title_, u"", 0};
-  for (SimControl* child : Children()) {
-    if (child->kind_ == ControlKind::kEditBox) {
-      run.pathBox = child->text_;
-      break;
-    }
-  }
-
+  ModalRun run{title_, PathBoxText(), 0, u"", false};
   UiState& ui = host_.state<UiState>();
+  if (ui.beforeRun) ui.beforeRun(ui.runs.size());
   while (!ended_) {
     if (ui.actions.empty()) {
+      run.ranOut = true;
       Play(UserAction::Close(0));
       break;
     }
@@ -276,13 +272,23 @@ int SimControl::DoModal(std::uint32_t style, const Rect* rect, WindowHandle owne
   modal_ = false;
   visible_ = false;
   run.code = endCode_;
+  run.pathBoxEnd = PathBoxText();
   Record("DoModal -> " + std::to_string(endCode_));
   host_.events().Publish(Event{"dialog"}
-                             .With("title", ToUtf8(run.title))
-                             .With("pathbox", ToUtf8(run.pathBox))
-                             .With("code", std::int64_t{run.code}));
+                             .With("title", ExactUtf8(run.title))
+                             .With("pathbox", ExactUtf8(run.pathBox))
+                             .With("code", std::int64_t{run.code})
+                             .With("pathbox_end", ExactUtf8(run.pathBoxEnd))
+                             .With("ran_out", run.ranOut));
   host_.state<UiState>().runs.push_back(std::move(run));
   return endCode_;
+}
+
+std::u16string SimControl::PathBoxText() {
+  for (SimControl* child : Children()) {
+    if (child->kind_ == ControlKind::kEditBox) return child->text_;
+  }
+  return u"";
 }
 
 void SimControl::Play(const UserAction& action) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,14 +67,19 @@ struct UserAction {
 // One DoModal as the user saw it.
 struct ModalRun {
   std::u16string title;
-  std::u16string pathBox;  // the first edit box's text once the window was created
-  int code;                // what DoModal returned
+  std::u16string pathBox;     // the first edit box's text once the window was created
+  int code;                   // what DoModal returned
+  std::u16string pathBoxEnd;  // that edit box's text when DoModal returned
+  bool ranOut = false;        // closed with 0 because no action was left
 };
 
 struct UiState {
   // Played by the dialogs' DoModal, in order; a dialog still open when they run out is closed
   // by the user with end code 0.
   std::deque<UserAction> actions;
+  // Told as each DoModal begins, with its number (0, 1, ...), before any action plays: a script
+  // can queue that dialog's own actions here.
+  std::function<void(std::size_t run)> beforeRun;
   std::vector<ModalRun> runs;
   // EndModal with one of these codes is recorded and ends nothing: a host that ignores it.
   std::set<int> ignoredEndCodes;
@@ -177,6 +183,8 @@ class SimControl final : public HostObjectOf<durvex::host::Control> {
   std::vector<SimControl*> Children();
   SimControl* Child(int controlId);
   void Play(const UserAction& action);
+  // The first edit box's text: the path box of the download-directory dialog.
+  std::u16string PathBoxText();
   // The button with id `buttonId` tells its sinks `reportedId`.
   void Click(int buttonId, int reportedId);
 
