@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "hostsim/core/exact_text.h"
 #include "hostsim/core/host.h"
-#include "support/utf.h"
 
 namespace hostsim {
 namespace {
 
+// Exact, so that a lone surrogate in an argument or a result reaches the transcript as it was.
 std::string Utf8(const char16_t* text) {
-  return text != nullptr ? durvex::support::ToUtf8(text) : std::string();
+  return text != nullptr ? ExactUtf8(text) : std::string();
 }
 
 }  // namespace

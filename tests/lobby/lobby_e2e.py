@@ -260,6 +260,135 @@ class NavigateTest(LobbyTest):
         self.assertEqual(len(self.of(events, "file")), 1)
 
 
+class CommandLineTest(LobbyTest):
+    def mosk_tree(self):
+        (self.mirror / "pine-setup.exe").write_bytes(b"x")
+        self.write_tree(pine_config(IfDown=1, IsMosk=1, DownURL=self.url("pine-setup.exe")))
+
+    def test_held_takes_one_value_and_stands_anywhere(self):
+        self.write_tree(pine_config(IfDown=1, DownURL=self.url("a.exe"), DownURL1=self.url("b.exe")))
+        events = self.ok("--offline", "--held", self.url("b.exe"), "doubleclick", "7:9",
+                         "--held", self.url("a.exe"), "--choice", "3")
+        # Both URLs are held, and the command after the first --held still ran.
+        self.assertEqual(len(self.of(events, "file")), 1)
+        self.assertEqual([q["result"] for q in self.of(events, "query")], [1])
+        self.assertEqual(self.of(events, "choice")[0]["answer"], 3)
+
+    def test_each_dialog_plays_its_own_script(self):
+        self.mosk_tree()
+        chosen = self.scratch / "chosen"
+        status, events, err = self.lobby(
+            "--transcript", "--refuse", "--dialog", "cancel", "--dialog", f"hide,show,browse:{seen(chosen)},start,cancel",
+            "--dialog", "start", "doubleclick", "7:9", "doubleclick", "7:9")
+        self.assertEqual(status, 0, err)
+        first, second = self.of(events, "dialog")
+        self.assertEqual((first["code"], first["pathbox_end"], first["ran_out"]),
+                         (0, first["pathbox"], False))
+        self.assertEqual((second["code"], second["pathbox_end"]), (1, seen(chosen)))
+        self.assertTrue(second["pathbox"].endswith("Download"), second["pathbox"])
+        self.assertEqual([e["event"] for e in events if e["event"] in ("hide", "show")],
+                         ["hide", "show"])
+        self.assertEqual(self.of(events, "hide")[0]["sinks"], 1)
+        # What the user and the host do to the dialog are calls into the module.
+        clicks = [c for c in self.of(events, "call") if c["text"] == "User.Click(4)"]
+        self.assertEqual([(c["from"], c["to"]) for c in clicks], [("host", "module")])
+        self.assertEqual(self.of(events, "download")[0]["directory"], seen(chosen))
+        self.assertIn("dialog 2 ended with 1 scripted step(s) left over", err)
+        self.assertIn("1 --dialog script(s) left over: the module opened 2 dialog(s)", err)
+
+    def test_a_dialog_that_runs_out_of_actions_is_told(self):
+        self.mosk_tree()
+        status, events, err = self.lobby("--dialog", "hide", "doubleclick", "7:9")
+        self.assertEqual(status, 0, err)
+        dialog, = self.of(events, "dialog")
+        self.assertEqual((dialog["code"], dialog["ran_out"]), (0, True))
+        self.assertIn("dialog 1 ran out of actions", err)
+        # Without --dialog every dialog presses start.
+        status, events, err = self.lobby("--fresh", "doubleclick", "7:9")
+        self.assertEqual((status, self.of(events, "dialog")[0]["code"], err), (0, 1, ""))
+
+    def test_finish_wait_and_event_say_what_they_did(self):
+        self.write_tree(pine_config(IfDown=1, DownURL=self.url("pine-setup.exe")))
+        events = self.ok("--offline", "doubleclick", "7:9", "event", "24578", "1", "finish", "1",
+                         "wait")
+        self.assertEqual([(e["event"], e.get("key"), e["sinks"] if "sinks" in e else e.get("tasks"))
+                          for e in events if e["event"] in ("task-event", "task-ended", "waited")],
+                         [("task-event", 1, 1), ("task-ended", 1, 1), ("waited", None, 0)])
+        self.assertEqual(self.of(events, "task-event")[0]["id"], 24578)
+        for arguments in (["finish", "2"], ["event", "1", "9"]):
+            with self.subTest(arguments=arguments):
+                status, _, err = self.lobby("--offline", "doubleclick", "7:9", *arguments)
+                self.assertEqual(status, 2, err)
+                self.assertIn(f"no download was started with key {arguments[-1]}", err)
+
+    def test_fresh_forgets_what_earlier_runs_kept(self):
+        (self.mirror / "pine-setup.exe").write_bytes(b"x")
+        self.write_tree(pine_config(IfDown=1, DownURL=self.url("pine-setup.exe")))
+        self.ok("doubleclick", "7:9")
+        self.assertEqual(len(self.of(self.ok("doubleclick", "7:9"), "choice")), 1)
+        events = self.ok("--fresh", "doubleclick", "7:9")
+        self.assertEqual(self.of(events, "choice"), [])
+        self.assertEqual(len(self.of(events, "downloaded")), 1)
+
+    def test_version_names_the_lobby_and_the_module(self):
+        result = run([*RUNNER, str(self.host / LOBBY), "--version"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lobby, module = result.stdout.splitlines()
+        self.assertRegex(lobby, r"^lobby \d+\.\d+\.\d+$")
+        self.assertRegex(module, r"^module \d+\.\d+\.\d+ .*Durvex.*, component interface version 1$")
+
+
+class TranscriptTest(LobbyTest):
+    def test_the_transcript_shows_every_host_call_under_its_command(self):
+        self.write_tree(pine_config())
+        self.install_pine()
+        events = self.ok("--transcript", "--user", "5", "list", "doubleclick", "7:10")
+        commands = [(e["index"], e["text"]) for e in self.of(events, "command")]
+        self.assertEqual(commands, [(0, "(start)"), (1, "list"), (2, "doubleclick 7:10"), (3, "(end)")])
+        calls = self.of(events, "call")
+        self.assertEqual(calls[0]["command"], 0)
+        click = [c for c in calls if c["command"] == 2]
+        self.assertEqual((click[0]["from"], click[0]["to"], click[0]["text"]),
+                         ("host", "module", "Manager.DoubleClickOn(Item7:10)"))
+        texts = [c["text"] for c in click]
+        self.assertIn("GameTree.FindItem(7, 9) -> 1 Item7:9", texts)
+        opened = [t for t in texts if t.startswith("FileStore.Open(") and "newgames.cfg" in t]
+        self.assertEqual(len(opened), 1, texts)
+        self.assertTrue(opened[0].endswith(", 1) -> 1"), opened[0])
+        # The OS half: the profile and registry reads with their answers, the existence test, the
+        # shell open, each marked with how the run answered it.
+        os_calls = [(c["text"].split("(")[0], c["answered"]) for c in click if c["to"] == "os"]
+        for operation in ("readProfileString", "readRegistryValue", "pathExists", "shellOpen"):
+            self.assertIn((operation, "run"), os_calls)
+        top_key, = [c["text"] for c in click if '"TopKey"' in c["text"]]
+        self.assertTrue(top_key.endswith('-> 13 "Software\\\\Pine"'), top_key)
+        # Each event comes after the call that caused it: the file after its Close.
+        names = [e["event"] if e["event"] != "call" else e["text"].split("(")[0] for e in events]
+        self.assertEqual(names[names.index("file") - 1], "FileStore.Close")
+        self.assertEqual(self.of(self.ok("doubleclick", "7:10"), "call"), [])
+
+    def test_a_surrogate_cut_in_half_is_shown_as_an_escape(self):
+        # The URL buffer holds 2047 units: the pair at units 2047 and 2048 loses its second half.
+        url = "a" * 2046 + "\U0001F600"
+        config = f"[Public]\r\nTopKey=Software\\Pine\r\nURL={url}\r\n"
+        (self.host / "games" / "Pine.ini").write_bytes(b"\xff\xfe" + config.encode("utf-16-le"))
+        (self.host / "games" / "tree.json").write_text(json.dumps(
+            {"items": [{"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini"}]}))
+        events = self.ok("--transcript", "navigate", "7:9")
+        page, = self.of(events, "navigate")
+        self.assertEqual(page["url"], "a" * 2046 + "\ud83d")
+        navigated, = [c["text"] for c in self.of(events, "call") if "Navigator.Navigate(" in c["text"]]
+        self.assertIn("a" * 2046 + "\ud83d\"", navigated)
+        result = run([*RUNNER, str(self.host / LOBBY), "--transcript", "navigate", "7:9"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("\ufffd", result.stdout)
+        browser = [l for l in result.stdout.splitlines() if l.strip().startswith("browser")]
+        self.assertEqual(len(browser), 1)
+        self.assertIn("a" * 2046 + "\\uD83D  ", browser[0])
+        navigated = [l for l in result.stdout.splitlines() if "Navigator.Navigate(" in l]
+        self.assertIn("a" * 2046 + "\\uD83D\"", navigated[0])
+
+
 class BadInputTest(LobbyTest):
     def assert_refused(self, arguments, expected):
         status, events, err = self.lobby(*arguments)
@@ -270,21 +399,47 @@ class BadInputTest(LobbyTest):
     def test_bad_input_is_refused_with_a_clear_message(self):
         self.write_tree(pine_config())
         tree = self.host / "games" / "tree.json"
+        registry = (["--registry", str(self.host / "games" / "Pine.ini"), "list"],
+                    "on Windows the module reads the real registry") if WINDOWS else \
+                   (["--registry", str(self.scratch / "none.reg"), "list"], "--registry: no such file")
         cases = [
             (["--frobnicate", "list"], "--frobnicate"),
             (["fly", "7:9"], "unknown command 'fly'"),
             (["doubleclick", "seven"], "ID:TYPE"),
             (["doubleclick", "8:9"], "item 8:9 is not in the game tree"),
+            (["doubleclick", "4294967296:9"], "ID must be at most 4294967295"),
+            (["doubleclick", "7:65545"], "TYPE must be at most 65535"),
+            (["finish", "4294967296"], "KEY must be at most 4294967295"),
+            (["event", "x", "1"], "event: ID must be a number"),
+            (["--user", "-1", "list"], "--user must be a number"),
+            (["--choice", "99999999999", "list"], "--choice must be a 32-bit number"),
             (["--pwdhash", "abc", "list"], "--pwdhash"),
             (["--dialog", "jump", "list"], "--dialog: unknown action 'jump'"),
+            (["explain", "7:9", "list"], "explain stands alone"),
+            (["--tree", str(self.host / "games"), "list"], "is not a file"),
+            registry,
         ]
         for arguments, expected in cases:
             with self.subTest(arguments=arguments):
                 self.assert_refused(arguments, expected)
         tree.write_text("{not json")
         self.assert_refused(["list"], "tree.json: not JSON")
-        tree.write_text(json.dumps({"items": [{"id": 7, "type": 9, "config": "missing.ini"}]}))
-        self.assert_refused(["list"], "missing.ini")
+        rows = [
+            ({"id": 7, "type": 9, "config": "missing.ini"}, "missing.ini"),
+            ({"id": 4294967296, "type": 9}, '"id" must be a whole number from 0 to 4294967295'),
+            ({"id": 7, "type": 65536}, '"type" must be a whole number from 0 to 65535'),
+            ({"id": 7, "type": -9}, '"type" must be a whole number'),
+            ({"id": 7, "type": 9, "Name": "Pine"}, 'unknown key "Name"'),
+        ]
+        for item, expected in rows:
+            with self.subTest(item=item):
+                tree.write_text(json.dumps({"items": [item]}))
+                self.assert_refused(["list"], expected)
+
+    def test_the_usage_hint_is_printed_once(self):
+        status, events, err = self.lobby()
+        self.assertEqual((status, events), (2, []))
+        self.assertEqual(err.count("--help"), 1, err)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,11 @@ std::filesystem::path NativeDirectory(const std::u16string& directory) {
   return path;
 }
 
+// How many sinks a report reaches.
+std::int64_t Sinks(const hostsim::SimDownloadService* service) {
+  return service != nullptr ? static_cast<std::int64_t>(service->sinks().size()) : 0;
+}
+
 }  // namespace
 
 void Downloads::AfterCommand() {
@@ -35,26 +40,43 @@ void Downloads::AfterCommand() {
   for (; seen_ < starts.size(); ++seen_) {
     if (starts[seen_].result != 0) pending_.push_back(Task{seen_, starts[seen_].key});
   }
-  if (!offline_) Wait();
+  if (!offline_ && !dry_) Wait();
 }
 
-void Downloads::Wait() {
+std::size_t Downloads::Wait() {
   std::vector<Task> tasks;
-  tasks.swap(pending_);
+  if (!dry_) tasks.swap(pending_);
   for (const Task& task : tasks) {
     if (!offline_) Fetch(task);
     Report(task.key);
   }
+  return tasks.size();
 }
 
-void Downloads::Finish(std::uint32_t key) {
+std::string Downloads::Known(const char* command, std::uint32_t key) const {
+  for (const hostsim::DownloadStart& start : host_.state<hostsim::DownloadServiceState>().starts) {
+    if (start.result != 0 && start.key == key) return {};
+  }
+  return std::string(command) + ": no download was started with key " + std::to_string(key);
+}
+
+std::string Downloads::Finish(std::uint32_t key) {
+  if (std::string error = Known("finish", key); !error.empty()) return error;
   std::erase_if(pending_, [key](const Task& task) { return task.key == key; });
   Report(key);
+  return {};
 }
 
-void Downloads::Event(std::uint32_t id, std::uint32_t key) {
+std::string Downloads::Event(std::uint32_t id, std::uint32_t key) {
+  if (std::string error = Known("event", key); !error.empty()) return error;
   auto* service = host_.GlobalService<hostsim::SimDownloadService>(durvex::host::kDownloadService);
+  const std::int64_t told = Sinks(service);
   if (service != nullptr) service->ReportTaskEvent(id, key);
+  host_.events().Publish(hostsim::Event{"task-event"}
+                             .With("id", std::int64_t{id})
+                             .With("key", std::int64_t{key})
+                             .With("sinks", told));
+  return {};
 }
 
 void Downloads::Fetch(const Task& task) {
@@ -82,7 +104,10 @@ void Downloads::Fetch(const Task& task) {
 
 void Downloads::Report(std::uint32_t key) {
   auto* service = host_.GlobalService<hostsim::SimDownloadService>(durvex::host::kDownloadService);
+  const std::int64_t told = Sinks(service);
   if (service != nullptr) service->ReportTaskEnded(0, key);
+  host_.events().Publish(
+      hostsim::Event{"task-ended"}.With("key", std::int64_t{key}).With("sinks", told));
 }
 
 }  // namespace lobby

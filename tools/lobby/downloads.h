@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "hostsim/core/host.h"
@@ -14,17 +15,19 @@ namespace lobby {
 
 class Downloads {
  public:
-  Downloads(hostsim::Host& host, std::filesystem::path hostDirectory, bool offline)
-      : host_(host), hostDirectory_(std::move(hostDirectory)), offline_(offline) {}
+  // With `dry`, nothing is fetched or reported: the tasks only stay pending.
+  Downloads(hostsim::Host& host, std::filesystem::path hostDirectory, bool offline, bool dry)
+      : host_(host), hostDirectory_(std::move(hostDirectory)), offline_(offline), dry_(dry) {}
 
   // Takes up the starts the service accepted since the last call; fetches them unless offline.
   void AfterCommand();
-  // Fetches (unless offline) and reports every task still pending.
-  void Wait();
-  // Reports the task with `key` as ended (OnTaskEnded), whether or not it was fetched.
-  void Finish(std::uint32_t key);
-  // Reports event `id` for the task with `key` (OnTaskEvent).
-  void Event(std::uint32_t id, std::uint32_t key);
+  // Fetches (unless offline) and reports every task still pending; returns how many.
+  std::size_t Wait();
+  // Reports the task with `key` as ended (OnTaskEnded), whether or not it was fetched. Returns
+  // an error when no accepted start had that key.
+  std::string Finish(std::uint32_t key);
+  // Reports event `id` for the task with `key` (OnTaskEvent); an error as for Finish.
+  std::string Event(std::uint32_t id, std::uint32_t key);
 
  private:
   struct Task {
@@ -33,10 +36,13 @@ class Downloads {
   };
   void Fetch(const Task& task);
   void Report(std::uint32_t key);
+  // Empty when an accepted start had `key`, else the error for `command`.
+  std::string Known(const char* command, std::uint32_t key) const;
 
   hostsim::Host& host_;
   std::filesystem::path hostDirectory_;
   bool offline_;
+  bool dry_;
   std::size_t seen_ = 0;
   std::vector<Task> pending_;
 };

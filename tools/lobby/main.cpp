@@ -30,15 +30,23 @@ std::filesystem::path HostDirectory() {
 int main(int argc, char** argv) {
   try {
     auto parsed = lobby::ParseCommandLine(argc, argv);
-    if (std::holds_alternative<std::monostate>(parsed)) return lobby::kExitOk;
+    if (auto* help = std::get_if<lobby::Help>(&parsed)) {
+      std::cout << help->text;
+      return lobby::kExitOk;
+    }
     if (auto* error = std::get_if<lobby::UsageError>(&parsed)) {
       std::cerr << "lobby: " << error->message << "\n(lobby --help for the usage)\n";
       return lobby::kExitUsage;
     }
-    return lobby::RunSession(std::get<lobby::Options>(parsed), HostDirectory(), std::cout,
-                             std::cerr);
+    const auto& options = std::get<lobby::Options>(parsed);
+    if (options.version) return lobby::PrintVersions(HostDirectory(), std::cout, std::cerr);
+    return lobby::RunSession(options, HostDirectory(), std::cout, std::cerr);
   } catch (const std::exception& error) {
+    // Whatever went wrong, the run stops with the status of an input error and says why.
     std::cerr << "lobby: " << error.what() << '\n';
-    return 1;
+    return lobby::kExitUsage;
+  } catch (...) {
+    std::cerr << "lobby: the run stopped on an unexpected error\n";
+    return lobby::kExitUsage;
   }
 }

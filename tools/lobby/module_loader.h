@@ -25,6 +25,9 @@ class LoadedModule {
   durvex::host::Component* CreateObject(std::uint32_t classId) const {
     return createObject_(classId);
   }
+  // The version the loaded file carries (its ELF note, or its version resource on Windows),
+  // or empty when it carries none.
+  std::string FileVersion() const;
   // The observed module's DurvexObservePlatform; null in the shipped module.
   DurvexObservePlatformFunction observePlatform() const { return observePlatform_; }
 

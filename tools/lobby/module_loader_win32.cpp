@@ -2,6 +2,8 @@
 // This file holds only the Windows calls.
 #include <windows.h>
 
+#include <string>
+
 #include "desktop_win32.h"
 #include "module_loader.h"
 
@@ -46,6 +48,26 @@ LoadedModule::LoadedModule(const std::filesystem::path& file) {
 
 LoadedModule::~LoadedModule() {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+std::string LoadedModule::FileVersion() const {
+  wchar_t file[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(handle_), file, MAX_PATH);
+  if (handle_ == nullptr || n == 0 || n == MAX_PATH) return {};
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+  if (size == 0) return {};
+  std::string data(size, '\0');
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoW(file, 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) ||
+      info == nullptr || length < sizeof *info) {
+    return {};
+  }
+  return std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(HIWORD(info->dwFileVersionLS));
 }
 
 std::filesystem::path ModuleFile(const std::filesystem::path& hostDirectory, bool observed) {

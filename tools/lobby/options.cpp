@@ -2,8 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
-#include <sstream>
+#include <limits>
 
 namespace lobby {
 namespace {
@@ -15,23 +16,126 @@ constexpr const char* kCommandsHelp = R"(Commands, run in order in one process a
   finish KEY         the download service reports the task with download key KEY as ended
   event ID KEY       the download service reports event ID for the task with key KEY
   wait               finish the downloads that were started and report each
---fail, --fail-from and --failable load the observed module (libDurvexObserved.so,
-DurvexObserved.dll) in place of the shipped one, so that the module's OS operations are
-counted and failed with the host's calls.
+  explain ID:TYPE    what the module reads and decides on a double-click of the item, from a dry
+                     run: nothing is started, deleted or downloaded (stands alone)
+IDs and keys are 32-bit numbers, item types 16-bit.
+--fail, --fail-from, --failable, --transcript, --sequence and explain load the observed module
+(libDurvexObserved.so, DurvexObserved.dll) in place of the shipped one, so that the module's OS
+operations are seen, counted and failed with the host's calls.
+Each --dialog is the script of one dialog: the first for the first dialog the module opens, and
+so on; a dialog that no --dialog reaches plays "start".
 Exit status: 0 when every command ran; 2 for a usage or input error; 3 when the module left
 host objects or memory blocks behind.)";
 
-std::optional<std::uint32_t> ParseNumber(std::string_view text) {
-  std::uint32_t value = 0;
+constexpr std::uint32_t kMaxType = 0xFFFF;
+
+// A decimal number from 0 to `max`, or a message that says what `what` must be.
+std::variant<std::uint32_t, std::string> Number(std::string_view text, std::uint32_t max,
+                                                const std::string& what) {
+  std::uint64_t value = 0;
   const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (text.empty() || stop != end ||
+      (error != std::errc() && error != std::errc::result_out_of_range)) {
+    return what + " must be a number: '" + std::string(text) + "'";
+  }
+  if (error == std::errc::result_out_of_range || value > max) {
+    return what + " must be at most " + std::to_string(max) + ": '" + std::string(text) + "'";
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// A signed 32-bit decimal number.
+std::variant<int, std::string> Signed(const std::string& text, const std::string& what) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || stop != end || error != std::errc()) {
+    return what + " must be a 32-bit number: '" + text + "'";
+  }
   return value;
 }
 
-std::variant<std::uint32_t, std::string> Number(const std::string& word, const char* what) {
-  if (auto value = ParseNumber(word)) return *value;
-  return std::string(what) + " must be a number: '" + word + "'";
+template <class T, class Target>
+bool Take(std::variant<T, std::string> parsed, Target& target, std::string& error) {
+  if (auto* message = std::get_if<std::string>(&parsed)) {
+    error = *message;
+    return false;
+  }
+  target = std::get<T>(parsed);
+  return true;
+}
+
+// The command line's texts, before they are checked.
+struct Words {
+  std::string user = "0";
+  std::string owner = "0";
+  std::string choice = "3";
+  std::string logLevel = "512";
+  std::string pwdhash;
+  std::vector<std::string> dialogs;
+  std::vector<std::string> commands;
+};
+
+void Declare(CLI::App& app, Options& options, Words& words) {
+  app.footer(kCommandsHelp);
+  app.add_option("--tree", options.tree,
+                 "game tree, JSON (default: games/tree.json in the host directory)");
+  app.add_option("--registry", options.registry, "the .reg file that stands for the registry");
+  app.add_option("--user", words.user, "user number for SetUserInfo (default 0)");
+  app.add_option("--pwdhash", words.pwdhash, "password-hash bytes for SetUserInfo, hex");
+  app.add_option("--owner", words.owner, "window handle for SetOwnerWindow (default 0)");
+  app.add_option("--choice", words.choice,
+                 "the button pressed in the continue / download again / cancel prompt (default 3)");
+  app.add_option("--dialog", words.dialogs,
+                 "one dialog's script, comma-separated: start | cancel | browse:PATH | "
+                 "browse-cancel | browse-nopath | hide | show (repeatable, default start)")
+      ->allow_extra_args(false);
+  app.add_option("--held", options.held,
+                 "the download service holds a download of URL (repeatable)")
+      ->allow_extra_args(false);
+  app.add_flag("--refuse", options.refuse, "the download service refuses every start");
+  app.add_flag("--offline", options.offline, "the download service fetches nothing");
+  app.add_option("--log-level", words.logLevel, "the level the host log sets on every client");
+  app.add_flag("--json", options.json, "one JSON object per line on standard output");
+  app.add_flag("--transcript", options.transcript,
+               "every host call and OS operation of the module, under the command that caused it");
+  app.add_option("--sequence", options.sequence,
+                 "write a sequence diagram (Mermaid) of host, module and OS to FILE");
+  app.add_flag("--fresh", options.fresh,
+               "start clean: remove mosk.ini, Download/ and Temp/ from the host directory");
+  app.add_flag("--version", options.version, "print the module's and the lobby's versions");
+  app.add_option("--fail", options.failCall,
+                 "the Nth failable call (host call or OS operation, from 1) fails once")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--fail-from", options.failFrom, "every failable call from the Nth on fails")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--failable", options.failable,
+               "print how many failable calls the run made, and their kinds in order");
+  app.add_option("commands", words.commands, "COMMAND [COMMAND ...]");
+  app.positionals_at_end(false);
+}
+
+std::string Check(const Words& words, Options& options) {
+  std::string error;
+  if (!Take(Number(words.user, std::numeric_limits<std::uint32_t>::max(), "--user"), options.user,
+            error) ||
+      !Take(Number(words.owner, std::numeric_limits<std::uint32_t>::max(), "--owner"),
+            options.owner, error) ||
+      !Take(Signed(words.choice, "--choice"), options.choice, error) ||
+      !Take(Signed(words.logLevel, "--log-level"), options.logLevel, error)) {
+    return error;
+  }
+  if (!words.pwdhash.empty() && !Take(ParseHex(words.pwdhash), options.pwdhash, error)) {
+    return error;
+  }
+  for (const std::string& script : words.dialogs) {
+    std::vector<DialogAction> actions;
+    if (!Take(ParseDialogScript(script), actions, error)) return error;
+    options.dialogs.push_back(std::move(actions));
+  }
+  if (options.version) return {};
+  return Take(ParseCommands(words.commands), options.commands, error) ? std::string() : error;
 }
 
 }  // namespace
@@ -51,14 +155,32 @@ std::variant<DialogAction, std::string> ParseDialogAction(const std::string& tex
          "' (start, cancel, browse:PATH, browse-cancel, browse-nopath, hide, show)";
 }
 
+std::variant<std::vector<DialogAction>, std::string> ParseDialogScript(const std::string& text) {
+  std::vector<DialogAction> actions;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', begin);
+    auto action = ParseDialogAction(text.substr(begin, comma - begin));
+    if (auto* error = std::get_if<std::string>(&action)) return *error;
+    actions.push_back(std::get<DialogAction>(action));
+    if (comma == std::string::npos) return actions;
+    begin = comma + 1;
+  }
+}
+
 std::variant<ItemRef, std::string> ParseItemRef(const std::string& text) {
   const std::size_t colon = text.find(':');
-  if (colon != std::string::npos) {
-    auto id = ParseNumber(std::string_view(text).substr(0, colon));
-    auto type = ParseNumber(std::string_view(text).substr(colon + 1));
-    if (id && type) return ItemRef{*id, *type};
+  if (colon == std::string::npos) return "an item is ID:TYPE, both numbers: '" + text + "'";
+  ItemRef item{};
+  std::string error;
+  if (!Take(Number(std::string_view(text).substr(0, colon),
+                   std::numeric_limits<std::uint32_t>::max(), "an item's ID"),
+            item.id, error) ||
+      !Take(Number(std::string_view(text).substr(colon + 1), kMaxType, "an item's TYPE"), item.type,
+            error)) {
+    return error + " (an item is ID:TYPE)";
   }
-  return "an item is ID:TYPE, both numbers: '" + text + "'";
+  return item;
 }
 
 std::variant<std::vector<unsigned char>, std::string> ParseHex(const std::string& text) {
@@ -75,103 +197,107 @@ std::variant<std::vector<unsigned char>, std::string> ParseHex(const std::string
   return bytes;
 }
 
+namespace {
+
+constexpr std::uint32_t kMax32 = std::numeric_limits<std::uint32_t>::max();
+
+// Reads the command at words[i], moving i past its arguments.
+std::variant<Command, std::string> ReadCommand(const std::vector<std::string>& words,
+                                               std::size_t& i) {
+  const std::string& word = words[i];
+  auto argument = [&]() -> std::optional<std::string> {
+    if (i + 1 >= words.size()) return std::nullopt;
+    return words[++i];
+  };
+  if (word == "list") return ListCommand{};
+  if (word == "wait") return WaitCommand{};
+  if (word == "doubleclick" || word == "navigate" || word == "explain") {
+    auto text = argument();
+    if (!text) return word + ": missing ID:TYPE";
+    auto item = ParseItemRef(*text);
+    if (auto* error = std::get_if<std::string>(&item)) return word + ": " + *error;
+    const ItemRef ref = std::get<ItemRef>(item);
+    if (word == "doubleclick") return DoubleClickCommand{ref};
+    if (word == "navigate") return NavigateCommand{ref};
+    return ExplainCommand{ref};
+  }
+  if (word == "finish") {
+    auto text = argument();
+    if (!text) return std::string("finish: missing KEY");
+    FinishCommand finish{};
+    std::string error;
+    if (!Take(Number(*text, kMax32, "finish: KEY"), finish.key, error)) return error;
+    return finish;
+  }
+  if (word == "event") {
+    if (i + 2 >= words.size()) return std::string("event: needs ID and KEY");
+    EventCommand event{};
+    std::string error;
+    if (!Take(Number(words[++i], kMax32, "event: ID"), event.id, error) ||
+        !Take(Number(words[++i], kMax32, "event: KEY"), event.key, error)) {
+      return error;
+    }
+    return event;
+  }
+  return "unknown command '" + word +
+         "' (list, doubleclick, navigate, finish, event, wait, explain)";
+}
+
+}  // namespace
+
 std::variant<std::vector<Command>, std::string> ParseCommands(
     const std::vector<std::string>& words) {
   std::vector<Command> commands;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (word == "list") {
-      commands.emplace_back(ListCommand{});
-    } else if (word == "wait") {
-      commands.emplace_back(WaitCommand{});
-    } else if (word == "doubleclick" || word == "navigate") {
-      if (i + 1 >= words.size()) return word + ": missing ID:TYPE";
-      auto item = ParseItemRef(words[++i]);
-      if (auto* error = std::get_if<std::string>(&item)) return word + ": " + *error;
-      if (word == "doubleclick") {
-        commands.emplace_back(DoubleClickCommand{std::get<ItemRef>(item)});
-      } else {
-        commands.emplace_back(NavigateCommand{std::get<ItemRef>(item)});
-      }
-    } else if (word == "finish") {
-      if (i + 1 >= words.size()) return "finish: missing KEY";
-      auto key = Number(words[++i], "finish: KEY");
-      if (auto* error = std::get_if<std::string>(&key)) return *error;
-      commands.emplace_back(FinishCommand{std::get<std::uint32_t>(key)});
-    } else if (word == "event") {
-      if (i + 2 >= words.size()) return "event: needs ID and KEY";
-      auto id = Number(words[++i], "event: ID");
-      if (auto* error = std::get_if<std::string>(&id)) return *error;
-      auto key = Number(words[++i], "event: KEY");
-      if (auto* error = std::get_if<std::string>(&key)) return *error;
-      commands.emplace_back(
-          EventCommand{std::get<std::uint32_t>(id), std::get<std::uint32_t>(key)});
-    } else {
-      return "unknown command '" + word + "' (list, doubleclick, navigate, finish, event, wait)";
-    }
+    auto command = ReadCommand(words, i);
+    if (auto* error = std::get_if<std::string>(&command)) return *error;
+    commands.push_back(std::get<Command>(command));
   }
-  if (commands.empty()) return std::string("no command given (try --help)");
+  if (commands.empty()) return std::string("no command given");
+  const bool explains = std::any_of(commands.begin(), commands.end(), [](const Command& c) {
+    return std::holds_alternative<ExplainCommand>(c);
+  });
+  if (explains && commands.size() > 1) {
+    return std::string("explain stands alone: give it no other command");
+  }
   return commands;
 }
 
-std::variant<Options, UsageError, std::monostate> ParseCommandLine(int argc, char** argv) {
+std::string Describe(const Command& command) {
+  auto item = [](const ItemRef& ref) {
+    return std::to_string(ref.id) + ":" + std::to_string(ref.type);
+  };
+  if (std::holds_alternative<ListCommand>(command)) return "list";
+  if (std::holds_alternative<WaitCommand>(command)) return "wait";
+  if (auto* click = std::get_if<DoubleClickCommand>(&command)) {
+    return "doubleclick " + item(click->item);
+  }
+  if (auto* navigate = std::get_if<NavigateCommand>(&command)) {
+    return "navigate " + item(navigate->item);
+  }
+  if (auto* explain = std::get_if<ExplainCommand>(&command)) {
+    return "explain " + item(explain->item);
+  }
+  if (auto* finish = std::get_if<FinishCommand>(&command)) {
+    return "finish " + std::to_string(finish->key);
+  }
+  const auto& event = std::get<EventCommand>(command);
+  return "event " + std::to_string(event.id) + " " + std::to_string(event.key);
+}
+
+std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* const* argv) {
   Options options;
-  std::string pwdhash;
-  std::string dialog = "start";
-  std::vector<std::string> words;
-
+  Words words;
   CLI::App app{"lobby: plays the lobby host for the external-game module", "lobby"};
-  app.footer(kCommandsHelp);
-  app.add_option("--tree", options.tree,
-                 "game tree, JSON (default: games/tree.json in the host directory)");
-  app.add_option("--registry", options.registry, "the .reg file that stands for the registry");
-  app.add_option("--user", options.user, "user number for SetUserInfo (default 0)");
-  app.add_option("--pwdhash", pwdhash, "password-hash bytes for SetUserInfo, hex");
-  app.add_option("--owner", options.owner, "window handle for SetOwnerWindow (default 0)");
-  app.add_option("--choice", options.choice,
-                 "the button pressed in the continue / download again / cancel prompt (default 3)");
-  app.add_option("--dialog", dialog,
-                 "the user's actions in the download-directory dialog, comma-separated: start | "
-                 "cancel | browse:PATH | browse-cancel | browse-nopath | hide | show");
-  app.add_option("--held", options.held, "the download service holds a download of URL");
-  app.add_flag("--refuse", options.refuse, "the download service refuses every start");
-  app.add_flag("--offline", options.offline, "the download service fetches nothing");
-  app.add_option("--log-level", options.logLevel, "the level the host log sets on every client");
-  app.add_flag("--json", options.json, "one JSON object per line on standard output");
-  app.add_option("--fail", options.failCall,
-                 "the Nth failable call (host call or OS operation, from 1) fails once")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--fail-from", options.failFrom, "every failable call from the Nth on fails")
-      ->check(CLI::PositiveNumber);
-  app.add_flag("--failable", options.failable,
-               "print how many failable calls the run made, and their kinds in order");
-  app.add_option("commands", words, "COMMAND [COMMAND ...]");
-  app.positionals_at_end(false);
-
+  Declare(app, options, words);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return std::monostate{};
+    return Help{app.help()};
   } catch (const CLI::ParseError& error) {
     return UsageError{std::string(error.what())};
   }
-
-  if (!pwdhash.empty()) {
-    auto bytes = ParseHex(pwdhash);
-    if (auto* error = std::get_if<std::string>(&bytes)) return UsageError{*error};
-    options.pwdhash = std::get<std::vector<unsigned char>>(bytes);
-  }
-  options.dialog.clear();
-  std::stringstream actions(dialog);
-  for (std::string action; std::getline(actions, action, ',');) {
-    auto parsed = ParseDialogAction(action);
-    if (auto* error = std::get_if<std::string>(&parsed)) return UsageError{*error};
-    options.dialog.push_back(std::get<DialogAction>(parsed));
-  }
-  auto commands = ParseCommands(words);
-  if (auto* error = std::get_if<std::string>(&commands)) return UsageError{*error};
-  options.commands = std::get<std::vector<Command>>(commands);
+  if (std::string error = Check(words, options); !error.empty()) return UsageError{error};
   return options;
 }
 

@@ -1,4 +1,5 @@
 // The lobby's command line: options, then the commands it runs in order against one manager.
+// Parsing does no I/O: it turns the words into options, a usage error or the help text.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,10 @@ struct DialogAction {
   std::string path;  // kBrowse
 };
 
-// An item of the game tree as a command names it: "7:9".
+// The script of a dialog that no --dialog reaches: the user presses the start button.
+inline constexpr const char* kDefaultDialog = "start";
+
+// An item of the game tree as a command names it: "7:9". Ids are 32-bit, types 16-bit.
 struct ItemRef {
   std::uint32_t id;
   std::uint32_t type;
@@ -37,9 +41,14 @@ struct EventCommand {
   std::uint32_t key;
 };
 struct WaitCommand {};
+// A dry double-click: what the module reads and decides for the item, with nothing started,
+// deleted or downloaded. It stands alone on a command line.
+struct ExplainCommand {
+  ItemRef item;
+};
 
 using Command = std::variant<ListCommand, DoubleClickCommand, NavigateCommand, FinishCommand,
-                             EventCommand, WaitCommand>;
+                             EventCommand, WaitCommand, ExplainCommand>;
 
 struct Options {
   std::string tree;      // empty: games/tree.json in the host directory
@@ -48,21 +57,35 @@ struct Options {
   std::vector<unsigned char> pwdhash;
   std::uint32_t owner = 0;
   int choice = 3;
-  std::vector<DialogAction> dialog{DialogAction{DialogAction::Kind::kStart, {}}};
+  // One script per dialog, the Nth for the Nth dialog the module opens; a dialog past the
+  // last plays kDefaultDialog.
+  std::vector<std::vector<DialogAction>> dialogs;
   std::vector<std::string> held;
   bool refuse = false;
   bool offline = false;
   int logLevel = 512;
   bool json = false;
-  int failCall = 0;       // --fail N: the Nth failable call fails once; 0 none
-  int failFrom = 0;       // --fail-from N: every failable call from the Nth on fails; 0 none
-  bool failable = false;  // --failable: print the failable calls that the run made
+  bool transcript = false;  // every call between host, module and OS, under its command
+  std::string sequence;     // non-empty: write a sequence diagram of the run to this file
+  bool fresh = false;       // forget the state earlier runs left in the host directory
+  bool version = false;     // print the versions and run nothing
+  int failCall = 0;         // --fail N: the Nth failable call fails once; 0 none
+  int failFrom = 0;         // --fail-from N: every failable call from the Nth on fails; 0 none
+  bool failable = false;    // --failable: print the failable calls that the run made
   std::vector<Command> commands;
 };
 
-// The faults and the counting need the observed module, whose OS operations the host sees.
+// A dry run: `explain` alone.
+inline bool IsExplain(const Options& options) {
+  return options.commands.size() == 1 &&
+         std::holds_alternative<ExplainCommand>(options.commands[0]);
+}
+
+// The faults, the counting, the transcript's OS half, the sequence diagram and the dry run
+// need the observed module, whose OS operations the host sees.
 inline bool NeedsObservedModule(const Options& options) {
-  return options.failCall > 0 || options.failFrom > 0 || options.failable;
+  return options.failCall > 0 || options.failFrom > 0 || options.failable || options.transcript ||
+         !options.sequence.empty() || IsExplain(options);
 }
 
 // A usage or input error, with the message for standard error.
@@ -70,14 +93,23 @@ struct UsageError {
   std::string message;
 };
 
-// Parses the command line; `--help` prints the usage and yields no options with no error.
-std::variant<Options, UsageError, std::monostate> ParseCommandLine(int argc, char** argv);
+// --help: the text to print.
+struct Help {
+  std::string text;
+};
+
+// Parses the command line (argv[0] is the program).
+std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* const* argv);
 
 // Each parser returns the value or a message naming what was wrong.
 std::variant<DialogAction, std::string> ParseDialogAction(const std::string& text);
+std::variant<std::vector<DialogAction>, std::string> ParseDialogScript(const std::string& text);
 std::variant<ItemRef, std::string> ParseItemRef(const std::string& text);
 std::variant<std::vector<unsigned char>, std::string> ParseHex(const std::string& text);
 std::variant<std::vector<Command>, std::string> ParseCommands(
     const std::vector<std::string>& words);
+
+// The command as its words stand on a command line: "doubleclick 7:10".
+std::string Describe(const Command& command);
 
 }  // namespace lobby

@@ -1,15 +1,23 @@
 #include "printer.h"
 
-#include <nlohmann/json.hpp>
+#include "hostsim/core/exact_text.h"
 
 namespace lobby {
 namespace {
 
 using hostsim::Event;
 using hostsim::EventValue;
+using hostsim::JsonString;
 
-nlohmann::ordered_json ToJson(const EventValue& value) {
-  return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
+std::string ToJson(const EventValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  std::string list = "[";
+  for (const std::string& item : std::get<std::vector<std::string>>(value)) {
+    list += (list.size() > 1 ? "," : "") + JsonString(item);
+  }
+  return list + "]";
 }
 
 std::string Text(const EventValue& value) {
@@ -54,7 +62,12 @@ std::string Readable(const Event& event) {
   }
   if (name == "dialog") {
     return "dialog    \"" + F(event, "title") + "\" path box " + F(event, "pathbox") + " -> code " +
-           F(event, "code");
+           F(event, "code") + ", path box at the end " + F(event, "pathbox_end") +
+           (F(event, "ran_out") == "yes" ? " (ran out of actions)" : "");
+  }
+  if (name == "hide" || name == "show") {
+    return name + "      the host told " + F(event, "sinks") + " sink(s) to " + name +
+           " their windows";
   }
   if (name == "picker") return "picker    -> " + F(event, "answer");
   if (name == "query") return "query     " + F(event, "url") + " -> " + F(event, "result");
@@ -76,6 +89,24 @@ std::string Readable(const Event& event) {
     return "item      " + F(event, "id") + ":" + F(event, "type") + " " + F(event, "name") + " (" +
            F(event, "config") + " bytes of configuration)";
   }
+  if (name == "task-ended") {
+    return "ended     download key " + F(event, "key") + " reported ended to " + F(event, "sinks") +
+           " sink(s)";
+  }
+  if (name == "task-event") {
+    return "event     " + F(event, "id") + " of download key " + F(event, "key") + " reported to " +
+           F(event, "sinks") + " sink(s)";
+  }
+  if (name == "waited") return "wait      " + F(event, "tasks") + " download(s) reported";
+  if (name == "command") return "command   " + F(event, "text");
+  if (name == "call") {
+    const std::string from = F(event, "from");
+    const std::string to = F(event, "to");
+    return (to == "os"       ? "os        "
+            : from == "host" ? "module    "
+                             : "host      ") +
+           F(event, "text");
+  }
   if (name == "failable") {
     std::string text = "failable  " + F(event, "calls") + " calls, " + F(event, "injected") +
                        " failed; call N is:";
@@ -95,25 +126,25 @@ std::string Readable(const Event& event) {
   return line;
 }
 
+std::string Json(const Event& event) {
+  std::string line = "{\"event\":" + JsonString(event.name);
+  for (const auto& [key, value] : event.fields)
+    line += "," + JsonString(key) + ":" + ToJson(value);
+  return line + "}";
+}
+
 void Printer::Print(const Event& event) {
+  const bool transcriptOnly = event.name == "command" || event.name == "call";
+  if (transcriptOnly && !calls_) return;
   if (json_) {
-    PrintJson(event);
+    out_ << Json(event) << '\n';
   } else {
-    PrintReadable(event);
+    if (event.name == "command") inCommand_ = true;
+    if (event.name == "exit") inCommand_ = false;
+    const bool indent = calls_ && inCommand_ && event.name != "command";
+    out_ << (indent ? "  " : "") << hostsim::Escaped(Readable(event)) << '\n';
   }
   out_.flush();
-}
-
-void Printer::PrintJson(const Event& event) {
-  nlohmann::ordered_json line;
-  line["event"] = event.name;
-  for (const auto& [key, value] : event.fields)
-    line[key] = ToJson(value);
-  out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
-void Printer::PrintReadable(const Event& event) {
-  out_ << Readable(event) << '\n';
 }
 
 }  // namespace lobby

@@ -1,4 +1,6 @@
-// Prints the host's events: one JSON object per line, or one readable line for a person.
+// Prints the host's events: one JSON object per line, or one readable line for a person. Texts
+// are printed exactly as the module handed them over: a lone surrogate as \uXXXX, in JSON as in
+// readable lines.
 #pragma once
 
 #include <ostream>
@@ -10,19 +12,23 @@ namespace lobby {
 
 class Printer {
  public:
-  Printer(std::ostream& out, bool json) : out_(out), json_(json) {}
+  // With `calls`, the "command" and "call" events of the transcript are printed too, and in
+  // readable form every line is set under the command that caused it.
+  Printer(std::ostream& out, bool json, bool calls) : out_(out), json_(json), calls_(calls) {}
 
   void Print(const hostsim::Event& event);
 
  private:
-  void PrintJson(const hostsim::Event& event);
-  void PrintReadable(const hostsim::Event& event);
-
   std::ostream& out_;
   bool json_;
+  bool calls_;
+  bool inCommand_ = false;
 };
 
 // The readable form of one event, without a line end.
 std::string Readable(const hostsim::Event& event);
+
+// The event as one line of JSON, without a line end.
+std::string Json(const hostsim::Event& event);
 
 }  // namespace lobby

@@ -1,7 +1,7 @@
 #include "session.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 #include "dialog_script.h"
@@ -16,7 +16,9 @@
 #include "module_loader.h"
 #include "observed_run.h"
 #include "printer.h"
+#include "state_files.h"
 #include "support/utf.h"
+#include "transcript.h"
 #include "tree.h"
 
 namespace lobby {
@@ -25,16 +27,13 @@ namespace {
 using durvex::manager::ExternalGameManager;
 using durvex::support::FromUtf8;
 
-struct ReleaseManager {
-  void operator()(ExternalGameManager* manager) const { manager->Release(); }
-};
-
 // Every item a command names must be in the tree: a typo is an input error, not a quiet no-op.
 std::string CheckItems(const std::vector<Command>& commands, const std::vector<TreeItem>& tree) {
   for (const Command& command : commands) {
     const ItemRef* item = nullptr;
     if (auto* click = std::get_if<DoubleClickCommand>(&command)) item = &click->item;
     if (auto* navigate = std::get_if<NavigateCommand>(&command)) item = &navigate->item;
+    if (auto* explain = std::get_if<ExplainCommand>(&command)) item = &explain->item;
     if (item == nullptr) continue;
     const bool found = std::any_of(tree.begin(), tree.end(), [item](const TreeItem& entry) {
       return entry.id == item->id && entry.type == item->type;
@@ -60,7 +59,6 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
     downloads.held.insert(FromUtf8(url));
   downloads.refuseAll = options.refuse;
   host.state<hostsim::MessageBoxState>().defaultChoice = options.choice;
-  ScriptDialog(host, options.dialog);
 }
 
 void List(hostsim::Host& host, const std::vector<TreeItem>& tree) {
@@ -73,37 +71,93 @@ void List(hostsim::Host& host, const std::vector<TreeItem>& tree) {
   }
 }
 
-void Run(const Command& command, hostsim::Host& host, ExternalGameManager& manager,
-         Downloads& downloads, const std::vector<TreeItem>& tree) {
-  auto item = [&host](const ItemRef& ref) {
-    return hostsim::FindTreeItem(host, ref.id, static_cast<std::uint16_t>(ref.type));
+// What one run holds while its commands play.
+struct Stage {
+  hostsim::Host& host;
+  ExternalGameManager& manager;
+  Downloads& downloads;
+  Transcript& transcript;
+  const std::vector<TreeItem>& tree;
+};
+
+// Runs one command; returns an input error found only now (an unknown download key).
+std::string Run(const Command& command, Stage& stage) {
+  auto item = [&stage](const ItemRef& ref) {
+    return hostsim::FindTreeItem(stage.host, ref.id, static_cast<std::uint16_t>(ref.type));
+  };
+  auto name = [&stage](hostsim::SimGameTreeItem* object) {
+    return stage.host.recorder().Name(static_cast<durvex::host::GameTreeItem*>(object));
   };
   if (std::holds_alternative<ListCommand>(command)) {
-    List(host, tree);
+    List(stage.host, stage.tree);
   } else if (auto* click = std::get_if<DoubleClickCommand>(&command)) {
-    manager.DoubleClickOn(item(click->item));
+    stage.transcript.ToModule("Manager.DoubleClickOn(" + name(item(click->item)) + ")");
+    stage.manager.DoubleClickOn(item(click->item));
+  } else if (auto* explain = std::get_if<ExplainCommand>(&command)) {
+    stage.transcript.ToModule("Manager.DoubleClickOn(" + name(item(explain->item)) + ")");
+    stage.manager.DoubleClickOn(item(explain->item));
   } else if (auto* navigate = std::get_if<NavigateCommand>(&command)) {
-    manager.NavigateURL(item(navigate->item));
+    stage.transcript.ToModule("Manager.NavigateURL(" + name(item(navigate->item)) + ")");
+    stage.manager.NavigateURL(item(navigate->item));
   } else if (auto* finish = std::get_if<FinishCommand>(&command)) {
-    downloads.Finish(finish->key);
+    return stage.downloads.Finish(finish->key);
   } else if (auto* event = std::get_if<EventCommand>(&command)) {
-    downloads.Event(event->id, event->key);
+    return stage.downloads.Event(event->id, event->key);
   } else if (std::holds_alternative<WaitCommand>(command)) {
-    downloads.Wait();
+    const std::size_t tasks = stage.downloads.Wait();
+    stage.host.events().Publish(
+        hostsim::Event{"waited"}.With("tasks", static_cast<std::int64_t>(tasks)));
   }
+  return {};
+}
+
+struct ReleaseManager {
+  void operator()(ExternalGameManager* manager) const { manager->Release(); }
+};
+
+// Plays the host around one manager: made, given the host, the commands, released. Returns an
+// input error that a command met, or empty.
+std::string Play(hostsim::Host& host, const LoadedModule& module, const Options& options,
+                 Transcript& transcript, Downloads& downloads, const std::vector<TreeItem>& tree) {
+  transcript.Command(0, "(start)");
+  std::unique_ptr<ExternalGameManager, ReleaseManager> manager(
+      static_cast<ExternalGameManager*>(module.CreateObject(durvex::module::kManagerClassId)));
+  transcript.ToModule("CreateObject(" + std::to_string(durvex::module::kManagerClassId) + ") -> " +
+                      (manager ? "Manager" : "null"));
+  if (!manager) return "the module made no manager";
+  auto& recorder = host.recorder();
+  durvex::host::LogicFactory* factory = &host.logicFactory();
+  transcript.ToModule("Manager.SetLogicFactory(" + recorder.Name(factory, "LogicFactory") + ")");
+  manager->SetLogicFactory(factory);
+  transcript.ToModule(recorder.Call("Manager.SetOwnerWindow", options.owner));
+  manager->SetOwnerWindow(options.owner);
+  transcript.ToModule(recorder.Call("Manager.SetUserInfo", options.user,
+                                    options.pwdhash.empty() ? "null" : "hash",
+                                    options.pwdhash.size()));
+  manager->SetUserInfo(options.user, options.pwdhash.data(),
+                       static_cast<std::uint32_t>(options.pwdhash.size()));
+  Stage stage{host, *manager, downloads, transcript, tree};
+  std::string error;
+  std::int64_t index = 0;
+  for (const Command& command : options.commands) {
+    transcript.Command(++index, Describe(command));
+    error = Run(command, stage);
+    if (!error.empty()) break;
+    downloads.AfterCommand();
+  }
+  transcript.Command(index + 1, "(end)");
+  transcript.ToModule("Manager.Release()");
+  manager.reset();
+  return error;
 }
 
 }  // namespace
 
 int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
                std::ostream& out, std::ostream& err) {
-  if (!options.registry.empty()) {
-    const std::filesystem::path registry = std::filesystem::absolute(options.registry);
-#if defined(_WIN32)
-    _wputenv_s(L"DURVEX_REGISTRY", registry.c_str());
-#else
-    setenv("DURVEX_REGISTRY", registry.c_str(), 1);
-#endif
+  if (std::string error = UseRegistryFile(options.registry); !error.empty()) {
+    err << "lobby: " << error << '\n';
+    return kExitUsage;
   }
   const std::filesystem::path treeFile = options.tree.empty()
                                              ? hostDirectory / "games" / "tree.json"
@@ -118,6 +172,12 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     err << "lobby: " << error << " (" << treeFile.string() << ")\n";
     return kExitUsage;
   }
+  if (options.fresh) {
+    if (std::string error = ForgetState(hostDirectory); !error.empty()) {
+      err << "lobby: " << error << '\n';
+      return kExitUsage;
+    }
+  }
 
   LoadedModule module(ModuleFile(hostDirectory, NeedsObservedModule(options)));
   if (!module.ok()) {
@@ -126,28 +186,19 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   }
 
   hostsim::Host host;
-  Printer printer(out, options.json);
-  host.events().Observe([&printer](const hostsim::Event& event) { printer.Print(event); });
+  Printer printer(out, options.json, options.transcript);
+  DialogScripts dialogs(host, options.dialogs, err);
+  host.events().Observe([&](const hostsim::Event& event) {
+    printer.Print(event);
+    dialogs.Observe(event);
+  });
   SetUpHost(host, options, tree);
-  Downloads downloads(host, hostDirectory, options.offline);
+  Transcript transcript(host, options.transcript);
+  Downloads downloads(host, hostDirectory, options.offline, IsExplain(options));
   ObservedRun observed(options, module, host);
-  {
-    std::unique_ptr<ExternalGameManager, ReleaseManager> manager(
-        static_cast<ExternalGameManager*>(module.CreateObject(durvex::module::kManagerClassId)));
-    if (!manager) {
-      err << "lobby: the module made no manager\n";
-      return kExitUsage;
-    }
-    manager->SetLogicFactory(&host.logicFactory());
-    manager->SetOwnerWindow(options.owner);
-    manager->SetUserInfo(options.user, options.pwdhash.data(),
-                         static_cast<std::uint32_t>(options.pwdhash.size()));
-    for (const Command& command : options.commands) {
-      Run(command, host, *manager, downloads, tree);
-      downloads.AfterCommand();
-    }
-  }
+  const std::string error = Play(host, module, options, transcript, downloads, tree);
   observed.Report();
+  dialogs.Finish();
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::Event{"exit"}
@@ -155,6 +206,10 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
                     .With("blocks", static_cast<std::int64_t>(blocks)));
   for (const std::string& problem : host.Problems(/*atEnd=*/false)) {
     err << "lobby: " << problem << '\n';
+  }
+  if (!error.empty()) {
+    err << "lobby: " << error << '\n';
+    return kExitUsage;
   }
   return objects == 0 && blocks == 0 && host.Problems(false).empty() ? kExitOk : kExitLeftBehind;
 }

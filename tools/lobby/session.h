@@ -18,4 +18,8 @@ inline constexpr int kExitLeftBehind = 3;
 int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
                std::ostream& out, std::ostream& err);
 
+// --version: the lobby's version, and the version of the module in `hostDirectory` with the
+// interface version its components answer. Returns the exit status.
+int PrintVersions(const std::filesystem::path& hostDirectory, std::ostream& out, std::ostream& err);
+
 }  // namespace lobby

@@ -10,6 +10,8 @@ namespace {
 using nlohmann::json;
 
 std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return file.string() + " is not a file";
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot read " + file.string();
   std::ostringstream bytes;
@@ -19,11 +21,18 @@ std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::files
 }
 
 std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::filesystem::path& base,
-                                             const std::string& where) {
+                                             const std::string& where, const FileReader& read) {
   if (!entry.is_object()) return where + ": an item must be an object";
-  for (const char* key : {"id", "type"}) {
-    if (!entry.contains(key) || !entry[key].is_number_unsigned()) {
-      return where + ": \"" + key + "\" must be a non-negative number";
+  for (const auto& [key, value] : entry.items()) {
+    if (key != "id" && key != "type" && key != "name" && key != "config" && key != "data") {
+      return where + ": unknown key \"" + key + "\" (id, type, name, config, data)";
+    }
+  }
+  for (const auto& [key, max] : {std::pair<const char*, std::uint64_t>{"id", 0xFFFFFFFFu},
+                                 std::pair<const char*, std::uint64_t>{"type", 0xFFFFu}}) {
+    if (!entry.contains(key) || !entry[key].is_number_unsigned() ||
+        entry[key].get<std::uint64_t>() > max) {
+      return where + ": \"" + key + "\" must be a whole number from 0 to " + std::to_string(max);
     }
   }
   TreeItem item{entry["id"].get<std::uint32_t>(), entry["type"].get<std::uint32_t>(), "", {}};
@@ -36,7 +45,7 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
   }
   if (entry.contains("config")) {
     if (!entry["config"].is_string()) return where + ": \"config\" must be a file name";
-    auto bytes = ReadBytes(base / entry["config"].get<std::string>());
+    auto bytes = read(base / entry["config"].get<std::string>());
     if (auto* error = std::get_if<std::string>(&bytes)) return where + ": " + *error;
     item.config = std::get<std::vector<unsigned char>>(bytes);
     item.hasConfig = true;
@@ -52,12 +61,18 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
 }  // namespace
 
 std::variant<std::vector<TreeItem>, std::string> LoadTree(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot read the game tree " + file.string();
+  auto bytes = ReadBytes(file);
+  if (auto* error = std::get_if<std::string>(&bytes)) return "the game tree: " + *error;
+  return ParseTree(std::get<std::vector<unsigned char>>(bytes), file, ReadBytes);
+}
+
+std::variant<std::vector<TreeItem>, std::string> ParseTree(const std::vector<unsigned char>& text,
+                                                           const std::filesystem::path& file,
+                                                           const FileReader& read) {
   json tree;
   try {
-    tree = json::parse(in);
-  } catch (const json::parse_error& error) {
+    tree = json::parse(text.begin(), text.end());
+  } catch (const json::exception& error) {
     return file.string() + ": not JSON: " + error.what();
   }
   if (!tree.is_object() || !tree.contains("items") || !tree["items"].is_array()) {
@@ -67,7 +82,7 @@ std::variant<std::vector<TreeItem>, std::string> LoadTree(const std::filesystem:
   const std::filesystem::path base = file.parent_path();
   for (std::size_t i = 0; i < tree["items"].size(); ++i) {
     const std::string where = file.string() + ": items[" + std::to_string(i) + "]";
-    auto item = ReadItem(tree["items"][i], base, where);
+    auto item = ReadItem(tree["items"][i], base, where, read);
     if (auto* error = std::get_if<std::string>(&item)) return *error;
     items.push_back(std::get<TreeItem>(item));
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,7 +21,17 @@ struct TreeItem {
   bool hasConfig = false;
 };
 
+// Reads a whole file: its bytes, or why it cannot.
+using FileReader = std::function<std::variant<std::vector<unsigned char>, std::string>(
+    const std::filesystem::path& file)>;
+
 // The items, or a message naming the file and what is wrong in it.
 std::variant<std::vector<TreeItem>, std::string> LoadTree(const std::filesystem::path& file);
+
+// The items of the tree `text` read from `file`; the files that items name as "config" are read
+// with `read`, relative to the file's directory.
+std::variant<std::vector<TreeItem>, std::string> ParseTree(const std::vector<unsigned char>& text,
+                                                           const std::filesystem::path& file,
+                                                           const FileReader& read);
 
 }  // namespace lobby

@@ -1,0 +1,36 @@
+#include "state_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace lobby {
+
+std::string UseRegistryFile(const std::string& file) {
+  if (file.empty()) return {};
+#if defined(_WIN32)
+  return "--registry: on Windows the module reads the real registry, which answers for every "
+         "run; add the install record there (reg add HKCU\\Software\\...) instead";
+#else
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error);
+  if (error || !std::filesystem::is_regular_file(path, error)) {
+    return "--registry: no such file: " + file;
+  }
+  if (!std::ifstream(path, std::ios::binary)) return "--registry: cannot read " + file;
+  setenv("DURVEX_REGISTRY", path.c_str(), 1);
+  return {};
+#endif
+}
+
+std::string ForgetState(const std::filesystem::path& hostDirectory) {
+  for (const std::filesystem::path& kept : {hostDirectory / "config" / "Dynamic" / "mosk.ini",
+                                            hostDirectory / "Download", hostDirectory / "Temp"}) {
+    std::error_code error;
+    std::filesystem::remove_all(kept, error);
+    if (error) return "--fresh: cannot remove " + kept.string() + ": " + error.message();
+  }
+  return {};
+}
+
+}  // namespace lobby

@@ -1,0 +1,20 @@
+// The files a lobby run reads and keeps besides the game tree: the registry file that stands for
+// the registry, and the state that runs leave in the host directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lobby {
+
+// Serves the module's registry reads from `file` (empty: the module's default). POSIX only:
+// on Windows the real registry answers, and an option that would seem to replace it is refused.
+// Returns an error for standard error, or empty.
+std::string UseRegistryFile(const std::string& file);
+
+// Removes what earlier runs kept in `hostDirectory`: config/Dynamic/mosk.ini (the saved
+// downloads), Download/ (the fetched installers and partial files) and Temp/ (the games'
+// configuration files). Returns an error, or empty.
+std::string ForgetState(const std::filesystem::path& hostDirectory);
+
+}  // namespace lobby
