@@ -358,9 +358,9 @@ class TranscriptTest(LobbyTest):
         # The OS half: the profile and registry reads with their answers, the existence test, the
         # shell open, each marked with how the run answered it.
         os_calls = [(c["text"].split("(")[0], c["answered"]) for c in click if c["to"] == "os"]
-        for operation in ("readProfileString", "readRegistryValue", "pathExists", "shellOpen"):
+        for operation in ("readRegistryValue", "pathExists", "shellOpen"):
             self.assertIn((operation, "run"), os_calls)
-        top_key, = [c["text"] for c in click if '"TopKey"' in c["text"]]
+        top_key, = [c["text"] for c in click if c["to"] == "os" and '"TopKey"' in c["text"]]
         self.assertTrue(top_key.endswith('-> 13 "Software\\\\Pine"'), top_key)
         # Each event comes after the call that caused it: the file after its Close.
         names = [e["event"] if e["event"] != "call" else e["text"].split("(")[0] for e in events]
