@@ -1,0 +1,42 @@
+/* The host modules that the module finds loaded: each export forwards to the host program. */
+#ifndef DURVEX_ABI_MODULES_H
+#define DURVEX_ABI_MODULES_H
+
+#include <uchar.h>
+
+#ifdef _WIN32
+#define ABI_EXPORT __declspec(dllexport)
+#define ABI_IMPORT __declspec(dllimport)
+#else
+#define ABI_EXPORT __attribute__((visibility("default")))
+#define ABI_IMPORT
+#endif
+
+#if defined(ABI_MODULE_OXTANE)
+#define ABI_OXTANE ABI_EXPORT
+#else
+#define ABI_OXTANE ABI_IMPORT
+#endif
+#if defined(ABI_MODULE_PLAVIR)
+#define ABI_PLAVIR ABI_EXPORT
+#else
+#define ABI_PLAVIR ABI_IMPORT
+#endif
+#if defined(ABI_MODULE_SORVENK)
+#define ABI_SORVENK ABI_EXPORT
+#else
+#define ABI_SORVENK ABI_IMPORT
+#endif
+
+typedef void* (*AbiGetFactoryFn)(int which);
+typedef void* (*AbiGetLogFn)(void);
+typedef int (*AbiLanguageGetFn)(char16_t* buffer, int capacity);
+typedef int (*AbiConstantGetStringFn)(const char16_t* language, const char16_t* section,
+                                      const char16_t* constantId, char16_t* buffer, int capacity);
+
+ABI_OXTANE void AbiOxtane_Forward(AbiGetFactoryFn getFactory);
+ABI_PLAVIR void AbiPlavir_Forward(AbiGetLogFn getLog);
+ABI_SORVENK void AbiSorvenk_Forward(AbiLanguageGetFn languageGet,
+                                    AbiConstantGetStringFn constantGetString);
+
+#endif
