@@ -28,7 +28,10 @@ HKEY RootKey(RegistryRoot root) {
 
 }  // namespace
 
-// An empty subKey opens the root itself; the key is closed whatever the query gave. The data
+// Every build reads the 32-bit view of the registry (KEY_WOW64_32KEY), where a 32-bit host and
+// the installers of its games keep their records: the x64 DLL then detects the same games as the
+// i686 one. On a 32-bit system the flag changes nothing. An empty subKey opens the root itself
+// again; the key is closed whatever the query gave. The data
 // is taken whatever the value's type. The query writes into a buffer of its own, because
 // Windows leaves the buffer undefined when the data does not fit: a value larger than the room
 // leaves the caller's buffer untouched.
@@ -37,7 +40,10 @@ bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t
   std::unique_ptr<BYTE[]> room(new (std::nothrow) BYTE[*byteSize > 0 ? *byteSize : 1]);
   if (room == nullptr) return false;
   HKEY key = nullptr;
-  if (RegOpenKeyW(RootKey(root), Wide(subKey), &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(RootKey(root), Wide(subKey), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
   DWORD size = *byteSize;
   const LONG result = RegQueryValueExW(key, Wide(valueName), nullptr, nullptr, room.get(), &size);
   RegCloseKey(key);
