@@ -5,3 +5,14 @@ foreach(target Durvex DurvexObserved hostsim Oxtane Plavir Sorvenk lobby launchb
     install(TARGETS ${target} RUNTIME DESTINATION . LIBRARY DESTINATION .)
   endif()
 endforeach()
+
+# On Windows the same step gives the package a host ships: with the stand-in host left out
+# (DURVEX_BUILD_HOSTSIM OFF, as the release presets do), the DLL and the launch-block tools,
+# with the documents a host's developers read.
+if(WIN32)
+  foreach(document hosting.md binary-interface.md)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/docs/${document})
+      install(FILES ${PROJECT_SOURCE_DIR}/docs/${document} DESTINATION docs)
+    endif()
+  endforeach()
+endif()

@@ -1,6 +1,7 @@
 /* The common-UI controls with their event-source, text and style parts, the dialog's modal
  * loop as a script, UIStyleManager, the desktop's picker and GDI, and the localization
  * module's work. */
+#include <stdlib.h>
 #include <string.h>
 
 #include "host.h"
@@ -107,6 +108,7 @@ static const char* At(Control* control, int slot) {
            slot, roles[control->role].name);
   char token[8];
   snprintf(token, sizeof token, "%d", slot);
+  if (getenv("ABI_TRACE")) fprintf(stderr, "abi:   %s\n", slotName[control->role]);
   if (slot < kGetEventSource) Called(control, token);
   return slotName[control->role];
 }
@@ -208,11 +210,17 @@ static void MEMBER Control_ButtonSetup1(Control* self, int value) {
   ButtonSetup(self, kButtonSetup1, value, 1);
 }
 
-static void CallSink(void* sink, int slot, uint32_t argument, const char* name) {
+/* Calls a sink's operation at `slot`, with one 32-bit argument or none (a thiscall callee
+ * removes exactly the arguments it takes). */
+static void CallSink(void* sink, int slot, int arguments, uint32_t argument, const char* name) {
   EXPECT(sink != NULL, name, "no sink to call");
   const int version = ((int(MEMBER*)(void*))SLOT(sink, 0))(sink);
   EXPECT(version == 1, name, "its slot 0 answered %d, expected 1", version);
-  ((void(MEMBER*)(void*, uint32_t))SLOT(sink, slot))(sink, argument);
+  if (arguments == 1) {
+    ((void(MEMBER*)(void*, uint32_t))SLOT(sink, slot))(sink, argument);
+  } else {
+    ((void(MEMBER*)(void*))SLOT(sink, slot))(sink);
+  }
 }
 
 static Control* Button(int controlId) {
@@ -231,7 +239,7 @@ static int MEMBER Control_DoModal(Control* self, uint32_t style, const int* rect
          "not the rectangle 0, 0, 500, 130");
   EXPECT(owner == expectedDialogOwner, slot, "owner %#lx, expected %#lx", (unsigned long)owner,
          (unsigned long)expectedDialogOwner);
-  CallSink(self->sink, 1, 0, "IWindowEventSink.OnWindowCreated (slot 1)");
+  CallSink(self->sink, 1, 1, 0, "IWindowEventSink.OnWindowCreated (slot 1)");
   EXPECT(controls[kPathBox] && U16Eq(controls[kPathBox]->content, expectedPathBoxText),
          "IWindowEventSink.OnWindowCreated (slot 1)", "the path box shows %s, expected %s",
          controls[kPathBox] ? U16Show(controls[kPathBox]->content) : "nothing",
@@ -240,9 +248,9 @@ static int MEMBER Control_DoModal(Control* self, uint32_t style, const int* rect
     if (step->action == kActClick) {
       Control* button = Button(step->controlId);
       EXPECT(button != NULL, "host", "no button %d", step->controlId);
-      CallSink(button->sink, 1, (uint32_t)step->controlId, "IButtonEventSink.OnClick (slot 1)");
+      CallSink(button->sink, 1, 1, (uint32_t)step->controlId, "IButtonEventSink.OnClick (slot 1)");
     } else {
-      CallSink(HostShowHideSink(), step->action == kActHide ? 1 : 2, 0,
+      CallSink(HostShowHideSink(), step->action == kActHide ? 1 : 2, 0, 0,
                step->action == kActHide ? "IShowHideSink.OnHideWindows (slot 1)"
                                         : "IShowHideSink.OnShowWindows (slot 2)");
     }

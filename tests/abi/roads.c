@@ -2,8 +2,9 @@
  * component, the locator's and the launcher's own operations, and the manager's four roads (an
  * installed game launched, a download with the earlier-download prompt, the directory dialog
  * with Browse and Start, a web page). Each component operation is called by its slot index;
- * a failure names the slot. */
+ * a failure names the slot. With ABI_TRACE set, the steps and the control calls are printed. */
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "host.h"
@@ -193,7 +194,7 @@ static void CheckGameStarted(const char* slot) {
 
 static void Click(void* manager, void* item, const char* what) {
   Calling("manager", "DoubleClickOn", kOwn + 3);
-  (void)what;
+  if (getenv("ABI_TRACE")) fprintf(stderr, "abi: %s\n", what);
   ((ItemOp)SLOT(manager, kOwn + 3))(manager, item);
 }
 
