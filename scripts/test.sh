@@ -2,7 +2,8 @@
 # Builds the module, the stand-in host and the tools, and runs every test through CTest:
 # the native suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then, when the Windows toolchain and Wine can be installed, the Windows builds for i686 and
-# x86_64 with their suites under Wine.
+# x86_64 with their suites under Wine and the release DLLs with the C host. The C host runs in
+# each of them: natively, under the sanitizers and under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,9 @@ if scripts/install-windows-deps.sh; then
   else
     echo "test: $(nproc) cores: the x86_64 Windows suite is not run" >&2
   fi
+  # The release DLLs as a host ships them, each checked and driven by the C host: small
+  # builds without the suites, so both run on every machine.
+  presets="$presets mingw-i686-release mingw-x64-release"
 else
   echo "test: no Windows toolchain and Wine here; the Windows suites are not run" >&2
 fi
