@@ -54,15 +54,36 @@ void AbiFail(const char* slot, const char* format, ...) {
 #define TRAP(n)                                                                                  \
   static void MEMBER Trap##n(void* self) {                                                       \
     AbiFail(AbiNameOf(self), "slot %d was called, and the interface has no operation there", n); \
-  }
-TRAP(0)
-TRAP(1) TRAP(2) TRAP(3) TRAP(4) TRAP(5) TRAP(6) TRAP(7) TRAP(8) TRAP(9) TRAP(10) TRAP(11) TRAP(12)
-    TRAP(13) TRAP(14) TRAP(15) TRAP(16) TRAP(17) TRAP(18) TRAP(19) TRAP(20) TRAP(21) TRAP(22)
-        TRAP(23) static const AbiFn traps[ABI_SLOTS] = {
-            OP(Trap0),  OP(Trap1),  OP(Trap2),  OP(Trap3),  OP(Trap4),  OP(Trap5),
-            OP(Trap6),  OP(Trap7),  OP(Trap8),  OP(Trap9),  OP(Trap10), OP(Trap11),
-            OP(Trap12), OP(Trap13), OP(Trap14), OP(Trap15), OP(Trap16), OP(Trap17),
-            OP(Trap18), OP(Trap19), OP(Trap20), OP(Trap21), OP(Trap22), OP(Trap23)};
+  }                                                                                              \
+  typedef int TrapIndex##n
+TRAP(0);
+TRAP(1);
+TRAP(2);
+TRAP(3);
+TRAP(4);
+TRAP(5);
+TRAP(6);
+TRAP(7);
+TRAP(8);
+TRAP(9);
+TRAP(10);
+TRAP(11);
+TRAP(12);
+TRAP(13);
+TRAP(14);
+TRAP(15);
+TRAP(16);
+TRAP(17);
+TRAP(18);
+TRAP(19);
+TRAP(20);
+TRAP(21);
+TRAP(22);
+TRAP(23);
+static const AbiFn traps[ABI_SLOTS] = {
+    OP(Trap0),  OP(Trap1),  OP(Trap2),  OP(Trap3),  OP(Trap4),  OP(Trap5),  OP(Trap6),  OP(Trap7),
+    OP(Trap8),  OP(Trap9),  OP(Trap10), OP(Trap11), OP(Trap12), OP(Trap13), OP(Trap14), OP(Trap15),
+    OP(Trap16), OP(Trap17), OP(Trap18), OP(Trap19), OP(Trap20), OP(Trap21), OP(Trap22), OP(Trap23)};
 
 void AbiTable(AbiFn* table, const AbiFn* operations, int count) {
   memcpy(table, traps, sizeof traps);
