@@ -145,33 +145,31 @@ static void Locator(const char16_t* gamePath) {
   Release(locator, "locator");
 }
 
-/* The launcher's own operations: the user's number and hash reach the enciphered block, the
- * configuration copy lands beside the executable. The executable is absent: nothing starts. */
-static void Launcher(void) {
+/* The launcher's own operations: the configuration copy lands beside the executable, and the
+ * game starts with the user's number and hash in its enciphered block. */
+static void CheckGameStarted(const char* slot, const char16_t* start, size_t startLength);
+static void Launcher(const char16_t* gamePath) {
   void* launcher = Make(20493, "launcher");
   SetLogicFactory(launcher, "launcher", HostLogicFactory());
   Calling("launcher", "SetUserInfo", kOwn);
   ((SetUserInfoOp)SLOT(launcher, kOwn))(launcher, 4294967295u, hash, 4);
-  char16_t exe[260], copy[260];
-  Text(exe, hostDirectory, u"\\Temp\\absent-game.exe");
-  Text(copy, hostDirectory, u"\\Temp\\newgames.cfg");
-  const int encrypts = observed.encrypts;
+  char16_t copy[260];
+  Text(copy, hostDirectory, u"\\newgames.cfg");
+  HostRemoveFile("launched.txt");
   const char* slot = Calling("launcher", "Launch", kOwn + 1);
   const int result =
-      ((LaunchOp)SLOT(launcher, kOwn + 1))(launcher, exe, (const unsigned char*)"entry=1", 7);
+      ((LaunchOp)SLOT(launcher, kOwn + 1))(launcher, gamePath, (const unsigned char*)"entry=1", 7);
   EXPECT(result == 1, slot, "answered %d", result);
   EXPECT(U16Eq(observed.lastFile, copy) && observed.lastFileSize == 7, slot,
          "the file store wrote %u bytes to %s, expected 7 to %s", (unsigned)observed.lastFileSize,
          U16Show(observed.lastFile), U16Show(copy));
   static const char16_t start[] = u"/START ZORUIN:4294967295 PWDHASH:deadbeef TIME:";
-  EXPECT(observed.encrypts == encrypts + 1 &&
-             memcmp(observed.plainText, start, sizeof start - sizeof start[0]) == 0,
-         slot, "enciphered %s", U16Show(observed.plainText));
+  CheckGameStarted(slot, start, sizeof start / sizeof start[0] - 1);
   Release(launcher, "launcher");
 }
 
 /* What the game was started with, deciphered: the plain text that Encrypt was given. */
-static void CheckGameStarted(const char* slot) {
+static void CheckGameStarted(const char* slot, const char16_t* start, size_t startLength) {
   char arguments[1024];
   EXPECT(HostWaitForGame(arguments, sizeof arguments), slot, "the game was not started");
   EXPECT(strncmp(arguments, "2 ", 2) == 0, slot, "the game got [%s], expected one argument",
@@ -187,8 +185,7 @@ static void CheckGameStarted(const char* slot) {
     EXPECT((char16_t)(byte ^ (unsigned char)launchKey[i % 16]) == observed.plainText[i], slot,
            "the parameters differ from the enciphered text at byte %u", (unsigned)i);
   }
-  static const char16_t start[] = u"/START ZORUIN:77 PWDHASH:deadbeef TIME:";
-  EXPECT(memcmp(observed.plainText, start, sizeof start - sizeof start[0]) == 0, slot,
+  EXPECT(memcmp(observed.plainText, start, startLength * sizeof start[0]) == 0, slot,
          "the game's block holds %s", U16Show(observed.plainText));
 }
 
@@ -291,7 +288,8 @@ static void ManagerRoads(const char16_t* gamePath) {
   EXPECT(U16Eq(observed.lastFile, copy) && observed.lastFileSize == 9, current,
          "the configuration copy went to %s (%u bytes)", U16Show(observed.lastFile),
          (unsigned)observed.lastFileSize);
-  CheckGameStarted(current);
+  static const char16_t start[] = u"/START ZORUIN:77 PWDHASH:deadbeef TIME:";
+  CheckGameStarted(current, start, sizeof start / sizeof start[0] - 1);
   (void)gamePath;
 
   if (HostReadsBothViews()) {
@@ -352,7 +350,7 @@ int main(void) {
 
   ClassIds();
   Locator(game);
-  Launcher();
+  Launcher(game);
   ManagerRoads(game);
   printf("abi: every road passed (%s)\n", sizeof(void*) == 4 ? "32-bit" : "64-bit");
   return 0;
