@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "hostsim/core/catalog.h"
 #include "hostsim/core/host.h"
@@ -34,7 +35,14 @@ int SimFileStore::Open(const char16_t* path, int mode) {
       !host_.state<FileStoreState>().openFails) {
     path_ = durvex::support::View(path);
     try {
-      file_.open(FileSystemPath(path_), std::ios::binary | std::ios::trunc);
+      // Only a regular file is replaced: opening a FIFO to write would block the host, and a
+      // device would take the bytes.
+      const std::filesystem::path file = FileSystemPath(path_);
+      std::error_code error;
+      const auto status = std::filesystem::symlink_status(file, error);
+      if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(file, error)) {
+        file_.open(file, std::ios::binary | std::ios::trunc);
+      }
     } catch (...) {
       // A path the file system cannot name (an unpaired surrogate): not opened.
     }

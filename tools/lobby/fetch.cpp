@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "fetch_one.h"
+#include "safe_file.h"
 
 namespace lobby {
 
@@ -24,6 +25,11 @@ FetchResult Fetch(const std::vector<std::string>& urls, const std::filesystem::p
   }
   const std::filesystem::path saved = directory / fileName;
   const std::filesystem::path partial = directory / (fileName + ".tdl");
+  // A FIFO or a device of either name would block the write or take the bytes.
+  if (!MayWrite(saved) || !MayWrite(partial)) {
+    result.error = "not a regular file: " + partial.string();
+    return result;
+  }
   for (const std::string& url : urls) {
     const std::uintmax_t offset = resume && std::filesystem::exists(partial, error)
                                       ? std::filesystem::file_size(partial, error)

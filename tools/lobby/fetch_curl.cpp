@@ -2,7 +2,9 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "fetch_one.h"
 
@@ -22,10 +24,32 @@ std::size_t WriteTo(char* data, std::size_t size, std::size_t count, void* file)
   return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
 }
 
+// A file:// source is read only when it is a regular file: libcurl's read of a FIFO would
+// block the lobby. Empty when the URL may be fetched.
+std::string RefusedFileSource(const std::string& url) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  char* scheme = nullptr;
+  char* path = nullptr;
+  std::string refused;
+  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      std::string(scheme) == "file" &&
+      curl_url_get(parsed.get(), CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
+      refused = std::string(path) + " is not a regular file";
+    }
+  }
+  curl_free(scheme);
+  curl_free(path);
+  return refused;
+}
+
 }  // namespace
 
 std::string FetchOne(const std::string& url, const std::filesystem::path& partial,
                      std::uintmax_t offset) {
+  if (std::string refused = RefusedFileSource(url); !refused.empty()) return refused;
   std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
   if (!curl) return "cannot start a transfer";
   File file(std::fopen(partial.c_str(), offset > 0 ? "ab" : "wb"));

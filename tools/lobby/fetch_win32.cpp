@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "fetch_one.h"
 
@@ -61,6 +63,10 @@ std::string FetchFile(const std::string& url, const std::filesystem::path& parti
   DWORD length = MAX_PATH;
   if (PathCreateFromUrlW(Widen(url).c_str(), path, &length, 0) != S_OK) {
     return "not a file URL";
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::filesystem::path(path).string() + " is not a regular file";
   }
   File source(_wfopen(path, L"rb"));
   if (!source) return "cannot open the file " + std::filesystem::path(path).string();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "safe_file.h"
 
 namespace lobby {
 namespace {
@@ -33,7 +36,7 @@ bool IsKey(const std::string& line, const std::string& key) {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
   std::vector<std::string> lines;
-  std::ifstream in(file, std::ios::binary);
+  std::istringstream in(ReadRegularFile(file, nullptr).value_or(std::string()));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
@@ -45,6 +48,8 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
 
 bool RecordSavedPath(const std::filesystem::path& file, const std::string& key,
                      const std::string& savedPath) {
+  // A FIFO or a device in its place is left alone: opening it to write could block.
+  if (!MayWrite(file)) return false;
   std::vector<std::string> lines = ReadLines(file);
   const std::string entry = key + "=" + savedPath;
   std::string section;

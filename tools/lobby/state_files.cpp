@@ -1,8 +1,9 @@
 #include "state_files.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include "safe_file.h"
 
 namespace lobby {
 
@@ -17,7 +18,9 @@ std::string UseRegistryFile(const std::string& file) {
   if (error || !std::filesystem::is_regular_file(path, error)) {
     return "--registry: no such file: " + file;
   }
-  if (!std::ifstream(path, std::ios::binary)) return "--registry: cannot read " + file;
+  // Read as the module will read it: without blocking, and within the size limit.
+  std::string why;
+  if (!ReadRegularFile(path, &why)) return "--registry: " + why;
   setenv("DURVEX_REGISTRY", path.c_str(), 1);
   return {};
 #endif

@@ -1,8 +1,9 @@
 #include "tree.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
+
+#include "safe_file.h"
 
 namespace lobby {
 namespace {
@@ -10,14 +11,10 @@ namespace {
 using nlohmann::json;
 
 std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return file.string() + " is not a file";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot read " + file.string();
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  return std::vector<unsigned char>(text.begin(), text.end());
+  std::string why;
+  const std::optional<std::string> text = ReadRegularFile(file, &why);
+  if (!text) return why;
+  return std::vector<unsigned char>(text->begin(), text->end());
 }
 
 std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::filesystem::path& base,

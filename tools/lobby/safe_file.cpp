@@ -1,0 +1,107 @@
+#include "safe_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace lobby {
+namespace {
+
+bool IsRegular(const std::filesystem::path& file, std::string* why) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) {
+    *why = "cannot read " + file.string();
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *why = file.string() + " is not a regular file";
+    return false;
+  }
+  return true;
+}
+
+#if defined(_WIN32)
+std::optional<std::string> ReadOpened(const std::filesystem::path& file, std::string* why) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    *why = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  std::string bytes;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kMaxReadBytes) {
+      *why = file.string() + " is larger than 64 MiB";
+      return std::nullopt;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return bytes;
+}
+#else
+// Closes the descriptor on every way out.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Opened without blocking and not inherited by a started game; what was opened is tested again.
+std::optional<std::string> ReadOpened(const std::filesystem::path& file, std::string* why) {
+  const Descriptor opened{open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  struct stat info {};
+  if (opened.fd < 0 || fstat(opened.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *why = file.string() + " is not a regular file that can be read";
+    return std::nullopt;
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(opened.fd, chunk, sizeof chunk);
+    if (n == 0) return bytes;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = "cannot read " + file.string();
+      return std::nullopt;
+    }
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
+      *why = file.string() + " is larger than 64 MiB";
+      return std::nullopt;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+#endif
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::string* why) {
+  std::string ignored;
+  if (why == nullptr) why = &ignored;
+  if (!IsRegular(file, why)) return std::nullopt;
+  std::error_code error;
+  if (std::filesystem::file_size(file, error) > kMaxReadBytes && !error) {
+    *why = file.string() + " is larger than 64 MiB";
+    return std::nullopt;
+  }
+  return ReadOpened(file, why);
+}
+
+bool MayWrite(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+  if (!std::filesystem::exists(status)) return true;
+  return std::filesystem::is_regular_file(std::filesystem::status(file, error));
+}
+
+}  // namespace lobby

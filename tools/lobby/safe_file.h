@@ -1,0 +1,25 @@
+// The files that the lobby itself reads and writes (the game tree, the items' configuration
+// files, the download-location file, a download's partial file): whatever stands at their path,
+// the lobby answers at once. Only a regular file is read or written; a FIFO, a socket or a
+// device answers as an unreadable file, and so does a file larger than the read limit.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace lobby {
+
+// The largest file that the lobby reads, the same limit as the module's.
+inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{64} << 20;
+
+// The bytes of a regular file; none, with the reason in `why`, when it is missing, not a
+// regular file, larger than kMaxReadBytes, or cannot be read. Never blocks on the open.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::string* why);
+
+// True when nothing stands at `file` or a regular file does: it may be written without the
+// open blocking on a FIFO or writing into a device.
+bool MayWrite(const std::filesystem::path& file);
+
+}  // namespace lobby
