@@ -23,7 +23,7 @@ bool IsRegular(const std::filesystem::path& file, std::string* why) {
     return false;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    *why = file.string() + " is not a regular file";
+    *why = file.string() + " is not a file";
     return false;
   }
   return true;
@@ -61,7 +61,7 @@ std::optional<std::string> ReadOpened(const std::filesystem::path& file, std::st
   const Descriptor opened{open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   struct stat info {};
   if (opened.fd < 0 || fstat(opened.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    *why = file.string() + " is not a regular file that can be read";
+    *why = file.string() + " is not a file that can be read";
     return std::nullopt;
   }
   std::string bytes;
