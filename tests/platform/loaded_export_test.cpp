@@ -15,13 +15,16 @@ bool ProbeLoaded() {
   return module != nullptr;
 }
 
-// The probe lies where the loader finds it; the lookup neither loads it nor keeps it loaded.
+// The probe lies where the loader finds it by name (the tests' run path); the lookup neither
+// loads it nor keeps it loaded.
 TEST(LoadedExport, IsFoundOnlyInAModuleThatIsLoadedAlready) {
   ASSERT_FALSE(ProbeLoaded());
   EXPECT_EQ(FindLoadedExport(u"DurvexProbe.dll", "DurvexProbeExport"), nullptr);
   EXPECT_FALSE(ProbeLoaded()) << "the lookup loaded the module";
 
-  void* loaded = dlopen(kProbe, RTLD_NOW);
+  // By its full path: under AddressSanitizer dlopen runs from the sanitizer's runtime, which
+  // does not search the test's run path.
+  void* loaded = dlopen(DURVEX_PROBE_PATH, RTLD_NOW);
   ASSERT_NE(loaded, nullptr) << dlerror();
   EXPECT_EQ(FindLoadedExport(u"DurvexProbe.dll", "DurvexProbeExport"),
             dlsym(loaded, "DurvexProbeExport"));
