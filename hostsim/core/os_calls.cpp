@@ -25,7 +25,8 @@ int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {
         self.host_.faults().Countdown("OS." + Utf8(call->operation))) {
       return DURVEX_PLATFORM_FAIL;
     }
-    if (self.pretendChanges && (call->flags & DURVEX_PLATFORM_PRETENDABLE) != 0) {
+    if (self.pretendChanges && (call->flags & DURVEX_PLATFORM_PRETENDABLE) != 0 &&
+        !self.carryOut.contains(Utf8(call->operation))) {
       return DURVEX_PLATFORM_PRETEND;
     }
   } catch (...) {

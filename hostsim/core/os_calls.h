@@ -3,6 +3,9 @@
 // one that can fail is numbered in the faults' countdown and failed when the countdown says so.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "platform/observer.h"
 
 namespace hostsim {
@@ -21,6 +24,9 @@ class OsCalls {
   // A dry run: shell opens, deletions, attribute changes and directory creation are recorded
   // and reported as done without touching the system.
   bool pretendChanges = false;
+  // Changes that a dry run still carries out, by operation name ("createDirectory": the lobby's
+  // explain lets the module make the Temp directory of the configuration file it reads back).
+  std::set<std::string, std::less<>> carryOut;
 
  private:
   static int Before(void* context, const DurvexPlatformCall* call) noexcept;

@@ -389,6 +389,57 @@ class TranscriptTest(LobbyTest):
         self.assertIn("a" * 2046 + "\\uD83D\"", navigated[0])
 
 
+class ExplainTest(LobbyTest):
+    OAK_KEY = "HKEY_CURRENT_USER\\Software\\Oak"
+
+    def setUp(self):
+        super().setUp()
+        if WINDOWS:
+            windows_tool("reg", "delete", self.OAK_KEY, "/f")
+            self.addCleanup(windows_tool, "reg", "delete", self.OAK_KEY, "/f")
+
+    def test_explain_tells_what_the_module_read_and_why_it_decided(self):
+        (self.mirror / "fir-setup.exe").write_bytes(b"x")
+        fir = "\r\n".join(["[Public]", "TopKey=Software\\Fir", "ExeKey=Exe", "IfDown=1",
+                            f"DownURL={self.url('fir-setup.exe')}"])
+        oak = "\r\n".join(["[Public]", "TopKey=Software\\Oak", "ExeKey=Exe",
+                            "URL=https://oak.example/"])
+        self.write_tree(pine_config(), extra_items=[
+            {"id": 8, "type": 9, "name": "Fir", "data": fir}, {"id": 8, "type": 8, "name": "Fir"},
+            {"id": 9, "type": 9, "name": "Oak", "data": oak}, {"id": 9, "type": 8, "name": "Oak"},
+            {"id": 5, "type": 9, "name": "Elm", "data": fir}])
+        games = self.install_pine()
+        # Oak's key is in the registry, without the value that its ExeKey names.
+        if WINDOWS:
+            windows_tool("reg", "add", self.OAK_KEY, "/v", "Version", "/d", "1", "/f")
+        else:
+            with open(self.host / "registry.reg", "a", encoding="utf-8") as reg:
+                reg.write('\r\n[HKEY_CURRENT_USER\\Software\\Oak]\r\n"Version"="1"\r\n')
+        rows = [
+            ("7:10", "launch", "is an entry of the game", True),
+            ("7:9", "nothing", "a double-click on the game item itself (type 9) starts nothing", True),
+            ("8:9", "download", 'no value "Exe" under HKEY_CURRENT_USER\\Software\\Fir) and IfDown is 1', None),
+            ("9:9", "nothing", 'no value "Exe" under HKEY_CURRENT_USER\\Software\\Oak) and IfDown is 0, not 1', None),
+            ("5:9", "nothing", "found no game item for 5:9", None),
+        ]
+        for item, decision, reason, exists in rows:
+            with self.subTest(item=item):
+                explained, = self.of(self.ok("explain", item), "explain")
+                self.assertEqual((explained["item"], explained["decision"]), (item, decision))
+                self.assertIn(reason, explained["reason"])
+                self.assertEqual(explained.get("install_exists"), exists)
+        pine, = self.of(self.ok("explain", "7:10"), "explain")
+        self.assertEqual(pine["keys"], ["RootKeyIndex = 0", 'TopKey = "Software\\Pine"', 'ExeKey = "Exe"'])
+        self.assertTrue(pine["config_file"].endswith("Pine.cfg"), pine["config_file"])
+        self.assertIn('value "Exe" -> "', pine["registry"])
+        fir, = self.of(self.ok("explain", "8:9"), "explain")
+        self.assertIn(f'DownURL = "{self.url("fir-setup.exe")}"', fir["keys"])
+        # A dry run: nothing was started or downloaded.
+        time.sleep(0.5)
+        self.assertFalse((games / "launches.log").exists())
+        self.assertFalse((self.host / "Download").exists())
+
+
 class BadInputTest(LobbyTest):
     def assert_refused(self, arguments, expected):
         status, events, err = self.lobby(*arguments)

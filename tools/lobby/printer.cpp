@@ -43,6 +43,29 @@ std::string F(const Event& event, std::string_view key) {
   return value != nullptr ? Text(*value) : "";
 }
 
+std::string ReadableExplanation(const Event& event) {
+  std::string text = "explain   " + F(event, "item");
+  auto row = [&text](const char* label, const std::string& value) {
+    text +=
+        "\n  " + std::string(label) + std::string(20 - std::string_view(label).size(), ' ') + value;
+  };
+  const std::string file = F(event, "config_file");
+  row("configuration file",
+      file.empty() ? "(none written)" : file + " (" + F(event, "config_bytes") + " bytes)");
+  for (const std::string& key : std::get<std::vector<std::string>>(*Field(event, "keys")))
+    row("read", key);
+  if (!F(event, "registry").empty()) row("registry", F(event, "registry"));
+  if (Field(event, "install_exists") != nullptr) {
+    row("install path", F(event, "install_path") +
+                            (F(event, "install_exists") == "yes" ? " (exists)" : " (missing)"));
+  }
+  for (const std::string& lookup : std::get<std::vector<std::string>>(*Field(event, "lookups")))
+    row("game tree", lookup);
+  row("decision", F(event, "decision"));
+  row("why", F(event, "reason"));
+  return text;
+}
+
 }  // namespace
 
 std::string Readable(const Event& event) {
@@ -107,6 +130,7 @@ std::string Readable(const Event& event) {
                              : "host      ") +
            F(event, "text");
   }
+  if (name == "explain") return ReadableExplanation(event);
   if (name == "failable") {
     std::string text = "failable  " + F(event, "calls") + " calls, " + F(event, "injected") +
                        " failed; call N is:";

@@ -6,6 +6,7 @@
 
 #include "dialog_script.h"
 #include "downloads.h"
+#include "explain.h"
 #include "host/download_service.h"
 #include "hostsim/core/host.h"
 #include "hostsim/download/download_service.h"
@@ -188,16 +189,25 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   hostsim::Host host;
   Printer printer(out, options.json, options.transcript);
   DialogScripts dialogs(host, options.dialogs, err);
+  const bool explain = IsExplain(options);
+  Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{});
   host.events().Observe([&](const hostsim::Event& event) {
-    printer.Print(event);
+    // An explanation shows the run's own events only under --transcript.
+    if (!explain || options.transcript) printer.Print(event);
+    if (explain) explainer.Observe(event);
     dialogs.Observe(event);
   });
   SetUpHost(host, options, tree);
-  Transcript transcript(host, options.transcript);
+  if (explain) {
+    host.osCalls().pretendChanges = true;
+    host.osCalls().carryOut.insert("createDirectory");
+  }
+  Transcript transcript(host, options.transcript || explain);
   Downloads downloads(host, hostDirectory, options.offline, IsExplain(options));
   ObservedRun observed(options, module, host);
   const std::string error = Play(host, module, options, transcript, downloads, tree);
   observed.Report();
+  if (explain) printer.Print(ToEvent(explainer.Finish()));
   dialogs.Finish();
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
