@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "dialog_script.h"
@@ -17,6 +18,7 @@
 #include "module_loader.h"
 #include "observed_run.h"
 #include "printer.h"
+#include "sequence.h"
 #include "state_files.h"
 #include "support/utf.h"
 #include "transcript.h"
@@ -190,11 +192,13 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   Printer printer(out, options.json, options.transcript);
   DialogScripts dialogs(host, options.dialogs, err);
   const bool explain = IsExplain(options);
+  SequenceWriter sequence;
   Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{});
   host.events().Observe([&](const hostsim::Event& event) {
     // An explanation shows the run's own events only under --transcript.
     if (!explain || options.transcript) printer.Print(event);
     if (explain) explainer.Observe(event);
+    if (!options.sequence.empty()) sequence.Observe(event);
     dialogs.Observe(event);
   });
   SetUpHost(host, options, tree);
@@ -202,12 +206,17 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     host.osCalls().pretendChanges = true;
     host.osCalls().carryOut.insert("createDirectory");
   }
-  Transcript transcript(host, options.transcript || explain);
+  Transcript transcript(host, options.transcript || explain || !options.sequence.empty());
   Downloads downloads(host, hostDirectory, options.offline, IsExplain(options));
   ObservedRun observed(options, module, host);
   const std::string error = Play(host, module, options, transcript, downloads, tree);
   observed.Report();
   if (explain) printer.Print(ToEvent(explainer.Finish()));
+  if (!options.sequence.empty()) {
+    std::ofstream file(options.sequence, std::ios::binary | std::ios::trunc);
+    file << sequence.Text();
+    if (!file) err << "lobby: --sequence: cannot write " << options.sequence << '\n';
+  }
   dialogs.Finish();
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
