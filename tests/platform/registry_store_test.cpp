@@ -126,6 +126,8 @@ TEST(RegistryStoreTest, MalformedLinesAreSkipped) {
       "\"V\"=hex:4g,00\r\n",
       "\"V\"=hex:100\r\n",
       "\"V\"=hex(:00\r\n",
+      "\"V\"=hex:41,,\r\n",  // one comma may end a list, not two
+      "\"V\"=hex:,\r\n",
       "\"V\"=\"a\" trailing\r\n",
       "\"V\"\r\n",
       "\"V=\"x\"\r\n",

@@ -103,13 +103,14 @@ std::optional<std::u16string> ParseQuoted(u16string_view& text) {
   return std::nullopt;
 }
 
+// Comma-separated bytes of one or two hex digits; one comma may end the list.
 std::optional<std::vector<std::uint8_t>> ParseHexList(u16string_view list) {
   std::vector<std::uint8_t> bytes;
   while (!list.empty()) {
     const std::size_t comma = list.find(u',');
     const u16string_view item = Trim(list.substr(0, comma));
+    if (item.empty() && comma == u16string_view::npos) break;  // nothing after the last comma
     list = comma == u16string_view::npos ? u16string_view() : list.substr(comma + 1);
-    if (item.empty() && list.empty()) break;  // a comma before the end of the list
     const auto byte = ParseHexNumber(item, 2);
     if (!byte) return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(*byte));
