@@ -1,15 +1,21 @@
 #!/bin/sh
 # Builds the module, the stand-in host and the tools, and runs every test through CTest:
 # the native suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then, when the Windows toolchain and Wine can be installed, the Windows builds for i686 and
-# x86_64 with their suites under Wine and the release DLLs with the C host. The C host runs in
-# each of them: natively, under the sanitizers and under Wine.
+# then, when clang with libFuzzer can be installed, each fuzz target for 20 seconds on its
+# corpus, then, when the Windows toolchain and Wine can be installed, the Windows builds for
+# i686 and x86_64 with their suites under Wine and the release DLLs with the C host. The C host
+# runs in each of them: natively, under the sanitizers and under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 presets="dev asan"
+if scripts/install-fuzz-deps.sh; then
+  presets="$presets fuzz"
+else
+  echo "test: no clang with libFuzzer here; the fuzz targets only replay their corpora" >&2
+fi
 if scripts/install-windows-deps.sh; then
   # The i686 DLL is what a host ships; on a small machine the x86_64 suite is left to a bigger
   # one (DURVEX_ALL_WINDOWS=1 runs it anyway), to keep the whole run well under half an hour.

@@ -1,5 +1,6 @@
 // Runs a fuzz target once over each file given, or each file in each directory given: the
-// seed and regression corpora, as an ordinary test of a build without libFuzzer.
+// seed and regression corpora (folders are read with their subfolders), as an ordinary test of
+// a build without libFuzzer.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
       files.push_back(given);
       continue;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(given)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(given)) {
       if (entry.is_regular_file()) files.push_back(entry.path());
     }
   }

@@ -161,8 +161,9 @@ Store ReadStore(std::string_view file) {
     rest = Trim(rest);
     if (rest.empty() || rest[0] != u'=') continue;
     u16string data(Trim(rest.substr(1)));
-    // Hex data continues over the lines after one that ends with a backslash.
-    if (HexData(data)) {
+    // Data that begins as hex data continues over the lines after one that ends with a
+    // backslash, whether or not the rest of it parses.
+    if (StartsWithFolded(data, u"hex:") || StartsWithFolded(data, u"hex(")) {
       while (!data.empty() && data.back() == u'\\' && i + 1 < lines.size()) {
         data.pop_back();
         data += Trim(lines[++i]);
