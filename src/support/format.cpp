@@ -33,7 +33,9 @@ class Sink {
   std::size_t length_ = 0;
 };
 
-void PutNumber(Sink& sink, std::uint64_t value, unsigned base, std::size_t width, bool zeroPad) {
+// A number right-aligned in `width` units: spaces before the sign, or zeros after it.
+void PutNumber(Sink& sink, std::uint64_t value, unsigned base, std::size_t width, bool zeroPad,
+               bool negative = false) {
   char16_t digits[24];
   std::size_t n = 0;
   do {
@@ -41,8 +43,16 @@ void PutNumber(Sink& sink, std::uint64_t value, unsigned base, std::size_t width
     digits[n++] = static_cast<char16_t>(digit < 10 ? u'0' + digit : u'a' + digit - 10);
     value /= base;
   } while (value != 0);
-  for (std::size_t pad = n; pad < width; ++pad)
-    sink.Put(zeroPad ? u'0' : u' ');
+  const std::size_t used = n + (negative ? 1 : 0);
+  if (!zeroPad) {
+    for (std::size_t pad = used; pad < width; ++pad)
+      sink.Put(u' ');
+  }
+  if (negative) sink.Put(u'-');
+  if (zeroPad) {
+    for (std::size_t pad = used; pad < width; ++pad)
+      sink.Put(u'0');
+  }
   while (n > 0)
     sink.Put(digits[--n]);
 }
@@ -62,9 +72,8 @@ void PutArg(Sink& sink, char16_t conversion, const FormatArg& arg, std::size_t w
       PutNumber(sink, arg.u, 16, width, zeroPad);
       break;
     case u'd':
-      if (arg.d < 0) sink.Put(u'-');
-      PutNumber(sink, arg.d < 0 ? 0ull - static_cast<std::int64_t>(arg.d) : arg.d, 10,
-                width > 0 && arg.d < 0 ? width - 1 : width, zeroPad);
+      PutNumber(sink, arg.d < 0 ? 0ull - static_cast<std::int64_t>(arg.d) : arg.d, 10, width,
+                zeroPad, arg.d < 0);
       break;
     default:
       break;

@@ -13,6 +13,8 @@ TEST(FormatTest, ConversionsAsTheModuleWritesThem) {
             u"/START ZORUIN:4000000000 PWDHASH:ab TIME:-5");
   EXPECT_EQ(FormatToString(u"%02x%02x|%x", 0x0Au, 0xFFu, 0x1234u), u"0aff|1234");
   EXPECT_EQ(FormatToString(u"%d %d", -2147483647 - 1, 0), u"-2147483648 0");
+  // A width pads before the sign with spaces, after it with zeros.
+  EXPECT_EQ(FormatToString(u"[%5d|%05d|%3u|%4s]", -5, -5, 7u, u"ab"), u"[   -5|-0005|  7|  ab]");
   EXPECT_EQ(FormatToString(u"100%% %s", std::u16string(u"游戏")), u"100% 游戏");
   EXPECT_EQ(FormatToString(u"[%s]", static_cast<const char16_t*>(nullptr)), u"[]");
 }
