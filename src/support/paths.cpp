@@ -131,7 +131,8 @@ int EnsureDirectory(const char16_t* path) {
   for (auto parent = missing.rbegin(); parent != missing.rend(); ++parent) {
     platform::MakeDirectory(parent->c_str());
   }
-  return platform::MakeDirectory(full) ? 1 : 0;
+  // A path with a trailing separator names the parent just made: it exists now.
+  return platform::MakeDirectory(full) || platform::PathExists(full) ? 1 : 0;
 }
 
 }  // namespace durvex::support

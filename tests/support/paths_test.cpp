@@ -217,6 +217,9 @@ TEST_F(PathsTest, EnsureDirectoryCreatesMissingParents) {
   EXPECT_EQ(EnsureDirectory(u"Temp"), 1);
   EXPECT_EQ(EnsureDirectory(u"config\\Dynamic\\deep"), 1);
   EXPECT_TRUE(std::filesystem::is_directory(hostDir() / "config" / "Dynamic" / "deep"));
+  // A trailing separator names the same directory, made on the first call.
+  EXPECT_EQ(EnsureDirectory(u"Downloads\\"), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(hostDir() / "Downloads"));
 }
 
 // The parents are walked in a loop that ends even where each parent resolves back to a longer
