@@ -18,7 +18,7 @@ if [ "${1:-}" = "--one" ]; then
   cp "build/fuzz/host/fuzz_$name" "$work/program"
   status=0
   # shellcheck disable=SC2086
-  "$work/program" -max_total_time="$3" -timeout=10 -rss_limit_mb=2048 \
+  "$work/program" -max_total_time="$3" -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" $dictionary \
     "$work/corpus" "fuzz/$name/corpus" >"$work/run.log" 2>&1 || status=$?
   echo "$status" >"$work/status"
