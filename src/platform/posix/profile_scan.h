@@ -204,6 +204,8 @@ class LineEnds {
 
  private:
   const Unit* Search(const Unit* from, char c) const {
+    // An empty text may have no storage at all: memchr takes no null pointer, even for 0 bytes.
+    if (from == end_) return end_;
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
     return found != nullptr ? static_cast<const Unit*>(found) : end_;
   }
