@@ -56,6 +56,13 @@ void FolderOf(const char16_t* path, char16_t* folder) {
   folder[separator] = 0;
 }
 
+// The name of the file that `path` names: after its last '\' or '/', whichever is later, as the
+// file system takes both.
+std::u16string_view FileName(std::u16string_view path) {
+  const std::size_t separator = path.find_last_of(u"\\/");
+  return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
+}
+
 // The saved file that the download-location file names for `installer`, resolved whole into
 // `saved`. Only a path whose file name is the installer's name (without regard to case), and
 // that holds a regular file or nothing at all (a finished download may be gone, its partial
@@ -64,7 +71,7 @@ void FolderOf(const char16_t* path, char16_t* folder) {
 // deleted as a download.
 bool ResolveSavedPath(const char16_t* entry, std::u16string_view installer, char16_t* saved) {
   if (installer.empty() || !support::ResolveWholePath(entry, saved, kPath)) return false;
-  if (support::EqualsIgnoringCase(AfterLastSeparator(support::View(saved)), installer) &&
+  if (support::EqualsIgnoringCase(FileName(support::View(saved)), installer) &&
       (platform::IsRegularFile(saved) || !platform::PathExists(saved))) {
     return true;
   }

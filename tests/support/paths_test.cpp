@@ -60,7 +60,8 @@ TEST_F(PathsTest, NoHostDirectoryResolvesNothing) {
     EXPECT_EQ(EnsureDirectory(u"Temp"), 0);
   }
   // An executable path of 259 units still has its directory.
-  const std::u16string fits = HostDir() + u"/" + std::u16string(259 - HostDir().size() - 1, u'e');
+  const std::u16string fits = HostDir() + (platform::kSlashRootedPaths ? u"/" : u"\\") +
+                              std::u16string(259 - HostDir().size() - 1, u'e');
   auto at = At(fits);
   EXPECT_EQ(GetHostDirectory(), HostDir());
 }
