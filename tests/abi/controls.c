@@ -38,24 +38,16 @@ static const struct {
   const char16_t* text;
   const char* calls; /* every call the dialog run makes on it, in order, by slot */
 } roles[kRoles] = {
-    {"dialog window",
-     0x1FFF00B,
-     0,
-     0x82000000,
-     {0, 0, 500, 130},
-     u"保存文件",
+    /* clang-format off */
+    {"dialog window", 0x1FFF00B, 0, 0x82000000, {0, 0, 500, 130}, u"保存文件",
      "10 12 11 add 9 2 1 14 3 13 remove"},
     {"label", 0x1FFF013, 1, 0x50000000, {30, 40, 70, 50}, u"下载文件保存到：", "0 font color 7 5"},
     {"path box", 0x1FFF004, 2, 0x52000880, {30, 60, 410, 79}, NULL, "0 5 5 6"},
     {"Browse", 0x1FFF001, 5, 0x52000000, {420, 60, 482, 79}, u"浏览", "0 5 8 4 add remove"},
-    {"Start download",
-     0x1FFF001,
-     3,
-     0x52000000,
-     {170, 90, 232, 109},
-     u"开始下载",
+    {"Start download", 0x1FFF001, 3, 0x52000000, {170, 90, 232, 109}, u"开始下载",
      "0 5 8 4 add remove"},
     {"Cancel", 0x1FFF001, 4, 0x52000000, {270, 90, 332, 109}, u"取消", "0 5 8 4 add remove"},
+    /* clang-format on */
 };
 
 typedef struct Control Control;
