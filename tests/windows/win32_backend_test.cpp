@@ -65,15 +65,34 @@ class RegistryTest : public Test {
   }
 
   void TearDown() override {
-    for (const RootCase& root : Roots())
-      RegDeleteTreeW(root.key, (root.parent + RunName()).c_str());
+    for (const RootCase& root : Roots()) {
+      for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        HKEY parent = nullptr;
+        if (RegOpenKeyExW(root.key, root.parent.c_str(), 0, KEY_ALL_ACCESS | view, &parent) ==
+            ERROR_SUCCESS) {
+          RegDeleteTreeW(parent, RunName().c_str());
+          RegCloseKey(parent);
+        }
+      }
+    }
   }
 
+  // 64-bit Windows keeps two views of parts of the registry (HKEY_LOCAL_MACHINE\Software).
+  static bool TwoViews() {
+#ifdef _WIN64
+    return true;
+#else
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+  }
+
+  // Writes in the 32-bit view, where a 32-bit host's installers write, unless told otherwise.
   static void Write(HKEY root, const std::wstring& subKey, const wchar_t* name, DWORD type,
-                    const void* data, DWORD size) {
+                    const void* data, DWORD size, REGSAM view = KEY_WOW64_32KEY) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
@@ -81,9 +100,9 @@ class RegistryTest : public Test {
   }
 
   static void WriteText(HKEY root, const std::wstring& subKey, const wchar_t* name,
-                        const std::wstring& text) {
+                        const std::wstring& text, REGSAM view = KEY_WOW64_32KEY) {
     Write(root, subKey, name, REG_SZ, text.c_str(),
-          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)), view);
   }
 
   // What the backend reads into a poisoned buffer of `room` bytes.
@@ -169,6 +188,21 @@ TEST_F(RegistryTest, ValuesAndTheirRoom) {
       EXPECT_EQ(read.size, row.room);
     }
   }
+}
+
+TEST_F(RegistryTest, EveryBuildReadsThe32BitView) {
+  // What a 32-bit installer recorded counts for the x64 build too; a record in the 64-bit view
+  // only is not seen, as a 32-bit host does not see it.
+  if (!TwoViews()) GTEST_SKIP() << "a single registry view here";
+  const std::wstring key = L"Software\\" + RunName();
+  WriteText(HKEY_LOCAL_MACHINE, key, L"Only32", L"C:\\Games\\Pine\\pine.exe", KEY_WOW64_32KEY);
+  WriteText(HKEY_LOCAL_MACHINE, key, L"Only64", L"C:\\Games\\Elm\\elm.exe", KEY_WOW64_64KEY);
+  const Read only32 = ReadValue(RegistryRoot::kLocalMachine, key, L"Only32", 518);
+  EXPECT_TRUE(only32.found);
+  EXPECT_EQ(only32.data, Terminated(u"C:\\Games\\Pine\\pine.exe"));
+  const Read only64 = ReadValue(RegistryRoot::kLocalMachine, key, L"Only64", 518);
+  EXPECT_FALSE(only64.found);
+  EXPECT_TRUE(only64.untouched);
 }
 
 TEST_F(RegistryTest, AnEmptySubKeyOpensTheRootItself) {
