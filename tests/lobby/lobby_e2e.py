@@ -13,13 +13,16 @@ through the system's reg tool, and when it runs under Wine (a runner on a POSIX 
 this system's paths on drive Z:.
 """
 
+import http.server
 import json
 import os
+import pty
 import re
 import shlex
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -438,6 +441,60 @@ class ExplainTest(LobbyTest):
         time.sleep(0.5)
         self.assertFalse((games / "launches.log").exists())
         self.assertFalse((self.host / "Download").exists())
+
+
+class SlowMirror(http.server.BaseHTTPRequestHandler):
+    """Serves 160 KiB in 20 pieces over about 1.6 seconds."""
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Length", str(20 * 8192))
+        self.end_headers()
+        for _ in range(20):
+            self.wfile.write(b"x" * 8192)
+            self.wfile.flush()
+            time.sleep(0.08)
+
+    def log_message(self, *arguments):
+        pass
+
+
+@unittest.skipIf(WINDOWS, "a terminal for standard error is a POSIX pseudo-terminal here")
+class ProgressTest(LobbyTest):
+    def setUp(self):
+        super().setUp()
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), SlowMirror)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+        self.mirror_url = f"http://127.0.0.1:{self.server.server_address[1]}/pine-setup.exe"
+        self.write_tree(pine_config(IfDown=1, DownURL=self.mirror_url))
+
+    def test_a_slow_fetch_shows_its_progress_on_a_terminal_only(self):
+        controller, terminal = pty.openpty()
+        with tempfile.TemporaryFile() as out:
+            process = subprocess.Popen([str(self.host / LOBBY), "--json", "doubleclick", "7:9"],
+                                       stdout=out, stderr=terminal)
+            os.close(terminal)
+            shown = b""
+            while True:
+                try:
+                    piece = os.read(controller, 4096)
+                except OSError:  # the lobby closed the terminal
+                    break
+                if not piece:
+                    break
+                shown += piece
+            self.assertEqual(process.wait(timeout=60), 0)
+            os.close(controller)
+            out.seek(0)
+            lines = out.read().decode()
+        self.assertRegex(shown.decode(), r"fetching [\d.]+ KiB of 160\.0 KiB \(\d+%\) at [\d.]+ [KM]?i?B/s from "
+                         + re.escape(self.mirror_url))
+        self.assertNotIn("fetching", lines)
+        self.assertEqual(len([json.loads(l) for l in lines.splitlines() if '"downloaded"' in l]), 1)
+        # Not a terminal: nothing.
+        status, events, err = self.lobby("--fresh", "doubleclick", "7:9")
+        self.assertEqual((status, len(self.of(events, "downloaded")), err), (0, 1, ""))
 
 
 class BadInputTest(LobbyTest):

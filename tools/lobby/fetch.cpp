@@ -34,7 +34,8 @@ FetchResult Fetch(const std::vector<std::string>& urls, const std::filesystem::p
     const std::uintmax_t offset = resume && std::filesystem::exists(partial, error)
                                       ? std::filesystem::file_size(partial, error)
                                       : 0;
-    const std::string failure = FetchOne(url, partial, error ? 0 : offset);
+    FetchProgress progress(url);
+    const std::string failure = FetchOne(url, partial, error ? 0 : offset, progress);
     if (failure.empty()) {
       std::filesystem::rename(partial, saved, error);
       if (error) {

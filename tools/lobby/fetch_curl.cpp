@@ -45,10 +45,22 @@ std::string RefusedFileSource(const std::string& url) {
   return refused;
 }
 
+struct Transfer {
+  FetchProgress* progress;
+  std::uintmax_t offset;  // the bytes the partial file held before
+};
+
+int Report(void* data, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  const auto& transfer = *static_cast<Transfer*>(data);
+  transfer.progress->Update(transfer.offset + static_cast<std::uint64_t>(now),
+                            total > 0 ? transfer.offset + static_cast<std::uint64_t>(total) : 0);
+  return 0;
+}
+
 }  // namespace
 
 std::string FetchOne(const std::string& url, const std::filesystem::path& partial,
-                     std::uintmax_t offset) {
+                     std::uintmax_t offset, FetchProgress& progress) {
   if (std::string refused = RefusedFileSource(url); !refused.empty()) return refused;
   std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
   if (!curl) return "cannot start a transfer";
@@ -66,10 +78,14 @@ std::string FetchOne(const std::string& url, const std::filesystem::path& partia
   if (offset > 0) {
     curl_easy_setopt(curl.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
   }
+  Transfer transfer{&progress, offset};
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, Report);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
   const CURLcode code = curl_easy_perform(curl.get());
   if (code == CURLE_RANGE_ERROR && offset > 0) {
     file.reset();
-    return FetchOne(url, partial, 0);
+    return FetchOne(url, partial, 0, progress);
   }
   if (code != CURLE_OK) return message[0] != 0 ? message : curl_easy_strerror(code);
   return {};

@@ -58,7 +58,7 @@ File OpenPartial(const std::filesystem::path& partial, bool append) {
 
 // A file:// URL: the named file from byte `offset` on.
 std::string FetchFile(const std::string& url, const std::filesystem::path& partial,
-                      std::uintmax_t offset) {
+                      std::uintmax_t offset, FetchProgress& progress) {
   wchar_t path[MAX_PATH] = {};
   DWORD length = MAX_PATH;
   if (PathCreateFromUrlW(Widen(url).c_str(), path, &length, 0) != S_OK) {
@@ -78,8 +78,10 @@ std::string FetchFile(const std::string& url, const std::filesystem::path& parti
   File file = OpenPartial(partial, offset > 0);
   if (!file) return "cannot write " + partial.string();
   char buffer[64 * 1024];
+  std::uintmax_t done = offset;
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, source.get())) {
     if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
+    progress.Update(done += n, size);
   }
   if (std::ferror(source.get())) return "cannot read the file";
   return {};
@@ -88,7 +90,7 @@ std::string FetchFile(const std::string& url, const std::filesystem::path& parti
 // An http:// or https:// URL, asking for the bytes after `offset` when there are some; a
 // server that answers with the whole file has it written again from the start.
 std::string FetchHttp(const std::string& url, const std::filesystem::path& partial,
-                      std::uintmax_t offset) {
+                      std::uintmax_t offset, FetchProgress& progress) {
   Internet session(InternetOpenW(L"lobby", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return ErrorText(GetLastError());
   DWORD timeout = 10000;
@@ -107,8 +109,17 @@ std::string FetchHttp(const std::string& url, const std::filesystem::path& parti
     return ErrorText(GetLastError());
   }
   if (status >= 400) return "The requested URL returned error: " + std::to_string(status);
-  File file = OpenPartial(partial, offset > 0 && status == HTTP_STATUS_PARTIAL_CONTENT);
+  const bool continued = offset > 0 && status == HTTP_STATUS_PARTIAL_CONTENT;
+  File file = OpenPartial(partial, continued);
   if (!file) return "cannot write " + partial.string();
+  std::uintmax_t done = continued ? offset : 0;
+  DWORD length = 0;
+  size = sizeof length;
+  const std::uintmax_t total =
+      HttpQueryInfoW(request.get(), HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length,
+                     &size, nullptr)
+          ? done + length
+          : 0;
   char buffer[64 * 1024];
   for (;;) {
     DWORD n = 0;
@@ -117,16 +128,17 @@ std::string FetchHttp(const std::string& url, const std::filesystem::path& parti
     }
     if (n == 0) return {};
     if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
+    progress.Update(done += n, total);
   }
 }
 
 }  // namespace
 
 std::string FetchOne(const std::string& url, const std::filesystem::path& partial,
-                     std::uintmax_t offset) {
-  if (StartsWith(url, "file:")) return FetchFile(url, partial, offset);
+                     std::uintmax_t offset, FetchProgress& progress) {
+  if (StartsWith(url, "file:")) return FetchFile(url, partial, offset, progress);
   if (StartsWith(url, "http:") || StartsWith(url, "https:")) {
-    return FetchHttp(url, partial, offset);
+    return FetchHttp(url, partial, offset, progress);
   }
   return "Protocol not supported: " + url.substr(0, url.find(':'));
 }
