@@ -35,48 +35,20 @@ void AppendUtf16(std::u16string& out, char32_t c) {
   }
 }
 
-// Decodes one UTF-8 sequence at `i`; on an invalid one consumes a single byte.
+// Decodes one UTF-8 sequence at `i`; on an invalid one, a surrogate included, consumes a
+// single byte.
 char32_t DecodeOne(std::string_view bytes, std::size_t& i) {
-  const auto b0 = static_cast<std::uint8_t>(bytes[i]);
-  std::size_t extra = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
+  const Utf8Character one = DecodeUtf8At(bytes, i);
+  if (one.length == 0 || (one.c >= 0xD800 && one.c <= 0xDFFF)) {
     ++i;
     return kReplacement;
   }
-  if (i + extra >= bytes.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto b = static_cast<std::uint8_t>(bytes[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += extra + 1;
-  return c;
+  i += one.length;
+  return one.c;
 }
 
-}  // namespace
-
-std::string ToUtf8(std::u16string_view text) {
+// UTF-16 to UTF-8, a lone surrogate either kept or replaced.
+std::string Encode(std::u16string_view text, bool keepLoneSurrogates) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -85,12 +57,47 @@ std::string ToUtf8(std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    } else if (c >= 0xD800 && c <= 0xDFFF && !keepLoneSurrogates) {
       c = kReplacement;
     }
     AppendUtf8(out, c);
   }
   return out;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::u16string_view text) {
+  return Encode(text, false);
+}
+
+std::string ToExactUtf8(std::u16string_view text) {
+  return Encode(text, true);
+}
+
+Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t i) {
+  const auto b0 = static_cast<std::uint8_t>(bytes[i]);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t extra = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (i + extra >= bytes.size()) return {0, 0};
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<std::uint8_t>(bytes[i + k]);
+    if ((b & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF) return {0, 0};
+  return {c, extra + 1};
 }
 
 std::u16string FromUtf8(std::string_view bytes) {

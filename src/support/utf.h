@@ -12,4 +12,16 @@ std::string ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; every byte that does not start a valid sequence becomes U+FFFD.
 std::u16string FromUtf8(std::string_view bytes);
 
+// UTF-16 to generalized UTF-8: a lone surrogate keeps its own three bytes (ED A0..BF xx), so
+// that a tool can show a text that is not valid UTF-16 exactly.
+std::string ToExactUtf8(std::u16string_view text);
+
+// One character of generalized UTF-8 at `i`: its code point, a lone surrogate included, and its
+// length in bytes; length 0 when no well-formed sequence starts there.
+struct Utf8Character {
+  char32_t c;
+  std::size_t length;
+};
+Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t i);
+
 }  // namespace durvex::support
