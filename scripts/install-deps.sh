@@ -1,10 +1,12 @@
 #!/bin/sh
-# Installs what the native build and its tests need on Debian 12, only what is missing.
-# Runs as root (or with sudo available).
+# Installs what the native build and its tests need on Debian 12, only what is missing; with
+# package names, those instead. Runs as root (or with sudo available).
+# Usage: scripts/install-deps.sh [PACKAGE ...]
 set -eu
 
 packages="cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libssl-dev
 nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev binutils python3"
+[ $# -eq 0 ] || packages="$*"
 
 missing=""
 for package in $packages; do

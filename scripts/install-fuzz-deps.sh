@@ -4,22 +4,7 @@
 # everything is already there; fails when the fuzz build cannot be made here.
 set -eu
 
-packages="clang libclang-rt-14-dev"
-
-missing=""
-for package in $packages; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $package"
-  fi
-done
-
-if [ -n "$missing" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "installing:$missing"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
-fi
+"$(dirname "$0")/install-deps.sh" clang libclang-rt-14-dev
 
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT

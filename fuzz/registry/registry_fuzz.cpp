@@ -26,20 +26,13 @@ namespace model = durvex::fuzz::registry_model;
 
 constexpr std::uint8_t kPoison = 0xA5;
 
+// The roots' names in the order of RegistryRoot, as an export writes them.
+constexpr const char16_t* kRootNames[] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER",
+                                          u"HKEY_LOCAL_MACHINE", u"HKEY_USERS",
+                                          u"HKEY_CURRENT_CONFIG"};
+
 const char16_t* RootName(RegistryRoot root) {
-  switch (root) {
-    case RegistryRoot::kClassesRoot:
-      return u"HKEY_CLASSES_ROOT";
-    case RegistryRoot::kCurrentUser:
-      return u"HKEY_CURRENT_USER";
-    case RegistryRoot::kLocalMachine:
-      return u"HKEY_LOCAL_MACHINE";
-    case RegistryRoot::kUsers:
-      return u"HKEY_USERS";
-    case RegistryRoot::kCurrentConfig:
-      break;
-  }
-  return u"HKEY_CURRENT_CONFIG";
+  return kRootNames[static_cast<int>(root)];
 }
 
 std::string Hex(const std::uint8_t* data, std::size_t size) {
