@@ -1,7 +1,8 @@
 # `cmake --install` makes a self-contained host directory: the module, the stand-in host's
 # modules and the programs side by side, each finding the others through $ORIGIN.
 foreach(target Durvex DurvexObserved hostsim Oxtane Plavir Sorvenk lobby launchblock pine-game)
-  if(TARGET ${target})
+  # The observed module serves the lobby simulator only: a host's package does not carry it.
+  if(TARGET ${target} AND (TARGET hostsim OR NOT target STREQUAL "DurvexObserved"))
     install(TARGETS ${target} RUNTIME DESTINATION . LIBRARY DESTINATION .)
   endif()
 endforeach()
