@@ -39,15 +39,13 @@ CMoskDirectoryBrowseUILogic::~CMoskDirectoryBrowseUILogic() {
       platform::DeleteGdiObject(m_hTitleIcon);
       m_hTitleIcon = 0;
     }
-    UnregisterUIStyles(Controls(), logicFactory, logClient);
+    UnregisterUIStyles(Controls(), logicFactory, m_pStyleManager, logClient);
     RemoveSinks();
     DestroyControls();
     // Whether or not the subscription was made.
-    if (logicFactory != nullptr) {
-      if (host::EventHub* hub = logicFactory->GetEventHub()) {
-        hub->Unsubscribe(host::kShowHideNotification, ShowHideSink());
-      }
-    }
+    host::EventHub* hub = logicFactory != nullptr ? logicFactory->GetEventHub() : nullptr;
+    if (hub == nullptr) hub = m_pSubscribedHub;
+    if (hub != nullptr) hub->Unsubscribe(host::kShowHideNotification, ShowHideSink());
   } catch (...) {
     // Nothing leaves a destructor that the host runs.
   }
@@ -73,6 +71,7 @@ void CMoskDirectoryBrowseUILogic::CreateControls() {
   if (logicFactory == nullptr) return;
   host::ObjectFactory* factory = logicFactory->GetUIFactory();
   if (factory == nullptr) return;
+  m_pControlFactory = factory;
   if (m_pDialog == nullptr) m_pDialog = Create(factory, Self(), kDialogLayout);
   if (m_pLabel == nullptr) m_pLabel = Create(factory, Self(), kLabelLayout);
   if (m_pPathEdit == nullptr) m_pPathEdit = Create(factory, Self(), kPathEditLayout);
@@ -89,6 +88,7 @@ const char16_t* CMoskDirectoryBrowseUILogic::RunDialog() {
   AddSink(m_pDialog, WindowSink());
   if (host::EventHub* hub = logicFactory->GetEventHub()) {
     hub->Subscribe(host::kShowHideNotification, ShowHideSink(), 0);
+    m_pSubscribedHub = hub;
   }
   // The buttons' handlers end it: 1 for Start download, 0 for Cancel.
   const int code = m_pDialog->DoModal(kDialogLayout.style, &kDialogLayout.rect, m_hOwnerWnd, 0);
@@ -115,7 +115,7 @@ void CMoskDirectoryBrowseUILogic::OnWindowCreated(std::uint32_t) {
     SetUpButton(m_pBrowseButton, kBrowseButtonLayout);
     SetUpButton(m_pStartButton, kStartButtonLayout);
     SetUpButton(m_pCancelButton, kCancelButtonLayout);
-    RegisterUIStyles(Controls(), logicFactory, logClient);
+    m_pStyleManager = RegisterUIStyles(Controls(), logicFactory, logClient);
     AddSink(m_pBrowseButton, ButtonSink());
     AddSink(m_pCancelButton, ButtonSink());
     AddSink(m_pStartButton, ButtonSink());
@@ -165,9 +165,10 @@ void CMoskDirectoryBrowseUILogic::DestroyControls() {
   const bool any = controls.dialog != nullptr || controls.label != nullptr ||
                    controls.pathEdit != nullptr || controls.browseButton != nullptr ||
                    controls.startButton != nullptr || controls.cancelButton != nullptr;
-  // Fetched again: the factory that made them.
+  // Fetched again, as the host expects; the factory that made them when it hands out none.
   host::ObjectFactory* factory =
       any && logicFactory != nullptr ? logicFactory->GetUIFactory() : nullptr;
+  if (factory == nullptr) factory = m_pControlFactory;
   Destroy(factory, m_pDialog);
   Destroy(factory, m_pLabel);
   Destroy(factory, m_pBrowseButton);

@@ -62,15 +62,20 @@ class CMoskDirectoryBrowseUILogic final : public CUILogicBase<DirectoryBrowseUIL
     return {m_pDialog, m_pLabel, m_pPathEdit, m_pBrowseButton, m_pStartButton, m_pCancelButton};
   }
 
-  platform::WindowHandle m_hOwnerWnd = 0;       // owner of the dialog and of its path message
-  host::Control* m_pDialog = nullptr;           // dialog window
-  host::Control* m_pLabel = nullptr;            // static text
-  host::Control* m_pBrowseButton = nullptr;     // button, id 5
-  host::Control* m_pStartButton = nullptr;      // button, id 3
-  host::Control* m_pCancelButton = nullptr;     // button, id 4
-  host::Control* m_pPathEdit = nullptr;         // read-only edit box: the path box
-  platform::GdiHandle m_hTitleIcon = 0;         // title-bar image, deleted at destruction
-  char16_t m_szPath[kDialogPathCapacity] = {};  // the result
+  platform::WindowHandle m_hOwnerWnd = 0;    // owner of the dialog and of its path message
+  host::Control* m_pDialog = nullptr;        // dialog window
+  host::Control* m_pLabel = nullptr;         // static text
+  host::Control* m_pBrowseButton = nullptr;  // button, id 5
+  host::Control* m_pStartButton = nullptr;   // button, id 3
+  host::Control* m_pCancelButton = nullptr;  // button, id 4
+  host::Control* m_pPathEdit = nullptr;      // read-only edit box: the path box
+  platform::GdiHandle m_hTitleIcon = 0;      // title-bar image, deleted at destruction
+  // What the controls were made and registered with, and the hub subscribed to: each gives
+  // back what it holds when the LogicFactory hands out none at the end.
+  host::ObjectFactory* m_pControlFactory = nullptr;
+  host::UIStyleManager* m_pStyleManager = nullptr;
+  host::EventHub* m_pSubscribedHub = nullptr;
+  char16_t m_szPath[kDialogPathCapacity] = {};         // the result
   char16_t m_szInitialPath[kDialogPathCapacity] = {};  // the caller's initial directory
 };
 

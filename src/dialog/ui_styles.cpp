@@ -51,9 +51,10 @@ host::UIStyleManager* StyleManager(host::LogicFactory* factory, support::LogClie
 
 }  // namespace
 
-void RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                      support::LogClient& log) {
-  if (controls.dialog == nullptr) return;
+host::UIStyleManager* RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
+                                       support::LogClient& log) {
+  host::UIStyleManager* last = nullptr;
+  if (controls.dialog == nullptr) return last;
   for (const StyleRow& row : kStyleRows) {
     host::Control* control = controls.*row.control;
     if (control == nullptr) {
@@ -62,12 +63,14 @@ void RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factor
     }
     if (host::UIStyleManager* manager = StyleManager(factory, log)) {
       manager->Register(PartOf(control, row.part), row.kind, row.parameter);
+      last = manager;
     }
   }
+  return last;
 }
 
 void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                        support::LogClient& log) {
+                        host::UIStyleManager* registeredWith, support::LogClient& log) {
   if (controls.dialog == nullptr) return;
   for (const StyleRow& row : kStyleRows) {
     host::Control* control = controls.*row.control;
@@ -75,9 +78,9 @@ void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* fact
       log.Error(u"The object to unregister is null.");
       continue;
     }
-    if (host::UIStyleManager* manager = StyleManager(factory, log)) {
-      manager->Unregister(PartOf(control, row.part));
-    }
+    host::UIStyleManager* manager = StyleManager(factory, log);
+    if (manager == nullptr) manager = registeredWith;
+    if (manager != nullptr) manager->Unregister(PartOf(control, row.part));
   }
 }
 

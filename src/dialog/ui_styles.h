@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/framework.h"
+#include "host/style_manager.h"
 #include "host/ui.h"
 #include "support/log_client.h"
 
@@ -21,11 +22,12 @@ struct DialogControls {
 
 // Registers the controls' style parts, row by row; a missing control or a UIStyleManager that
 // cannot be had costs the row an error line and nothing else. Nothing at all without a dialog
-// window.
-void RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                      support::LogClient& log);
-// Unregisters the same parts, the same way.
+// window. Returns the UIStyleManager that took the last registration, or null.
+host::UIStyleManager* RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
+                                       support::LogClient& log);
+// Unregisters the same parts, the same way; a row whose UIStyleManager cannot be had is
+// unregistered from `registeredWith` (when set), so that no registration outlives its control.
 void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                        support::LogClient& log);
+                        host::UIStyleManager* registeredWith, support::LogClient& log);
 
 }  // namespace durvex::dialog

@@ -79,6 +79,7 @@ int CExternalGameLauncher::OnSetLogicFactory() {
   if (storage != nullptr) {
     fileStore_ = static_cast<host::FileStore*>(
         storage->Create(this, host::kStorageModule, host::kFileStoreId));
+    fileStoreMaker_ = storage;
   }
   host::ObjectFactory* objects = fileStore_ != nullptr ? host::GetObjectFactory() : nullptr;
   if (objects != nullptr) {
@@ -143,14 +144,16 @@ void CExternalGameLauncher::ReleaseServices() {
       if (cipher_ != nullptr) objects->Destroy(cipher_, 0);
     }
   }
-  if (fileStore_ != nullptr && logicFactory != nullptr) {
-    if (host::ObjectFactory* storage = logicFactory->GetStorageFactory()) {
-      storage->Destroy(fileStore_, 0);
-    }
+  if (fileStore_ != nullptr) {
+    host::ObjectFactory* storage =
+        logicFactory != nullptr ? logicFactory->GetStorageFactory() : nullptr;
+    if (storage == nullptr) storage = fileStoreMaker_;
+    storage->Destroy(fileStore_, 0);
   }
   textEncoder_ = nullptr;
   cipher_ = nullptr;
   fileStore_ = nullptr;
+  fileStoreMaker_ = nullptr;
 }
 
 }  // namespace durvex::launcher

@@ -43,6 +43,9 @@ class CExternalGameLauncher final : public module::ComponentBase<ExternalGameLau
   host::TextEncoder* textEncoder_ = nullptr;  // from GetFactory(5), or null
   host::CipherService* cipher_ = nullptr;     // from GetFactory(5), or null
   host::FileStore* fileStore_ = nullptr;      // from the storage factory, or null
+  // The storage factory that made `fileStore_`: it goes back there when the LogicFactory
+  // hands out none at the end.
+  host::ObjectFactory* fileStoreMaker_ = nullptr;
 };
 
 }  // namespace durvex::launcher

@@ -19,11 +19,14 @@ CExternalGameLocator::~CExternalGameLocator() {
 }
 
 void CExternalGameLocator::GiveBackFileStore(host::LogicFactory* factory) {
-  if (fileStore != nullptr && factory != nullptr) {
-    if (host::ObjectFactory* storage = factory->GetStorageFactory()) storage->Destroy(fileStore, 0);
+  if (fileStore != nullptr) {
+    host::ObjectFactory* storage = factory != nullptr ? factory->GetStorageFactory() : nullptr;
+    if (storage == nullptr) storage = fileStoreMaker;
+    storage->Destroy(fileStore, 0);
   }
   fileStore = nullptr;
   fileStoreSource = nullptr;
+  fileStoreMaker = nullptr;
 }
 
 int CExternalGameLocator::OnSetLogicFactory() {
@@ -34,7 +37,10 @@ int CExternalGameLocator::OnSetLogicFactory() {
   if (storage == nullptr) return 0;
   fileStore = static_cast<host::FileStore*>(
       storage->Create(this, host::kStorageModule, host::kFileStoreId));
-  if (fileStore != nullptr) fileStoreSource = logicFactory;
+  if (fileStore != nullptr) {
+    fileStoreSource = logicFactory;
+    fileStoreMaker = storage;
+  }
   return fileStore != nullptr ? 1 : 0;
 }
 

@@ -39,6 +39,9 @@ class CExternalGameLocator final : public module::ComponentBase<ExternalGameLoca
   host::FileStore* fileStore = nullptr;  // owned; null when absent
   // The LogicFactory whose storage factory made `fileStore`.
   host::LogicFactory* fileStoreSource = nullptr;
+  // Its storage factory, that made `fileStore`: the store goes back there when the
+  // LogicFactory hands out none at the end.
+  host::ObjectFactory* fileStoreMaker = nullptr;
 };
 
 }  // namespace durvex::locator

@@ -351,6 +351,25 @@ TEST_F(DialogRunTest, TheSinksAnswerOneAndTheirOtherOperationsMakeNoHostCall) {
   EXPECT_EQ(host.recorder().Lines().size(), lines);
 }
 
+// A service that the host hands out while the dialog runs but not at its end: the controls go
+// back to the factory that made them, the subscription ends at the hub that took it and the
+// style parts leave the manager that registered them (the fixture checks the last two).
+TEST_F(DialogRunTest, AServiceMissingAtTheEndStillGetsEverythingBack) {
+  for (const char* service : {hostsim::service::kUIFactory, hostsim::service::kEventHub,
+                              hostsim::service::kGlobalInterfaces}) {
+    Script({UserAction::Click(hostsim::kCancelButtonId)});
+    {
+      ComponentPtr<Dialog> dialog = MakeDialog();
+      EXPECT_EQ(Show(*dialog, nullptr), std::nullopt) << service;
+      host.faults().Remove(service);
+    }
+    host.faults().Restore(service);
+    EXPECT_EQ(host.accounting().LiveObjects(), 0u) << service;
+    EXPECT_THAT(Hub().subscriptions(), IsEmpty()) << service;
+    EXPECT_THAT(Styles().registered, IsEmpty()) << service;
+  }
+}
+
 // Every Create of a run fails in turn, the first, the second, ... : whatever was made is given
 // back and nothing stays subscribed or registered.
 TEST_F(DialogRunTest, AnyFailingCreateLeavesNothingBehind) {

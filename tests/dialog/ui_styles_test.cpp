@@ -103,14 +103,17 @@ TEST_F(UIStylesTest, AFailingLookupFailsOnlyItsRow) {
               ElementsAre("DialogWindow@1.kind2", "Button@2.kind2", "Button@3.kind2",
                           "Button@1.text", "Button@2.text", "Button@3.text", "StaticText@1.text",
                           "EditBox@1.text", "DialogWindow@1.kind1"));
-  // Of those, Button@2.kind2 stays registered: the stand-in reports it at the end.
-  EXPECT_THAT(Styles().unregistrations,
-              ElementsAre("DialogWindow@1.kind2", "Button@1.kind2", "Button@3.kind2",
-                          "DialogWindow@1.text", "Button@1.text", "Button@2.text", "Button@3.text",
-                          "StaticText@1.text", "EditBox@1.text", "DialogWindow@1.kind1"));
+  // Row 3 of the unregistration goes to the manager that took the registrations, so that no
+  // registration outlives its control; each row is unregistered, also those whose
+  // registration failed.
+  EXPECT_THAT(
+      Styles().unregistrations,
+      ElementsAre("DialogWindow@1.kind2", "Button@1.kind2", "Button@2.kind2", "Button@3.kind2",
+                  "DialogWindow@1.text", "Button@1.text", "Button@2.text", "Button@3.text",
+                  "StaticText@1.text", "EditBox@1.text", "DialogWindow@1.kind1"));
+  EXPECT_THAT(Styles().registered, IsEmpty());
   EXPECT_THAT(Errors(), ElementsAre(kLookupFailed, kLookupFailed, kLookupFailed));
-  // What the unregistration could not reach, and the parts that were never registered.
-  Styles().registered.clear();
+  // The parts that were never registered.
   Styles().problems.clear();
 }
 

@@ -52,6 +52,18 @@ TEST_F(LauncherTest, FetchesItsServicesInOrderAndGivesThemBackWhenReleased) {
                   "StorageFactory.Destroy(FileStore@1, 0)"));
 }
 
+// A host that hands out no storage factory at the end still gets its file store back: through
+// the factory that made it.
+TEST_F(LauncherTest, AStorageFactoryMissingAtTheEndStillGetsTheFileStoreBack) {
+  Connect();
+  host.faults().Remove(hostsim::service::kStorageFactory);
+  host.recorder().Clear();
+  launcher.reset();
+  EXPECT_THAT(host.recorder().Lines("StorageFactory"),
+              ElementsAre("StorageFactory.Destroy(FileStore@1, 0)"));
+  EXPECT_EQ(host.accounting().LiveObjects("FileStore"), 0u);
+}
+
 TEST_F(LauncherTest, WritesItsLinesOnTheChannelWithTheManagersClassName) {
   Connect();
   launcher->Launch(nullptr, nullptr, 0);

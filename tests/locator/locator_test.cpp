@@ -61,6 +61,17 @@ TEST_F(LocatorLifeTest, ASecondHandOverGivesTheFirstFileStoreBackFirst) {
   EXPECT_EQ(locator->SaveGameConfig(u"Pine", "x", 1, path, 260), 0);
 }
 
+// Its storage factory missing at the end, the store goes back to the factory that made it.
+TEST_F(LocatorLifeTest, AStorageFactoryMissingAtTheEndStillGetsTheFileStoreBack) {
+  Locator locator = MakeReadyLocator();
+  host.faults().Remove(hostsim::service::kStorageFactory);
+  host.recorder().Clear();
+  locator.reset();
+  EXPECT_THAT(host.recorder().Lines("StorageFactory"),
+              ElementsAre("StorageFactory.Destroy(FileStore@1, 0)"));
+  EXPECT_EQ(host.accounting().LiveObjects("FileStore"), 0u);
+}
+
 class LocatorWithoutFileStoreTest : public LocatorTest {
  protected:
   // The hand-over fails, and nothing is stored afterwards.

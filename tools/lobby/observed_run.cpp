@@ -1,5 +1,11 @@
 #include "observed_run.h"
 
+#include "host/download_service.h"
+#include "hostsim/download/download_service.h"
+#include "hostsim/events/event_hub.h"
+#include "hostsim/framework/logic_factory.h"
+#include "hostsim/gantrel/style_manager.h"
+
 namespace lobby {
 
 ObservedRun::ObservedRun(const Options& options, const LoadedModule& module, hostsim::Host& host)
@@ -13,13 +19,37 @@ ObservedRun::~ObservedRun() {
   if (module_.observePlatform() != nullptr) module_.observePlatform()(nullptr);
 }
 
+namespace {
+
+// What still refers to the module after it was released: each would be a call into freed memory
+// in a host.
+std::vector<std::string> StillReferred(hostsim::Host& host) {
+  std::vector<std::string> left;
+  for (const auto& [serial, part] : host.state<hostsim::UIStyleState>().registered) {
+    left.push_back("style part " + part + " still registered");
+  }
+  if (auto* hub = host.GlobalService<hostsim::SimEventHub>(hostsim::kEventHubService)) {
+    for (std::size_t i = 0; i < hub->subscriptions().size(); ++i)
+      left.push_back("an event-hub subscription");
+  }
+  using hostsim::SimDownloadService;
+  if (auto* downloads = host.GlobalService<SimDownloadService>(durvex::host::kDownloadService)) {
+    for (std::size_t i = 0; i < downloads->sinks().size(); ++i)
+      left.push_back("a download-service sink");
+  }
+  return left;
+}
+
+}  // namespace
+
 void ObservedRun::Report() const {
   if (!options_.failable) return;
   const std::vector<std::string>& calls = host_.faults().FailableCalls();
   host_.events().Publish(hostsim::Event{"failable"}
                              .With("calls", static_cast<std::int64_t>(calls.size()))
                              .With("injected", std::int64_t{host_.faults().Injected()})
-                             .With("order", calls));
+                             .With("order", calls)
+                             .With("left", StillReferred(host_)));
 }
 
 }  // namespace lobby

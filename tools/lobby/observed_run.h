@@ -18,7 +18,8 @@ class ObservedRun {
   ObservedRun& operator=(const ObservedRun&) = delete;
 
   // With --failable, publishes the "failable" event: how many failable calls the run made,
-  // how many were failed, and their kinds in order.
+  // how many were failed, their kinds in order, and what still refers to the module (style
+  // registrations, event-hub subscriptions and download-service sinks) after its release.
   void Report() const;
 
  private:
