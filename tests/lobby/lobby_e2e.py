@@ -7,6 +7,8 @@ Environment:
   DURVEX_INSTALLED_HOST  the host directory that `cmake --install` made
   DURVEX_LOBBY_RUNNER    optional command put before the lobby (an emulator)
   DURVEX_LOBBY_NAME      the lobby's file name in the host directory (default: lobby)
+  DURVEX_SWEEP_CAPTURE   optional directory that keeps each lobby run's starting state and
+                         arguments, for the fault sweep (tests/sweep) to replay
 
 A lobby named *.exe is a Windows program: it reads the real registry, which these tests write
 through the system's reg tool, and when it runs under Wine (a runner on a POSIX system) it sees
@@ -34,6 +36,7 @@ WINDOWS = LOBBY.endswith(".exe")
 WINE = WINDOWS and os.name != "nt"
 GAME = "pine-game.exe" if WINDOWS else "pine-game"
 PINE_KEY = "HKEY_CURRENT_USER\\Software\\Pine"
+CAPTURE = os.environ.get("DURVEX_SWEEP_CAPTURE", "")
 
 
 def seen(path):
@@ -62,6 +65,21 @@ def run(command):
 def windows_tool(*arguments):
     """Runs a Windows system tool (reg) in the lobby's environment."""
     return run([*RUNNER, *arguments])
+
+
+def capture(test, arguments):
+    """Keeps the scratch tree as this lobby run finds it (the installed files left out), its
+    arguments and, on Windows, the install record that it finds in the registry."""
+    if not CAPTURE:
+        return
+    runs = Path(CAPTURE)
+    target = runs / f"{test.id()}-{len(list(runs.glob(test.id() + '-*')))}"
+    installed = set(os.listdir(INSTALLED))
+    shutil.copytree(test.scratch, target / "scratch", symlinks=True,
+                    ignore=lambda folder, names: installed if Path(folder) == test.host else ())
+    scenario = {"test": test.id(), "scratch": str(test.scratch), "arguments": list(arguments),
+                "registry_exe": getattr(test, "registry_exe", None)}
+    (target / "scenario.json").write_text(json.dumps(scenario))
 
 
 def pine_config(**extra):
@@ -110,6 +128,7 @@ class LobbyTest(unittest.TestCase):
         shutil.copy2(self.host / GAME, games / GAME)
         exe = exe_value if exe_value is not None else seen(games / GAME)
         if WINDOWS:
+            self.registry_exe = exe
             added = windows_tool("reg", "add", PINE_KEY, "/v", "Exe", "/d", exe, "/f")
             self.assertEqual(added.returncode, 0, added.stderr)
             return games
@@ -121,6 +140,7 @@ class LobbyTest(unittest.TestCase):
         return games
 
     def lobby(self, *arguments):
+        capture(self, ["--json", *arguments])
         command = [*RUNNER, str(self.host / LOBBY), "--json", *arguments]
         result = run(command)
         events = [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]

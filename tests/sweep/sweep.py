@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The fault sweep: every end-to-end lobby scenario, run again with each failable call failed in
+turn, once (--fail N) and from then on (--fail-from N), for N from 1 to the number of failable
+calls that the scenario makes.
+
+The scenarios are the lobby runs of tests/lobby/lobby_e2e.py, captured as each run finds its
+scratch tree (the e2e suite runs first with DURVEX_SWEEP_CAPTURE set). Each sweep run gets a
+fresh copy of that tree, in which the paths of the capture are rewritten to the copy's own.
+Every run must end within its time limit, without a crash, a sanitizer report or an exception
+reaching the lobby, with no host object, memory block or GDI object left behind, and with an
+outcome that outcomes.py allows for the call that failed.
+
+Environment: as for lobby_e2e.py (DURVEX_INSTALLED_HOST, DURVEX_LOBBY_RUNNER, DURVEX_LOBBY_NAME).
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "lobby"))
+
+import lobby_e2e  # noqa: E402  (the scenarios' own helpers: the runner, paths as Wine sees them)
+import outcomes  # noqa: E402
+
+INSTALLED = lobby_e2e.INSTALLED
+LOBBY = lobby_e2e.LOBBY
+WINE = lobby_e2e.WINE
+
+
+def capture(into, groups):
+    """Runs the end-to-end tests (those of `groups`, or all) with capture on; returns the
+    scenarios that they ran."""
+    into.mkdir(parents=True)
+    environment = dict(os.environ, DURVEX_SWEEP_CAPTURE=str(into))
+    result = subprocess.run([sys.executable, str(HERE.parent / "lobby" / "lobby_e2e.py"), *groups],
+                            env=environment, capture_output=True, text=True, timeout=900)
+    if result.returncode != 0:
+        sys.exit("sweep: the end-to-end scenarios failed on their own:\n" + result.stderr)
+    return [json.loads((folder / "scenario.json").read_text()) | {"folder": str(folder)}
+            for folder in sorted(into.iterdir())]
+
+
+def path_forms(path):
+    """The spellings of a scratch path in files and arguments: as this system writes it and,
+    under Wine, on drive Z: with backslashes, escaped for a .reg file, and with slashes in a URL."""
+    text = str(path)
+    forms = [text]
+    if WINE:
+        wine = "Z:" + text.replace("/", "\\")
+        forms += [wine.replace("\\", "\\\\"), wine, "Z:" + text]
+    return forms
+
+
+def rewrite(text, old, new):
+    for before, after in zip(path_forms(old), path_forms(new)):
+        text = text.replace(before, after)
+    return text
+
+
+def rewrite_file(file, old, new):
+    data = file.read_bytes()
+    if data[:4] == b"\x7fELF" or data[:2] == b"MZ":
+        return
+    for encoding in ("utf-8", "utf-16-le"):
+        for before, after in zip(path_forms(old), path_forms(new)):
+            data = data.replace(before.encode(encoding), after.encode(encoding))
+    file.write_bytes(data)
+
+
+def lay_out(scenario, scratch, registry=True):
+    """A fresh copy of the scenario's tree at `scratch`, the installed files linked in, and on
+    Windows, with `registry`, the install record that the scenario found."""
+    shutil.rmtree(scratch, ignore_errors=True)
+    shutil.copytree(Path(scenario["folder"]) / "scratch", scratch, symlinks=True)
+    for folder, _, files in os.walk(scratch):
+        for name in files:
+            path = Path(folder) / name
+            if not path.is_symlink():
+                rewrite_file(path, scenario["scratch"], scratch)
+    host = scratch / "host"
+    for name in os.listdir(INSTALLED):
+        source = INSTALLED / name
+        if source.is_file():
+            try:
+                os.link(source, host / name)
+            except OSError:
+                shutil.copy2(source, host / name)
+    if not lobby_e2e.WINDOWS or not registry:
+        return
+    if scenario.get("registry_exe"):
+        exe = rewrite(scenario["registry_exe"], scenario["scratch"], scratch)
+        lobby_e2e.windows_tool("reg", "add", lobby_e2e.PINE_KEY, "/v", "Exe", "/d", exe, "/f")
+    else:
+        lobby_e2e.LobbyTest.forget_pine()
+
+
+def files_in(scratch):
+    """Every file under `scratch` but the installed ones: what a run may add or remove."""
+    host = scratch / "host"
+    installed = set(os.listdir(INSTALLED))
+    found = set()
+    for folder, _, files in os.walk(scratch):
+        for name in files:
+            if Path(folder) != host or name not in installed:
+                found.add(str((Path(folder) / name).relative_to(scratch)))
+    return found
+
+
+class Run:
+    """One lobby run of a scenario: its faults, what it printed, and what was left on disk."""
+
+    def __init__(self, scenario, scratch, faults, limit):
+        self.faults = faults
+        arguments = [rewrite(a, scenario["scratch"], scratch) for a in scenario["arguments"]]
+        before = files_in(scratch)
+        if "--fresh" in arguments:
+            # What the lobby itself forgets before the module runs.
+            before = {name for name in before
+                      if not name.startswith(("host/Temp/", "host/Download/"))
+                      and name != "host/config/Dynamic/mosk.ini"}
+        command = [*lobby_e2e.RUNNER, str(scratch / "host" / LOBBY), "--failable", *faults,
+                   *arguments]
+        started = time.monotonic()
+        try:
+            with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                self.status = subprocess.run(command, stdout=out, stderr=err,
+                                             timeout=limit).returncode
+                out.seek(0)
+                err.seek(0)
+                self.stdout = out.read().decode("utf-8", "replace")
+                self.stderr = err.read().decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            self.status, self.stdout, self.stderr = None, "", ""
+        self.seconds = time.monotonic() - started
+        # Paths in the events name the scratch tree as "SCRATCH", so that runs in different
+        # copies compare.
+        self.events = []
+        for line in self.stdout.splitlines():
+            if line.startswith("{"):
+                try:
+                    self.events.append(json.loads(rewrite(line, scratch, "SCRATCH")))
+                except json.JSONDecodeError:
+                    pass
+        self.game_urls = set()
+        for config in (scratch / "host" / "games").glob("*.ini"):
+            text = rewrite(config.read_text("utf-8", "replace"), scratch, "SCRATCH")
+            self.game_urls |= set(re.findall(r"(?im)^\s*DownURL\d*\s*=\s*(\S+)", text))
+        after = files_in(scratch)
+        self.removed = before - after
+        self.added = after - before
+        self.config_existed = any(name.startswith("host/Temp/") for name in before)
+        failable = [e for e in self.events if e["event"] == "failable"]
+        self.failable = failable[-1] if failable else {"calls": 0, "injected": 0, "order": []}
+
+
+def numbers(count, sample):
+    """1 to `count`, or `sample` of them spread evenly, the first and the last included."""
+    if not sample or sample >= count:
+        return list(range(1, count + 1))
+    if sample == 1:
+        return [1]
+    return sorted({1 + round(i * (count - 1) / (sample - 1)) for i in range(sample)})
+
+
+def sweep_scenario(scenario, work, pool, limit, sample, sequential):
+    """The clean run, then every faulted run; returns (baseline, [(mode, n, kind, run)])."""
+    index = scenario["index"]
+    base_dir = work / f"s{index}"
+    lay_out(scenario, base_dir)
+    baseline = Run(scenario, base_dir, [], limit)
+    if baseline.status != 0:
+        return baseline, None
+    order = baseline.failable["order"]
+    jobs = [(mode, n) for n in numbers(len(order), sample) for mode in ("--fail", "--fail-from")]
+
+    def one(job):
+        mode, n = job
+        # One at a time, each run takes the clean run's place: the install record stays right.
+        scratch = base_dir if sequential else work / f"s{index}-{mode[2:]}-{n}"
+        lay_out(scenario, scratch, registry=not sequential)
+        run = Run(scenario, scratch, [mode, str(n)], limit)
+        if not sequential:
+            shutil.rmtree(scratch, ignore_errors=True)
+        return mode, n, order[n - 1], run
+
+    runner = map if sequential else pool.map
+    return baseline, list(runner(one, jobs))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
+                        help="lobby runs at a time (default: one per core)")
+    parser.add_argument("--sample", type=int, default=0,
+                        help="fail SAMPLE calls of each scenario, spread evenly, instead of "
+                             "every one: the reduced sweep")
+    parser.add_argument("groups", nargs="*", help="end-to-end test groups (default: all)")
+    parser.add_argument("--limit", type=float, default=30, help="seconds allowed for one run")
+    parser.add_argument("--keep", action="store_true", help="keep the work directory")
+    options = parser.parse_args()
+
+    started = time.monotonic()
+    work = Path(tempfile.mkdtemp(prefix="durvex-sweep-"))
+    # Under Wine the install record lives in the prefix's registry, which all runs share.
+    sequential = lobby_e2e.WINDOWS
+    try:
+        scenarios = capture(work / "captured", options.groups)
+        for index, scenario in enumerate(scenarios):
+            scenario["index"] = index
+        report = outcomes.Report()
+        with ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
+            for scenario in scenarios:
+                baseline, runs = sweep_scenario(scenario, work, pool, options.limit,
+                                                options.sample, sequential)
+                report.add(scenario, baseline, runs)
+    finally:
+        if not options.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    print(report.summary(time.monotonic() - started, options.jobs))
+    return 0 if report.ok() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
