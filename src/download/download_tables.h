@@ -17,8 +17,14 @@ using DownloadKeyTable = std::map<std::u16string, std::uint32_t>;
 // Keys of the downloads that the service accepted and has not yet reported on, in the order
 // they were entered, without duplicates.
 using InProgressList = std::vector<std::uint32_t>;
+// The order of std::less over UTF-16 texts (by code unit, a text before any longer one that
+// begins with it), comparing four units at a time: URLs of one list share long beginnings.
+struct CodeUnitOrder {
+  bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+
 // Distinct URLs, ascending by character code: the order in which they reach the service.
-using UrlSet = std::set<std::u16string>;
+using UrlSet = std::set<std::u16string, CodeUnitOrder>;
 // TopKey (matched exactly) to the game's URL set; one entry per TopKey, never refreshed.
 using DownloadUrlTable = std::map<std::u16string, UrlSet>;
 

@@ -49,5 +49,24 @@ TEST(InProgressTest, HoldsEachKeyOnceInOrder) {
   EXPECT_FALSE(IsDownloadInProgress(list, 5));
 }
 
+// The URL set's order is std::less over the texts, however it compares them.
+TEST(UrlSetOrderTest, IsTheOrderOfCodeUnits) {
+  const std::u16string texts[] = {
+      u"", u"a", u"ab", u"abc", u"abcd", u"abcde", u"abcdefgh", u"abcdefgi", u"abcdefghi",
+      u"abcEefgh", u"abcdefgH", u"http://mirror1/setup-10.exe", u"http://mirror1/setup-2.exe",
+      // A unit's high byte decides before its low byte.
+      u"abc\u0100", u"abc\u00FF", u"abcd\u01FF", u"abcd\u0200",
+      // Units, not code points: U+FFFF sorts after the surrogates of U+10000.
+      u"x\uFFFF", u"x\U00010000", u"\uD7FF", std::u16string(9, u'\uFFFF'),
+      std::u16string(8, u'\uFFFF')};
+  const CodeUnitOrder order;
+  for (const std::u16string& a : texts) {
+    for (const std::u16string& b : texts) {
+      EXPECT_EQ(order(a, b), std::less<std::u16string>()(a, b))
+          << testing::PrintToString(a) << " < " << testing::PrintToString(b);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace durvex::download

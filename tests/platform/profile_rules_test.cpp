@@ -392,7 +392,7 @@ TEST_F(ProfileSnapshotRulesTest, SnapshotAnswersAsSingleReadsOverALargeGenerated
 #if !defined(_WIN32)
     EXPECT_TRUE(snapshot->index.indexed());
 #endif
-    for (const char16_t* section : {u"Public", u"MÁS", u"absent"}) {
+    for (const char16_t* section : {u"Public", u"absent", u"other", u"MÁS"}) {
       for (const std::u16string& key : names) {
         SCOPED_TRACE(::testing::Message() << "key " << support::ToUtf8(key));
         for (std::uint32_t capacity : {260u, 8u}) {

@@ -89,8 +89,8 @@ TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
   while (large.size() < (1u << 20))
     large += "Key" + std::to_string(large.size()) + "=" + std::string(60, 'v') + "\r\n";
   std::string tinyLines = "[Public]\n";
-  while (tinyLines.size() < 100000)
-    tinyLines += "k\n";
+  for (int n = 0; tinyLines.size() < 100000; ++n)
+    tinyLines += "k" + std::to_string(n) + "\n";
   const struct {
     const char* name;
     std::string content;
@@ -118,6 +118,26 @@ TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
     EXPECT_LE(snapshot->heldBytes(), 2 * urls.size() + 64 * 1024);
     posix::CloseProfileSnapshot(snapshot);
   }).join();
+}
+
+// Lines far shorter than the index guesses: its table grows many times over while it is made.
+TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
+  std::string content = "[Public]\n";
+  for (int n = 0; n < 5000; ++n)
+    content += "k" + std::to_string(n % 4000) + "=" + std::to_string(n) + "\n";
+  content += "[Other]\nk1=other\n[public]\nk2=second\n";
+  FileBytes file;
+  file.Assign(content);
+  const ProfileText text = ResolveText(file);
+  ProfileIndex index;
+  index.Build(text, ProfileIndex::Table::kAlways);
+  ASSERT_TRUE(index.indexed());
+  for (int n = 0; n < 4100; n += 7) {
+    const std::u16string key = u"K" + support::FromUtf8(std::to_string(n));
+    SCOPED_TRACE(n);
+    EXPECT_EQ(index.Int(u"public", key.c_str(), -1), ProfileInt(text, u"public", key.c_str(), -1));
+    EXPECT_EQ(index.Int(u"Other", key.c_str(), -1), ProfileInt(text, u"Other", key.c_str(), -1));
+  }
 }
 
 }  // namespace

@@ -78,7 +78,20 @@ bool SameName(Text<A> a, Text<B> b) {
     // A UTF-8 name is never shorter in bytes than in UTF-16 units.
     if (a.size() < b.size()) return false;
   }
-  UnitsOf left(a), right(b);
+  // Names are mostly ASCII: unit for unit while they are.
+  std::size_t i = 0;
+  if (a.size() == b.size()) {
+    while (i < a.size() && static_cast<char16_t>(a[i]) < 0x80 &&
+           static_cast<char16_t>(b[i]) < 0x80) {
+      if (support::FoldAscii(static_cast<char16_t>(a[i])) !=
+          support::FoldAscii(static_cast<char16_t>(b[i]))) {
+        return false;
+      }
+      ++i;
+    }
+    if (i == a.size()) return true;
+  }
+  UnitsOf left(a.substr(i)), right(b.substr(i));
   char16_t x = 0, y = 0;
   for (;;) {
     const bool more = left.Next(x);
@@ -95,14 +108,16 @@ bool NameIs(Text<Unit> inFile, std::u16string_view name) {
 }
 
 // A hash of a name's folded units that is the same for the file's text and the UTF-16 name.
-template <class Text>
-std::uint32_t NameHash(Text text) {
-  UnitsOf units(text);
+template <class Unit>
+std::uint32_t NameHash(Text<Unit> text) {
   std::uint32_t hash = 2166136261u;
+  std::size_t i = 0;
+  for (; i < text.size() && static_cast<char16_t>(text[i]) < 0x80; ++i)
+    hash = (hash ^ support::FoldAscii(static_cast<char16_t>(text[i]))) * 16777619u;
+  UnitsOf units(text.substr(i));
   char16_t unit = 0;
-  while (units.Next(unit)) {
+  while (units.Next(unit))
     hash = (hash ^ support::FoldAscii(unit)) * 16777619u;
-  }
   return hash;
 }
 
@@ -126,7 +141,13 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
     n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity - 1));
     std::copy_n(text.data(), n, out);
   } else {
-    UnitsOf units(text);
+    // ASCII is widened as it stands; from the first other byte on, units are decoded.
+    const std::size_t ascii = std::min<std::size_t>(text.size(), capacity - 1);
+    while (n < ascii && static_cast<unsigned char>(text[n]) < 0x80) {
+      out[n] = static_cast<unsigned char>(text[n]);
+      ++n;
+    }
+    UnitsOf units(text.substr(n));
     while (n < capacity - 1 && units.Next(out[n]))
       ++n;
   }

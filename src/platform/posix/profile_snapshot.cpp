@@ -2,6 +2,8 @@
 #include "platform/posix/profile_snapshot.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "platform/posix/native_path.h"
 #include "platform/posix/profile_scan.h"
@@ -10,102 +12,134 @@ namespace durvex::platform::posix {
 namespace {
 
 using profile::Text;
-using Slot = ProfileIndex::Slot;
+using Entry = ProfileIndex::Entry;
+
+std::uint32_t Mix(std::uint32_t hash) {
+  hash ^= hash >> 16;
+  hash *= 0x85EBCA6Bu;
+  hash ^= hash >> 13;
+  return hash;
+}
 
 // Headers and keys share the table; their hashes differ.
-constexpr std::uint32_t kHeaderSalt = 0x9E3779B9u;
-
+std::uint32_t HeaderHash(std::uint32_t nameHash) {
+  return Mix(nameHash ^ 0x9E3779B9u);
+}
 std::uint32_t KeyHash(std::uint32_t nameHash, std::uint32_t section) {
-  std::uint32_t hash = nameHash ^ (section * 0x85EBCA6Bu);
-  hash ^= hash >> 15;
-  return hash * 0xC2B2AE35u;
+  return Mix(nameHash ^ (section * 0xC2B2AE35u));
 }
 
 template <class Unit>
-Text<Unit> NameAt(Text<Unit> text, const Slot& slot) {
-  return text.substr(slot.name, slot.length);
-}
-
-// The slot of the name that `matches`, or the empty slot where it would go. The table is never
-// full, so the probe ends.
-template <class Slots, class Matches>
-auto& Seek(Slots& slots, std::uint32_t hash, Matches matches) {
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (slots[i].section == ProfileIndex::kEmpty || matches(slots[i])) return slots[i];
-  }
-}
-
-// The non-empty lines of a text, whatever they hold.
-template <class Unit>
-std::size_t CountLines(Text<Unit> text) {
-  profile::Lines<Unit> lines(text);
-  Text<Unit> line;
-  std::size_t count = 0;
-  while (lines.Next(line))
-    ++count;
-  return count;
-}
-
-// The line that starts at `offset`, up to its first CR or LF.
-template <class Unit>
-Text<Unit> LineAt(Text<Unit> text, std::size_t offset) {
-  std::size_t end = offset;
-  while (end < text.size() && !profile::IsLineEnd(text[end]))
-    ++end;
-  return text.substr(offset, end - offset);
+Text<Unit> NameOf(Text<Unit> text, const Entry& entry) {
+  return text.substr(entry.name, entry.nameLength);
 }
 
 }  // namespace
 
+template <class Matches>
+std::uint32_t& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    // The table is never full, so the probe ends.
+    if (slots_[i] == 0 || matches(entries_[slots_[i] - 1])) return slots_[i];
+  }
+}
+
+template <class Matches>
+std::uint32_t ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
+  return const_cast<ProfileIndex*>(this)->Seek(hash, matches);
+}
+
 void ProfileIndex::Build(const ProfileText& text, Table table) {
   text_ = text;
+  lastSection_.length = 0;
+  entries_.clear();
+  slots_.clear();
   text.Visit([&](auto units) { BuildFrom(units, table); });
 }
 
 template <class Unit>
 void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
-  // Room for every line at three quarters at most, unless that is more than the file.
-  const std::size_t lines = CountLines(text);
-  std::size_t size = 16;
-  while (size * 3 < lines * 4 + 4)
-    size *= 2;
-  if (table == Table::kWhenSmaller && size * sizeof(Slot) > text.size() * sizeof(Unit)) {
-    std::vector<Slot>().swap(slots_);
-    return;
-  }
-  if (slots_.capacity() > 2 * size) std::vector<Slot>().swap(slots_);
-  slots_.assign(size, Slot{0, 0, kEmpty});
+  // The room is guessed from the text's size and grows as lines come; the index is given up
+  // (the reads then scan) once its room, old and new together, would take more bytes than
+  // the text.
+  const std::size_t limit = table == Table::kAlways ? SIZE_MAX : text.size() * sizeof(Unit);
+  std::size_t room = text.size() * sizeof(Unit) / 48 + 12;
+  if (!Reserve(room, limit)) return;
 
-  profile::Lines<Unit> reader(text);
-  Text<Unit> line;
-  std::uint32_t section = kEmpty;  // where the keys being read go; kEmpty: nowhere
   auto offsetOf = [&](Text<Unit> part) {
     return static_cast<std::uint32_t>(part.data() - text.data());
   };
+  // A new entry in `slot`; false when the index is given up.
+  auto add = [&](std::uint32_t& slot, std::uint32_t hash, Text<Unit> name, std::uint32_t section,
+                 const std::optional<Text<Unit>>& value) {
+    entries_.push_back({hash, offsetOf(name), static_cast<std::uint32_t>(name.size()), section,
+                        value ? offsetOf(*value) : kNoValue,
+                        value ? static_cast<std::uint32_t>(value->size()) : 0});
+    slot = static_cast<std::uint32_t>(entries_.size());
+    if (entries_.size() < room) return true;
+    room *= 2;
+    return Reserve(room, limit);
+  };
+
+  profile::Lines<Unit> reader(text);
+  Text<Unit> line;
+  std::uint32_t section = kHeader;  // the entry of the section whose keys are read; kHeader: none
   while (reader.Next(line)) {
     if (const auto header = profile::HeaderName(line)) {
-      // Only the first section of a name is searched: a later one takes no keys.
-      Slot& slot = Seek(slots_, profile::NameHash(*header) ^ kHeaderSalt, [&](const Slot& s) {
-        return s.section == kHeader && profile::SameName(NameAt(text, s), *header);
+      const std::uint32_t hash = HeaderHash(profile::NameHash(*header));
+      std::uint32_t& slot = Seek(hash, [&](const Entry& e) {
+        return e.hash == hash && e.section == kHeader &&
+               profile::SameName(NameOf(text, e), *header);
       });
-      if (slot.section == kHeader) {
-        section = kEmpty;
+      // Only the first section of a name is searched: a later one takes no keys.
+      if (slot != 0) {
+        section = kHeader;
         continue;
       }
-      slot = {offsetOf(*header), static_cast<std::uint32_t>(header->size()), kHeader};
-      section = slot.name;
+      if (!add(slot, hash, *header, kHeader, std::nullopt)) return;
+      section = static_cast<std::uint32_t>(entries_.size() - 1);
       continue;
     }
-    if (section == kEmpty) continue;
-    const Text<Unit> name = profile::SplitKeyLine(line).name;
-    // The first line of a key wins, with or without a value.
-    Slot& slot = Seek(slots_, KeyHash(profile::NameHash(name), section), [&](const Slot& s) {
-      return s.section == section && profile::SameName(NameAt(text, s), name);
+    if (section == kHeader) continue;
+    const profile::KeyLine<Unit> entry = profile::SplitKeyLine(line);
+    const std::uint32_t hash = KeyHash(profile::NameHash(entry.name), section);
+    std::uint32_t& slot = Seek(hash, [&](const Entry& e) {
+      return e.hash == hash && e.section == section &&
+             profile::SameName(NameOf(text, e), entry.name);
     });
-    if (slot.section == kEmpty)
-      slot = {offsetOf(name), static_cast<std::uint32_t>(name.size()), section};
+    // The first line of a key wins, with or without a value.
+    if (slot == 0 && !add(slot, hash, entry.name, section, entry.value)) return;
   }
+}
+
+bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
+  std::size_t size = 16;
+  while (size * 3 < entries * 4)
+    size *= 2;
+  if (entries_.empty()) {
+    // A room kept from a far larger file goes back first.
+    if (entries_.capacity() > 2 * entries) std::vector<Entry>().swap(entries_);
+    if (slots_.capacity() > 2 * size) std::vector<std::uint32_t>().swap(slots_);
+  }
+  // While the entries move to a larger room, the old one is held too.
+  const std::size_t room = std::max(entries, entries_.capacity());
+  const std::size_t moving = entries_.empty() ? 0 : entries_.capacity();
+  const std::size_t slots = size + (size > slots_.capacity() ? slots_.capacity() : 0);
+  if (slots * sizeof(std::uint32_t) + (room + moving) * sizeof(Entry) > limit) {
+    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<Entry>().swap(entries_);
+    return false;
+  }
+  entries_.reserve(entries);
+  if (size != slots_.size()) {
+    slots_.assign(size, 0);
+    // Every entry again in the larger table, by its hash.
+    for (std::uint32_t n = 0; n < entries_.size(); ++n) {
+      Seek(entries_[n].hash, [](const Entry&) { return false; }) = n + 1;
+    }
+  }
+  return true;
 }
 
 template <class Unit>
@@ -115,17 +149,35 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
   const std::u16string_view section = profile::LookedUp(sectionName);
   const std::u16string_view key = profile::LookedUp(keyName);
   if (slots_.empty()) return profile::FindValue(text, section, key);
-  const Slot& header = Seek(slots_, profile::NameHash(section) ^ kHeaderSalt, [&](const Slot& s) {
-    return s.section == kHeader && profile::NameIs(NameAt(text, s), section);
+  const std::uint32_t header = HeaderOf(text, section);
+  if (header == 0) return std::nullopt;
+  const std::uint32_t keyHash = KeyHash(profile::NameHash(key), header - 1);
+  const std::uint32_t found = Seek(keyHash, [&](const Entry& e) {
+    return e.hash == keyHash && e.section == header - 1 && profile::NameIs(NameOf(text, e), key);
   });
-  if (header.section == kEmpty) return std::nullopt;
-  const Slot& entry =
-      Seek(slots_, KeyHash(profile::NameHash(key), header.name), [&](const Slot& s) {
-        return s.section == header.name && profile::NameIs(NameAt(text, s), key);
-      });
-  if (entry.section == kEmpty) return std::nullopt;
-  // A key's line starts with its name.
-  return profile::SplitKeyLine(LineAt(text, entry.name)).value;
+  if (found == 0) return std::nullopt;
+  const Entry& entry = entries_[found - 1];
+  if (entry.value == kNoValue) return std::nullopt;
+  return text.substr(entry.value, entry.valueLength);
+}
+
+template <class Unit>
+std::uint32_t ProfileIndex::HeaderOf(Text<Unit> text, std::u16string_view section) const {
+  // An operation reads its keys from one section: the last one is remembered, by its text.
+  if (lastSection_.length != 0 && section.size() == lastSection_.length - 1 &&
+      std::equal(section.begin(), section.end(), lastSection_.name)) {
+    return lastSection_.header;
+  }
+  const std::uint32_t hash = HeaderHash(profile::NameHash(section));
+  const std::uint32_t header = Seek(hash, [&](const Entry& e) {
+    return e.hash == hash && e.section == kHeader && profile::NameIs(NameOf(text, e), section);
+  });
+  if (section.size() < std::size(lastSection_.name)) {
+    std::copy(section.begin(), section.end(), lastSection_.name);
+    lastSection_.length = static_cast<std::uint32_t>(section.size() + 1);
+    lastSection_.header = header;
+  }
+  return header;
 }
 
 std::uint32_t ProfileIndex::String(const char16_t* section, const char16_t* key,

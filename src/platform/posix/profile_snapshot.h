@@ -32,16 +32,21 @@ class ProfileIndex {
 
   // A table was made (else the reads scan the text).
   bool indexed() const { return !slots_.empty(); }
-  std::size_t heldBytes() const { return slots_.capacity() * sizeof(Slot); }
+  std::size_t heldBytes() const {
+    return slots_.capacity() * sizeof(std::uint32_t) + entries_.capacity() * sizeof(Entry);
+  }
 
-  // A name in the text: a section header's, or a key's (whose line starts with it).
-  struct Slot {
-    std::uint32_t name;     // offset of the name in the text, in units
-    std::uint32_t length;   // its length, in units
-    std::uint32_t section;  // kEmpty, kHeader, or the offset of the key's section's name
+  // A section header's name, or a key's name and value, where they stand in the text.
+  struct Entry {
+    std::uint32_t hash;         // of the folded name, and for a key of its section too
+    std::uint32_t name;         // offset of the name in the text, in units
+    std::uint32_t nameLength;   // in units
+    std::uint32_t section;      // kHeader, or the entry of the key's section
+    std::uint32_t value;        // offset of the value; kNoValue for a line without '='
+    std::uint32_t valueLength;  // in units
   };
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-  static constexpr std::uint32_t kHeader = 0xFFFFFFFE;
+  static constexpr std::uint32_t kHeader = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
  private:
   template <class Unit>
@@ -50,9 +55,29 @@ class ProfileIndex {
   std::optional<std::basic_string_view<Unit>> Find(std::basic_string_view<Unit> text,
                                                    const char16_t* section,
                                                    const char16_t* key) const;
+  // Room for `entries` entries and a table for them, unless that takes more than `limit`
+  // bytes with the room held now: then the index is given up and false returned.
+  bool Reserve(std::size_t entries, std::size_t limit);
+  // The slot of the entry with this hash that `matches`, or the empty slot where it would go.
+  template <class Matches>
+  std::uint32_t& Seek(std::uint32_t hash, Matches matches);
+  template <class Matches>
+  std::uint32_t Seek(std::uint32_t hash, Matches matches) const;
+
+  // The slot of the first section named `section`, 0 for none.
+  template <class Unit>
+  std::uint32_t HeaderOf(std::basic_string_view<Unit> text, std::u16string_view section) const;
 
   ProfileText text_;
-  std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+  // The section looked up last and its slot.
+  mutable struct {
+    char16_t name[32];
+    std::uint32_t length = 0;  // its length + 1; 0 for none
+    std::uint32_t header = 0;
+  } lastSection_;
+  // A power of two of them, at most three quarters used: 0 for none, else an entry's number + 1.
+  std::vector<std::uint32_t> slots_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace durvex::platform::posix

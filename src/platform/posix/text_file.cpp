@@ -104,9 +104,9 @@ bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes)
     return false;
-  // The size is only a hint (the file may grow or shrink while it is read): the room grows
-  // with what is read, to the hint when that is within twice what was read, and a file that
-  // grows past the limit is refused all the same.
+  // The size is only a hint (the file may shrink while it is read, or be longer than it said
+  // when it was opened): the room grows with what is read, to the hint when that is within
+  // twice what was read, and a file that grows past the limit is refused all the same.
   const auto hint = static_cast<std::size_t>(info.st_size);
   into.Fit(hint);
   into.Grow(std::min(hint, kFirstRead));
@@ -134,6 +134,8 @@ bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
       std::memcpy(reinterpret_cast<char*>(into.units()) + filled, chunk, got);
     }
     filled += got;
+    // The file as its size said when it was opened: no read more to find its end.
+    if (filled == hint) break;
   }
   into.size_ = filled;
   return true;
