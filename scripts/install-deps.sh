@@ -5,7 +5,7 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libssl-dev
-nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev binutils python3"
+nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev binutils python3 libbenchmark-dev"
 [ $# -eq 0 ] || packages="$*"
 
 missing=""
