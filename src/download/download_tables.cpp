@@ -1,33 +1,10 @@
 #include "download/download_tables.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "support/text.h"
 
 namespace durvex::download {
-
-bool CodeUnitOrder::operator()(std::u16string_view a, std::u16string_view b) const {
-  const std::size_t common = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Four units in one word: the lowest differing byte is in the first differing unit.
-    for (; i + 4 <= common; i += 4) {
-      std::uint64_t x = 0, y = 0;
-      std::memcpy(&x, a.data() + i, sizeof x);
-      std::memcpy(&y, b.data() + i, sizeof y);
-      if (x != y) {
-        i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 16;
-        return a[i] < b[i];
-      }
-    }
-  }
-  for (; i < common; ++i) {
-    if (a[i] != b[i]) return a[i] < b[i];
-  }
-  return a.size() < b.size();
-}
 
 std::uint32_t NextDownloadKey() {
   // One counter for the module's lifetime: a new manager does not start again at 1. The host

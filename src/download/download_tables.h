@@ -3,7 +3,10 @@
 // read them.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +25,27 @@ using InProgressList = std::vector<std::uint32_t>;
 struct CodeUnitOrder {
   bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
+
+inline bool CodeUnitOrder::operator()(std::u16string_view a, std::u16string_view b) const {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four units in one word: the lowest differing byte is in the first differing unit.
+    for (; i + 4 <= common; i += 4) {
+      std::uint64_t x = 0, y = 0;
+      std::memcpy(&x, a.data() + i, sizeof x);
+      std::memcpy(&y, b.data() + i, sizeof y);
+      if (x != y) {
+        i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 16;
+        return a[i] < b[i];
+      }
+    }
+  }
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return a.size() < b.size();
+}
 
 // Distinct URLs, ascending by character code: the order in which they reach the service.
 using UrlSet = std::set<std::u16string, CodeUnitOrder>;

@@ -7,10 +7,15 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/posix/utf8_units.h"
 #include "support/text.h"
@@ -107,18 +112,44 @@ bool NameIs(Text<Unit> inFile, std::u16string_view name) {
   return SameName(inFile, name);
 }
 
+// Eight bytes of ASCII with their capital letters made small, all at once.
+inline std::uint64_t FoldAsciiWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const std::uint64_t atLeastA = (word + (0x80 - 'A') * kOnes) & kHigh;
+  const std::uint64_t pastZ = (word + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+  return word | ((atLeastA & ~pastZ) >> 2);
+}
+
 // A hash of a name's folded units that is the same for the file's text and the UTF-16 name.
+// An ASCII name (the usual one) is hashed eight units at a time, as bytes; any other unit by
+// unit, as it decodes.
 template <class Unit>
 std::uint32_t NameHash(Text<Unit> text) {
-  std::uint32_t hash = 2166136261u;
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
   std::size_t i = 0;
-  for (; i < text.size() && static_cast<char16_t>(text[i]) < 0x80; ++i)
-    hash = (hash ^ support::FoldAscii(static_cast<char16_t>(text[i]))) * 16777619u;
-  UnitsOf units(text.substr(i));
+  for (; i < text.size(); i += 8) {
+    unsigned char bytes[8] = {};
+    const std::size_t n = std::min<std::size_t>(8, text.size() - i);
+    bool ascii = true;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto unit = static_cast<char16_t>(text[i + k]);
+      ascii = ascii && unit < 0x80;
+      bytes[k] = static_cast<unsigned char>(unit);
+    }
+    if (!ascii) break;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    hash = (hash ^ FoldAsciiWord(word)) * 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 32;
+  }
+  if (i >= text.size()) return static_cast<std::uint32_t>(hash);
+  // Not all ASCII: every unit from the start.
+  std::uint32_t units = 2166136261u;
+  UnitsOf cursor(text);
   char16_t unit = 0;
-  while (units.Next(unit))
-    hash = (hash ^ support::FoldAscii(unit)) * 16777619u;
-  return hash;
+  while (cursor.Next(unit))
+    units = (units ^ support::FoldAscii(unit)) * 16777619u;
+  return units;
 }
 
 // One pair of matching quotes around a text of two or more units is dropped.
@@ -141,12 +172,19 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
     n = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), capacity - 1));
     std::copy_n(text.data(), n, out);
   } else {
-    // ASCII is widened as it stands; from the first other byte on, units are decoded.
-    const std::size_t ascii = std::min<std::size_t>(text.size(), capacity - 1);
-    while (n < ascii && static_cast<unsigned char>(text[n]) < 0x80) {
-      out[n] = static_cast<unsigned char>(text[n]);
-      ++n;
+    // ASCII is widened as it stands, found eight bytes at a time; from the first other byte
+    // on, units are decoded.
+    const std::size_t limit = std::min<std::size_t>(text.size(), capacity - 1);
+    std::size_t ascii = 0;
+    for (std::uint64_t word = 0; ascii + 8 <= limit; ascii += 8) {
+      std::memcpy(&word, text.data() + ascii, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
     }
+    while (ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80)
+      ++ascii;
+    for (std::size_t k = 0; k < ascii; ++k)
+      out[k] = static_cast<unsigned char>(text[k]);
+    n = static_cast<std::uint32_t>(ascii);
     UnitsOf units(text.substr(n));
     while (n < capacity - 1 && units.Next(out[n]))
       ++n;
@@ -200,51 +238,37 @@ std::uint32_t IntegerOf(const std::optional<Text<Unit>>& value, int defaultValue
   return LeadingInteger(text);
 }
 
-// The line ends of a text: the first CR or LF at or after a place, or the end. For bytes each
-// one is searched with memchr, once for each of the two characters: linear in the text's size.
-template <class Unit>
-class LineEnds {
- public:
-  LineEnds(const Unit* begin, const Unit* end) : end_(end), cr_(begin), lf_(begin) {
-    if constexpr (sizeof(Unit) == 1) {
-      cr_ = Search(begin, '\r');
-      lf_ = Search(begin, '\n');
-    }
+// The first CR or LF of [from, end), or end.
+inline const char* FindLineEnd(const char* from, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time for both characters at once: one pass over a line.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return from + std::countr_zero(static_cast<unsigned>(found));
   }
-  const Unit* From(const Unit* from) {
-    if constexpr (sizeof(Unit) == 1) {
-      if (cr_ < from) cr_ = Search(from, '\r');
-      if (lf_ < from) lf_ = Search(from, '\n');
-      return std::min(cr_, lf_);
-    } else {
-      while (from < end_ && !IsLineEnd(*from))
-        ++from;
-      return from;
-    }
-  }
-
- private:
-  const Unit* Search(const Unit* from, char c) const {
-    // An empty text may have no storage at all: memchr takes no null pointer, even for 0 bytes.
-    if (from == end_) return end_;
-    const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
-    return found != nullptr ? static_cast<const Unit*>(found) : end_;
-  }
-  const Unit* end_;
-  const Unit* cr_;
-  const Unit* lf_;
-};
+#endif
+  while (from < end && !IsLineEnd(*from))
+    ++from;
+  return from;
+}
+inline const char16_t* FindLineEnd(const char16_t* from, const char16_t* end) {
+  while (from < end && !IsLineEnd(*from))
+    ++from;
+  return from;
+}
 
 // The lines of a text, trimmed, empty ones skipped.
 template <class Unit>
 class Lines {
  public:
-  explicit Lines(Text<Unit> text)
-      : next_(text.data()), end_(text.data() + text.size()), ends_(next_, end_) {}
+  explicit Lines(Text<Unit> text) : next_(text.data()), end_(text.data() + text.size()) {}
   // The next non-empty trimmed line; false at the end of the text.
   bool Next(Text<Unit>& line) {
     while (next_ < end_) {
-      const Unit* lineEnd = ends_.From(next_);
+      const Unit* lineEnd = FindLineEnd(next_, end_);
       line = Trim(Text<Unit>(next_, static_cast<std::size_t>(lineEnd - next_)));
       next_ = lineEnd;
       while (next_ < end_ && IsLineEnd(*next_))
@@ -257,7 +281,6 @@ class Lines {
  private:
   const Unit* next_;
   const Unit* end_;
-  LineEnds<Unit> ends_;
 };
 
 // A section header's name ("[name]" up to the last ']', as a field); nullopt for a line that
@@ -283,6 +306,23 @@ KeyLine<Unit> SplitKeyLine(Text<Unit> line) {
   return {Field(line.substr(0, equals)), Field(line.substr(equals + 1))};
 }
 
+// False only where the line's name cannot be `key`: an ASCII key's units must begin the line
+// (a non-ASCII byte or unit never equals one of them). Saves splitting most lines.
+template <class Unit>
+bool MayBeNamed(Text<Unit> line, std::u16string_view key, bool asciiKey) {
+  if (!asciiKey) return true;
+  if (line.size() < key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (support::FoldAscii(static_cast<char16_t>(line[i])) != support::FoldAscii(key[i]))
+      return false;
+  }
+  return true;
+}
+
+inline bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
 // The value of `key` in the first section named `section` (both names already fields), found
 // by reading from the top; nullopt when the section or the key is missing or the key's line
 // has no '='.
@@ -292,14 +332,17 @@ std::optional<Text<Unit>> FindValue(Text<Unit> text, std::u16string_view section
   Lines<Unit> lines(text);
   Text<Unit> line;
   bool inSection = false;
+  const bool asciiKey = IsAscii(key);
   while (lines.Next(line)) {
-    if (const auto header = HeaderName(line)) {
-      // A later section of the same name is never searched.
-      if (inSection) return std::nullopt;
-      inSection = NameIs(*header, section);
-      continue;
+    if (line.front() == '[') {
+      if (const auto header = HeaderName(line)) {
+        // A later section of the same name is never searched.
+        if (inSection) return std::nullopt;
+        inSection = NameIs(*header, section);
+        continue;
+      }
     }
-    if (!inSection) continue;
+    if (!inSection || !MayBeNamed(line, key, asciiKey)) continue;
     const KeyLine<Unit> entry = SplitKeyLine(line);
     if (NameIs(entry.name, key)) return entry.value;
   }
