@@ -1,6 +1,7 @@
 // The manager's operations through the real manager on the stand-in host: LoadDownloadUrls for
 // lists of 1, 8, 64 and 512 URLs, and DoubleClickOn for an installed game and for one that is
-// downloaded, with the stand-in file store's write of the game's file timed alone beside them.
+// downloaded, with the stand-in file store's write of the game's file timed alone beside them
+// and a download click without that write.
 // Each iteration has a new manager, made and released outside the timing, so that every
 // request is a game's first.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include "bench_host.h"
 #include "host/file_store.h"
 #include "hostsim/gametree/game_tree.h"
+#include "hostsim/storage/file_store.h"
 
 namespace durvex::bench {
 namespace {
@@ -50,10 +52,14 @@ hostsim::SimGameTreeItem& Entry() {
   return entry;
 }
 
-void DoubleClickOn(benchmark::State& state, bool installed) {
+// With `storeWrites` false the stand-in file store opens no file, so that SaveGameConfig
+// leaves the game's file as the first click wrote it: the click without the file's write.
+void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
   BenchHost& bench = Host();
   const std::u16string exe = bench.Write("Games/Fir/fir.exe", "exe");
+  bench.Write("Temp/Fir.cfg", ClickedGame());
   hostsim::SimGameTreeItem& entry = Entry();
+  bench.host.state<hostsim::FileStoreState>().openFails = !storeWrites;
   for (auto _ : state) {
     state.PauseTiming();
     if (installed) {
@@ -70,6 +76,7 @@ void DoubleClickOn(benchmark::State& state, bool installed) {
     state.ResumeTiming();
   }
   bench.installedExe.reset();
+  bench.host.state<hostsim::FileStoreState>().openFails = false;
 }
 
 // What the double-click's SaveGameConfig spends in the stand-in host: the game's file opened,
@@ -99,8 +106,10 @@ void RegisterManagerBenchmarks() {
     benchmark::RegisterBenchmark(("LoadDownloadUrls/" + std::to_string(urls)).c_str(),
                                  LoadDownloadUrls, path);
   }
-  benchmark::RegisterBenchmark("DoubleClickOn/installed", DoubleClickOn, true);
-  benchmark::RegisterBenchmark("DoubleClickOn/download", DoubleClickOn, false);
+  benchmark::RegisterBenchmark("DoubleClickOn/installed", DoubleClickOn, true, true);
+  benchmark::RegisterBenchmark("DoubleClickOn/download", DoubleClickOn, false, true);
+  benchmark::RegisterBenchmark("DoubleClickOn/download/without-the-write", DoubleClickOn, false,
+                               false);
   benchmark::RegisterBenchmark("file-store-write", FileStoreWrite);
 }
 

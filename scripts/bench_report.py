@@ -37,9 +37,12 @@ def main():
     windows = medians(sys.argv[2]) if len(sys.argv) > 2 else {}
     print()
     print(f"{'benchmark':34} {'ours µs':>12} {'(CPU µs)':>12} {'Windows µs':>12} {'Windows/ours':>13}")
-    for name, (real, cpu, counters) in ours.items():
+    for name, (real, cpu, counters) in sorted(ours.items()):
         theirs = windows.get(name, (None,))[0]
-        ratio = f"{theirs / real:,.1f}×" if theirs else ""
+        # Only reads compare: a Windows snapshot is its file's name, and the file store and the
+        # clicks are mostly the stand-in host's.
+        compared = name.startswith(("read/", "reads-of-a-list/", "LoadDownloadUrls/"))
+        ratio = f"{theirs / real:,.1f}×" if theirs and compared else ""
         extra = "".join(f"  {k}={v:.2f}" for k, v in counters.items())
         print(f"{name:34} {show(real):>12} {show(cpu):>12} {show(theirs):>12} {ratio:>13}{extra}")
 
@@ -59,23 +62,22 @@ def main():
     if read is not None and theirs:
         checks.append((f"one read of the last key of 1 MB: {read:,.1f} µs, Windows {theirs:,.1f} µs",
                        read < theirs))
-    click, write = real("DoubleClickOn/download"), real("file-store-write")
-    if click is not None and write is not None:
-        checks.append((f"DoubleClickOn to the download, 3 URLs, less the file store's write "
-                       f"({click:,.1f} - {write:,.1f}): {click - write:,.1f} µs <= 150 µs",
-                       click - write <= 150))
+    click = real("DoubleClickOn/download/without-the-write")
+    if click is not None:
+        checks.append((f"DoubleClickOn to the download, 3 URLs, without the file store's write: "
+                       f"{click:,.1f} µs <= 150 µs", click <= 150))
     for label, ok in checks:
         print(f"  [{'ok' if ok else 'MISSED'}] {label}")
 
-    print("\nGrowth (µs per URL, per KB):")
-    for urls in (1, 8, 64, 512):
-        time = real(f"LoadDownloadUrls/{urls}")
-        if time is not None:
-            print(f"  LoadDownloadUrls/{urls}: {time / urls:,.3f} µs per URL")
-    for size, kb in (("1KB", 1), ("48KB", 48), ("1MB", 1024)):
-        time = real(f"read/{size}/last")
-        if time is not None:
-            print(f"  read/{size}/last: {time / kb:,.3f} µs per KB")
+    print("\nGrowth: the cost of each further URL and KB (linear growth: about the same):")
+    steps = [(n, real(f"LoadDownloadUrls/{n}")) for n in (1, 8, 64, 512)]
+    steps = [(n, t) for n, t in steps if t is not None]
+    for (n0, t0), (n1, t1) in zip(steps, steps[1:]):
+        print(f"  LoadDownloadUrls {n0} to {n1} URLs: {(t1 - t0) / (n1 - n0):,.3f} µs per URL")
+    sizes = [(kb, real(f"read/{name}/last")) for name, kb in (("1KB", 1), ("48KB", 48), ("1MB", 1024))]
+    sizes = [(kb, t) for kb, t in sizes if t is not None]
+    for (k0, t0), (k1, t1) in zip(sizes, sizes[1:]):
+        print(f"  read of the last key, {k0} to {k1} KB: {(t1 - t0) / (k1 - k0):,.3f} µs per KB")
     for size in ("1KB", "48KB", "1MB"):
         held = ours.get(f"snapshot-open/{size}", (0, 0, {}))[2].get("held_per_file_byte")
         if held is not None:
