@@ -138,10 +138,13 @@ void CheckEnsure(const std::u16string& path) {
   const bool exists = durvex::platform::backend::Native().pathExists(full);
   FUZZ_CHECK(result == (exists ? 1 : 0),
              "EnsureDirectory gave " + std::to_string(result) + " for " + Show(target) + what);
-  // The parents of a path that names no file (one with a ':' or a leading "\\") are
-  // resolved against the host directory on the walk up, so such a path can make a directory
-  // there that is not on its way; that walk is still to be decided, and is left out here.
-  if (!model::IsFullyQualified(target)) return Clear();
+  // A path that names no file (one with a ':' or a leading "\\") makes nothing at all, its
+  // parents included.
+  if (!model::IsFullyQualified(target)) {
+    FUZZ_CHECK(made.empty(),
+               "EnsureDirectory made " + Show(made.front()) + " for " + Show(target) + what);
+    return Clear();
+  }
   for (std::size_t i = 0; i < made.size(); ++i) {
     const std::u16string& dir = made[i];
     const bool onTheWay =

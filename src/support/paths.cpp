@@ -112,20 +112,18 @@ int ResolveWholePath(const char16_t* path, char16_t* out, int capacity) {
 int EnsureDirectory(const char16_t* path) {
   char16_t full[kPathCapacity] = {};
   if (MakeAbsolutePath(path, full, kPathCapacity) == 0) full[0] = 0;
+  // A path that names no file here (drive-relative, a stream, no host directory) makes nothing:
+  // neither it nor a parent may land under the current or the host directory.
+  if (!IsFullyQualifiedPath(full)) return 0;
   if (platform::PathExists(full)) return 1;
-  // The missing ancestors, nearest first. Each parent is resolved as the path itself was; the
-  // walk stops at one that exists, and at one that is not shorter than its child (an empty
-  // parent resolves to the host directory again), so it always ends.
+  // The missing ancestors, nearest first: the path's own prefixes, never resolved again.
   std::vector<std::u16string> missing;
   std::u16string child = full;
-  for (std::size_t cut = LastSeparator(child); cut != std::u16string::npos;
+  for (std::size_t cut = LastSeparator(child); cut != std::u16string::npos && cut > 0;
        cut = LastSeparator(child)) {
-    const std::u16string parentText = child.substr(0, cut);
-    char16_t parent[kPathCapacity] = {};
-    if (MakeAbsolutePath(parentText.c_str(), parent, kPathCapacity) == 0) parent[0] = 0;
-    if (TextLength(parent) >= child.size() || platform::PathExists(parent)) break;
-    missing.emplace_back(parent);
-    child = parent;
+    child.resize(cut);
+    if (platform::PathExists(child.c_str())) break;
+    missing.push_back(child);
   }
   // Made from the farthest down; a parent that cannot be made fails the path itself.
   for (auto parent = missing.rbegin(); parent != missing.rend(); ++parent) {

@@ -245,6 +245,20 @@ TEST_F(PathsTest, EnsureDirectoryEndsWhereAParentResolvesToALongerPath) {
   EXPECT_EQ(made, expected);
 }
 
+// A path that names no file makes nothing, not even a parent that would resolve under the host
+// directory or the current directory on the way up.
+TEST_F(PathsTest, EnsureDirectoryOfAPathThatNamesNoFileMakesNothing) {
+  const std::u16string longName(60, u'a');
+  const std::u16string paths[] = {u"Games\\" + longName + u":x", u"Games\\sub\\x:y", u"C:Games\\x",
+                                  u"\\\\srv"};
+  for (const std::u16string& path : paths) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    EXPECT_EQ(EnsureDirectory(path.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(hostDir() / "Games"));
+    EXPECT_FALSE(std::filesystem::exists("Games"));
+  }
+}
+
 TEST_F(PathsTest, EnsureDirectoryFailsWhenAParentCannotBeMade) {
   WriteFile("blocker", "a file where a directory would go");
   EXPECT_EQ(EnsureDirectory(u"blocker\\child\\grandchild"), 0);
