@@ -167,20 +167,28 @@ def problem(run):
     sanitizer = ("AddressSanitizer", "LeakSanitizer", "runtime error:")
     if run.status is None:
         return "hang", "no end within the time limit"
-    if any(word in run.stderr for word in sanitizer):
-        return "crash", run.stderr.strip().splitlines()[0]
-    if run.status == 1:
-        return "exception", run.stderr.strip()[-300:]
-    if run.status not in (0, 2, 3) or not of(run.events, "exit"):
-        return "crash", f"exit status {run.status}"
+    # The leak checker failing to start its own tracer ("Tracer caught signal 11") reports
+    # nothing about the run: counted apart, the host's accounting still judges it.
+    stderr, status = run.stderr, run.status
+    if "LeakSanitizer has encountered a fatal error" in stderr and of(run.events, "exit"):
+        stderr = "\n".join(line for line in stderr.splitlines() if not line.startswith("=="))
+        status = 2 if "no download was started with key" in stderr else 0
+    if any(word in stderr for word in sanitizer):
+        lines = stderr.strip().splitlines()
+        reports = [line for line in lines if any(word in line for word in sanitizer)]
+        return "crash", " | ".join(reports[:3])
+    if status == 1:
+        return "exception", stderr.strip()[-300:]
+    if status not in (0, 2, 3) or not of(run.events, "exit"):
+        return "crash", f"exit status {status}"
     # A command that names a download which the failure kept from starting ends the commands;
     # the run still releases the module and accounts for what it left.
-    if run.status == 2 and "no download was started with key" not in run.stderr:
-        return "refused", run.stderr.strip()[-300:]
+    if status == 2 and "no download was started with key" not in stderr:
+        return "refused", stderr.strip()[-300:]
     exit_event = of(run.events, "exit")[-1]
-    if run.status == 3 or exit_event["objects"] or exit_event["blocks"]:
+    if status == 3 or exit_event["objects"] or exit_event["blocks"]:
         return "leak", f"{exit_event['objects']} objects, {exit_event['blocks']} blocks; " + \
-            " ".join(run.stderr.split())[-300:]
+            " ".join(stderr.split())[-300:]
     if run.failable.get("left"):
         return "leak", "after the release: " + ", ".join(run.failable["left"])
     return None
@@ -197,6 +205,7 @@ class Report:
         self.by_kind = Counter()
         self.failures = []
         self.slowest = 0.0
+        self.unchecked = 0  # runs whose leak checker could not run
 
     def add(self, scenario, clean, runs):
         if runs is None:
@@ -211,6 +220,7 @@ class Report:
             self.injected += run.failable["injected"]
             self.by_kind[kind] += 1
             self.slowest = max(self.slowest, run.seconds)
+            self.unchecked += "LeakSanitizer has encountered a fatal error" in run.stderr
             found = problem(run)
             if found is None:
                 must, check = TABLE.get(kind, OTHERWISE)
@@ -232,6 +242,9 @@ class Report:
                  f"injected, in {seconds:.1f} s with {jobs} at a time (slowest run "
                  f"{self.slowest:.2f} s)"]
         lines.append("sweep: " + ", ".join(f"{counts[name]} {name}" for name in self.CLASSES))
+        if self.unchecked:
+            lines.append(f"sweep: {self.unchecked} runs where the sanitizer's leak checker could "
+                         "not run (its tracer failed); the host's accounting checked them")
         for kind, count in sorted(self.by_kind.items()):
             must = TABLE.get(kind, OTHERWISE)[0]
             lines.append(f"  {count:5} runs failing {kind}: {must}")

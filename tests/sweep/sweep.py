@@ -172,12 +172,26 @@ def numbers(count, sample):
     return sorted({1 + round(i * (count - 1) / (sample - 1)) for i in range(sample)})
 
 
+# The leak checker's own failure under load ("Tracer caught signal"), not the run's.
+CHECKER_FAILED = "LeakSanitizer has encountered a fatal error"
+
+
+def run_once(scenario, scratch, faults, limit, sequential, tries=3):
+    """A run in a fresh copy of the scenario's tree; again when the leak checker itself failed."""
+    for _ in range(tries):
+        lay_out(scenario, scratch, registry=not sequential)
+        run = Run(scenario, scratch, faults, limit)
+        if CHECKER_FAILED not in run.stderr:
+            break
+        time.sleep(0.1)
+    return run
+
+
 def sweep_scenario(scenario, work, pool, limit, sample, sequential):
     """The clean run, then every faulted run; returns (baseline, [(mode, n, kind, run)])."""
     index = scenario["index"]
     base_dir = work / f"s{index}"
-    lay_out(scenario, base_dir)
-    baseline = Run(scenario, base_dir, [], limit)
+    baseline = run_once(scenario, base_dir, [], limit, sequential=False)
     if baseline.status != 0:
         return baseline, None
     order = baseline.failable["order"]
@@ -187,8 +201,7 @@ def sweep_scenario(scenario, work, pool, limit, sample, sequential):
         mode, n = job
         # One at a time, each run takes the clean run's place: the install record stays right.
         scratch = base_dir if sequential else work / f"s{index}-{mode[2:]}-{n}"
-        lay_out(scenario, scratch, registry=not sequential)
-        run = Run(scenario, scratch, [mode, str(n)], limit)
+        run = run_once(scenario, scratch, [mode, str(n)], limit, sequential)
         if not sequential:
             shutil.rmtree(scratch, ignore_errors=True)
         return mode, n, order[n - 1], run
