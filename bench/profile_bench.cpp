@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <thread>
 
 #include "bench_host.h"
 #include "platform/platform.h"
@@ -85,13 +84,12 @@ void OpenSnapshot(benchmark::State& state, const GameFileOnDisk& file) {
     benchmark::ClobberMemory();
   }
 #if !defined(_WIN32)
-  // The memory that a snapshot holds, on a thread that has kept no room from earlier ones.
-  std::size_t held = 0;
-  std::thread([&] {
-    platform::ProfileSnapshot* snapshot = platform::posix::OpenProfileSnapshot(file.path.c_str());
-    held = snapshot->heldBytes();
-    platform::posix::CloseProfileSnapshot(snapshot);
-  }).join();
+  // The memory that a snapshot made afresh holds: the kept room goes to the first one.
+  platform::ProfileSnapshot* first = platform::posix::OpenProfileSnapshot(file.path.c_str());
+  platform::ProfileSnapshot* fresh = platform::posix::OpenProfileSnapshot(file.path.c_str());
+  const std::size_t held = fresh->heldBytes();
+  platform::posix::CloseProfileSnapshot(fresh);
+  platform::posix::CloseProfileSnapshot(first);
   state.counters["held_per_file_byte"] =
       static_cast<double>(held) / static_cast<double>(file.bytes);
 #endif

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <string>
-#include <thread>
 
 #include "common/host_test.h"
 #include "platform/posix/profile_reader.h"
@@ -68,15 +67,15 @@ TEST_F(ProfileSnapshotTest, ARewriteOfTheSameSizeAndTimesIsSeenByTheNextSnapshot
   EXPECT_EQ(file.ReadInt(u"Public", u"N", 0), 2u);
 }
 
-// A fresh thread starts without a room kept from earlier snapshots.
-std::size_t HeldOnAFreshThread(const std::u16string& path, bool& indexed) {
-  std::size_t held = 0;
-  std::thread([&] {
-    ProfileSnapshot* snapshot = posix::OpenProfileSnapshot(path.c_str());
-    held = snapshot->heldBytes();
-    indexed = snapshot->index.indexed();
-    posix::CloseProfileSnapshot(snapshot);
-  }).join();
+// What a snapshot made without a room kept from earlier ones holds: the kept room goes to a
+// first snapshot, the second one is made afresh.
+std::size_t HeldWhenFresh(const std::u16string& path, bool& indexed) {
+  ProfileSnapshot* first = posix::OpenProfileSnapshot(path.c_str());
+  ProfileSnapshot* fresh = posix::OpenProfileSnapshot(path.c_str());
+  const std::size_t held = fresh->heldBytes();
+  indexed = fresh->index.indexed();
+  posix::CloseProfileSnapshot(fresh);
+  posix::CloseProfileSnapshot(first);
   return held;
 }
 
@@ -106,18 +105,21 @@ TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
     SCOPED_TRACE(file.name);
     WriteFile(file.name, file.content);
     bool indexed = false;
-    EXPECT_LE(HeldOnAFreshThread(PathOf(file.name), indexed), 2 * file.content.size() + 64);
+    EXPECT_LE(HeldWhenFresh(PathOf(file.name), indexed), 2 * file.content.size() + 64);
     EXPECT_EQ(indexed, file.indexed);
   }
 
   // After a large file, the room kept for the next snapshot fits the next file.
   WriteFile("urls.cfg", urls);
-  std::thread([&] {
+  {
+    // The first takes the kept room, the second makes one: that of the large file is kept.
+    ProfileSnapshot* first = posix::OpenProfileSnapshot(PathOf("urls.cfg").c_str());
     posix::CloseProfileSnapshot(posix::OpenProfileSnapshot(PathOf("large.cfg").c_str()));
+    posix::CloseProfileSnapshot(first);
     ProfileSnapshot* snapshot = posix::OpenProfileSnapshot(PathOf("urls.cfg").c_str());
     EXPECT_LE(snapshot->heldBytes(), 2 * urls.size() + 64 * 1024);
     posix::CloseProfileSnapshot(snapshot);
-  }).join();
+  }
 }
 
 // Lines far shorter than the index guesses: its table grows many times over while it is made.

@@ -3,6 +3,7 @@
 // returns, straight into the caller's buffer.
 #include "platform/posix/profile_reader.h"
 
+#include <atomic>
 #include <bit>
 #include <optional>
 
@@ -21,15 +22,34 @@ std::optional<Text<Unit>> Lookup(Text<Unit> text, const char16_t* section, const
   return profile::FindValue(text, profile::LookedUp(section), profile::LookedUp(key));
 }
 
-// The buffer of this thread's single reads.
-FileBytes& ReadBuffer() {
-  thread_local FileBytes buffer;
-  return buffer;
-}
+// The buffer that the single reads share, taken by one read at a time: the module runs on the
+// host's one thread, and a read that finds it taken (another thread's) uses one of its own.
+// No thread_local: a module that the host unloads leaves no thread storage behind.
+class SharedBuffer {
+ public:
+  SharedBuffer() : taken_(!Free().exchange(false)) {}
+  ~SharedBuffer() {
+    if (!taken_) Free().store(true);
+  }
+  SharedBuffer(const SharedBuffer&) = delete;
+  SharedBuffer& operator=(const SharedBuffer&) = delete;
+  FileBytes& get() { return taken_ ? own_ : Shared(); }
 
-// The text of the file at `path` in the read buffer; an empty text when there is none.
-ProfileText ReadText(const char16_t* path) {
-  FileBytes& buffer = ReadBuffer();
+ private:
+  static std::atomic<bool>& Free() {
+    static std::atomic<bool> free{true};
+    return free;
+  }
+  static FileBytes& Shared() {
+    static FileBytes bytes;
+    return bytes;
+  }
+  bool taken_;  // another read holds the shared buffer
+  FileBytes own_;
+};
+
+// The text of the file at `path` in `buffer`; an empty text when there is none.
+ProfileText ReadText(const char16_t* path, FileBytes& buffer) {
   if (path == nullptr || !ReadFileInto(NativePath(path), buffer)) buffer.Clear();
   return ResolveText(buffer);
 }
@@ -84,7 +104,8 @@ std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
                                 const char16_t* path) {
   if (out == nullptr || capacity == 0) return 0;
   try {
-    return ProfileString(ReadText(path), section, key, defaultValue, out, capacity);
+    SharedBuffer buffer;
+    return ProfileString(ReadText(path, buffer.get()), section, key, defaultValue, out, capacity);
   } catch (...) {
     // Out of memory for a huge file: answer as for a missing one.
     return ProfileString(ProfileText{}, section, key, defaultValue, out, capacity);
@@ -94,7 +115,8 @@ std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
 std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                              const char16_t* path) {
   try {
-    return ProfileInt(ReadText(path), section, key, defaultValue);
+    SharedBuffer buffer;
+    return ProfileInt(ReadText(path, buffer.get()), section, key, defaultValue);
   } catch (...) {
     return static_cast<std::uint32_t>(defaultValue);
   }

@@ -51,7 +51,7 @@ std::uint32_t ProfileInt(std::string_view content, const char16_t* section, cons
                          int defaultValue);
 
 // The seam's single reads: the same over the file at `path` ('\' read as '/'), read afresh on
-// every call into a buffer that the reads of this thread share. A missing or unreadable file
+// every call into a buffer that the single reads share. A missing or unreadable file
 // reads as an empty one.
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
                                 const char16_t* defaultValue, char16_t* out, std::uint32_t capacity,

@@ -2,6 +2,7 @@
 #include "platform/posix/profile_snapshot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -197,9 +198,25 @@ std::uint32_t ProfileIndex::Int(const char16_t* section, const char16_t* key,
 
 namespace {
 
-// The room of the last snapshot given back on this thread, for the next one.
-std::unique_ptr<ProfileSnapshot>& SpareSnapshot() {
-  thread_local std::unique_ptr<ProfileSnapshot> spare;
+// The last snapshot given back, for the next one to reuse its room; taken by one at a time.
+// No thread_local: a module that the host unloads leaves no thread storage behind, and the
+// snapshot kept goes with the module.
+class Spare {
+ public:
+  ~Spare() { delete kept_.exchange(nullptr); }
+  ProfileSnapshot* Take() { return kept_.exchange(nullptr); }
+  // False when one is kept already.
+  bool Keep(ProfileSnapshot* snapshot) {
+    ProfileSnapshot* none = nullptr;
+    return kept_.compare_exchange_strong(none, snapshot);
+  }
+
+ private:
+  std::atomic<ProfileSnapshot*> kept_{nullptr};
+};
+
+Spare& SpareSnapshot() {
+  static Spare spare;
   return spare;
 }
 
@@ -207,7 +224,7 @@ std::unique_ptr<ProfileSnapshot>& SpareSnapshot() {
 
 ProfileSnapshot* OpenProfileSnapshot(const char16_t* path) {
   try {
-    std::unique_ptr<ProfileSnapshot> snapshot = std::move(SpareSnapshot());
+    std::unique_ptr<ProfileSnapshot> snapshot(SpareSnapshot().Take());
     if (snapshot == nullptr) snapshot = std::make_unique<ProfileSnapshot>();
     if (path == nullptr || !ReadFileInto(NativePath(path), snapshot->file)) snapshot->file.Clear();
     snapshot->index.Build(ResolveText(snapshot->file));
@@ -232,8 +249,8 @@ std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* s
 }
 
 void CloseProfileSnapshot(ProfileSnapshot* snapshot) {
-  std::unique_ptr<ProfileSnapshot> closed(snapshot);
-  if (closed != nullptr && SpareSnapshot() == nullptr) SpareSnapshot() = std::move(closed);
+  if (snapshot == nullptr) return;
+  if (!SpareSnapshot().Keep(snapshot)) delete snapshot;
 }
 
 }  // namespace durvex::platform::posix

@@ -98,7 +98,7 @@ struct ProfileSnapshot {
 namespace durvex::platform::posix {
 
 // The seam's snapshot operations. A snapshot that is given back keeps its room for the next
-// one of this thread, unless that room is far larger than the next file needs.
+// one, unless that room is far larger than the next file needs.
 ProfileSnapshot* OpenProfileSnapshot(const char16_t* path);
 std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
                                  const char16_t* key, const char16_t* defaultValue, char16_t* out,
