@@ -18,16 +18,19 @@ else
 fi
 if scripts/install-windows-deps.sh; then
   # The i686 DLL is what a host ships; on a small machine the x86_64 suite is left to a bigger
-  # one (DURVEX_ALL_WINDOWS=1 runs it anyway), to keep the whole run well under half an hour.
+  # one (DURVEX_ALL_WINDOWS=1 runs it anyway), to keep the whole run under twenty minutes.
   presets="$presets mingw-i686"
   if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_WINDOWS:-0}" = 1 ]; then
     presets="$presets mingw-x64"
   else
     echo "test: $(nproc) cores: the x86_64 Windows suite is not run" >&2
   fi
-  # The release DLLs as a host ships them, each checked and driven by the C host: small
-  # builds without the suites, so both run on every machine.
-  presets="$presets mingw-i686-release mingw-x64-release"
+  # The release DLLs as a host ships them, each checked and driven by the C host: small builds
+  # without the suites. The i686 one is what a host ships, so it runs on every machine.
+  presets="$presets mingw-i686-release"
+  if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_WINDOWS:-0}" = 1 ]; then
+    presets="$presets mingw-x64-release"
+  fi
 else
   echo "test: no Windows toolchain and Wine here; the Windows suites are not run" >&2
 fi

@@ -212,7 +212,7 @@ def sweep_scenario(scenario, work, pool, limit, sample, sequential):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)) or 1,
                         help="lobby runs at a time (default: one per core)")
     parser.add_argument("--sample", type=int, default=0,
                         help="fail SAMPLE calls of each scenario, spread evenly, instead of "
