@@ -11,7 +11,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 presets="dev asan"
-if scripts/install-fuzz-deps.sh; then
+# The fuzz smoke is a build of its own; on a machine of fewer than four cores it is left out to
+# keep the whole run under twenty minutes (DURVEX_ALL_FUZZ=1 runs it anyway). The dev and asan
+# suites replay every fuzz corpus either way.
+if [ "$(nproc)" -lt 4 ] && [ "${DURVEX_ALL_FUZZ:-0}" != 1 ]; then
+  echo "test: $(nproc) cores: the fuzz smoke is not run; the suites replay the fuzz corpora" >&2
+elif scripts/install-fuzz-deps.sh; then
   presets="$presets fuzz"
 else
   echo "test: no clang with libFuzzer here; the fuzz targets only replay their corpora" >&2
