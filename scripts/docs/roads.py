@@ -5,20 +5,28 @@
 
 HOST is an installed host directory (`cmake --install build/dev --prefix HOST`), DOCS the file
 whose text between `<!-- roads:begin -->` and `<!-- roads:end -->` holds the diagrams. Each road
-runs `lobby --sequence` in a scratch copy of HOST with games of its own; the scratch directory
-is written as /srv, the enciphered launch block and the tick count as fixed texts, so that the
-diagrams change only when the conversation does. With --check nothing is written: the exit
-status is 1 when DOCS is out of date.
+runs `lobby --sequence` in a scratch copy of HOST with games of its own. The scratch directory
+has a name as long as /srv/durvex and is written as /srv/durvex, so that every size and every cut
+in the diagrams is the one that the shown paths give; the enciphered launch block is written as
+(block). With --check nothing is written: the exit status is 1 when DOCS is out of date, and the
+tick count, and the sizes that its number of digits makes, are left out of the comparison (they
+depend on how long the machine has been up).
 """
 
+import difflib
+import os
 import re
+import secrets
 import shutil
 import subprocess
+import string
 import sys
-import tempfile
+from contextlib import contextmanager
 from pathlib import Path
 
 BEGIN, END = "<!-- roads:begin -->", "<!-- roads:end -->"
+# What the scratch directory is written as; the directory's own name has the same length.
+SHOWN_ROOT = "/srv/durvex"
 
 
 def config(*lines):
@@ -71,7 +79,7 @@ ROADS = [
      "download's bookkeeping.",
      [["doubleclick", "8:9"]], ["--choice", "1", "doubleclick", "8:9"]),
     ("The download-directory dialog",
-     "`lobby --dialog browse:/srv/chosen,start doubleclick 9:9`: Oak says IsMosk=1, so the module "
+     "`lobby --dialog browse:/srv/durvex/chosen,start doubleclick 9:9`: Oak says IsMosk=1, so the module "
      "runs its dialog, the user picks a directory and presses start, and the download goes there.",
      [], ["--dialog", "browse:{root}/chosen,start", "doubleclick", "9:9"]),
     ("The web page",
@@ -82,14 +90,39 @@ ROADS = [
 
 
 def normalise(text, root):
-    text = text.replace(str(root), "/srv")
-    text = re.sub(r"[0-9a-f]{32,}", "(block)", text)
-    return re.sub(r"tickCount\(\) -> \d+", "tickCount() -> 1000", text)
+    text = text.replace(str(root), SHOWN_ROOT)
+    return re.sub(r"[0-9a-f]{32,}", "(block)", text)
+
+
+@contextmanager
+def scratch_root():
+    """A new directory, private to this run, whose resolved path is as long as SHOWN_ROOT:
+    made under TMPDIR when that is short enough, else under /tmp."""
+    for base in (os.environ.get("TMPDIR", "/tmp"), "/tmp"):
+        base = Path(base).resolve()
+        length = len(SHOWN_ROOT) - len(str(base)) - 1
+        if length >= 4:
+            break
+    else:
+        raise SystemExit(f"roads.py: {base} is too long a path for a scratch directory")
+    alphabet = string.ascii_lowercase + string.digits
+    for _ in range(100):
+        root = base / "".join(secrets.choice(alphabet) for _ in range(length))
+        try:
+            root.mkdir(mode=0o700)
+            break
+        except FileExistsError:
+            continue
+    else:
+        raise SystemExit(f"roads.py: no free scratch directory in {base}")
+    try:
+        yield root
+    finally:
+        shutil.rmtree(root)
 
 
 def diagram(installed, before, arguments):
-    with tempfile.TemporaryDirectory(prefix="durvex-roads-") as scratch:
-        root = Path(scratch).resolve()
+    with scratch_root() as root:
         shutil.copytree(installed, root / "lobby")
         host = set_up(root)
         lobby = str(host / "lobby")
@@ -100,6 +133,17 @@ def diagram(installed, before, arguments):
         subprocess.run([lobby, "--sequence", str(sequence), *words], check=True,
                        capture_output=True, timeout=120)
         return normalise(sequence.read_text(encoding="utf-8"), root)
+
+
+def comparable(text):
+    """The text without the tick count and the sizes that follow from its number of digits: the
+    plain text's length and the cipher's sizes, from the tick count to the encryption."""
+    lines, masking = [], False
+    for line in text.splitlines():
+        masking = masking or "tickCount()" in line
+        lines.append(re.sub(r"\d+", "#", line) if masking else line)
+        masking = masking and "CipherService.Encrypt(" not in line
+    return lines
 
 
 def section(installed):
@@ -129,9 +173,12 @@ def main(argv):
     _, tail = rest.split(END)
     updated = head + section(installed) + tail
     if len(argv) == 4:
-        if updated != text:
+        wanted, found = comparable(updated), comparable(text)
+        if wanted != found:
             print(f"{docs}: the road diagrams are out of date; run scripts/docs/roads.py "
                   f"HOST {docs}", file=sys.stderr)
+            diff = difflib.unified_diff(found, wanted, "docs", "lobby runs", lineterm="")
+            print("\n".join(list(diff)[:80]), file=sys.stderr)
             return 1
         return 0
     docs.write_text(updated, encoding="utf-8")
