@@ -1,5 +1,6 @@
 #include "support/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace durvex::support {
@@ -23,28 +24,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
-
-// Decodes one UTF-8 sequence at `i`; on an invalid one, a surrogate included, consumes a
-// single byte.
-char32_t DecodeOne(std::string_view bytes, std::size_t& i) {
-  const Utf8Character one = DecodeUtf8At(bytes, i);
-  if (one.length == 0 || (one.c >= 0xD800 && one.c <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += one.length;
-  return one.c;
 }
 
 // UTF-16 to UTF-8, a lone surrogate either kept or replaced.
@@ -100,13 +79,36 @@ Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t i) {
   return {c, extra + 1};
 }
 
+Utf16Character DecodeUtf8AsUtf16At(std::string_view bytes, std::size_t i) {
+  const Utf8Character one = DecodeUtf8At(bytes, i);
+  if (one.length == 0 || (one.c >= 0xD800 && one.c <= 0xDFFF)) {
+    return {{static_cast<char16_t>(kReplacement), 0}, 1, 1};
+  }
+  if (one.c < 0x10000) return {{static_cast<char16_t>(one.c), 0}, 1, one.length};
+  const char32_t c = one.c - 0x10000;
+  return {{static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))},
+          2,
+          one.length};
+}
+
+// One pass over raw pointers, ASCII copied at once: files of many megabytes are decoded here.
 std::u16string FromUtf8(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+  std::u16string text(bytes.size(), u'\0');  // never more units than bytes
+  char16_t* out = text.data();
   std::size_t i = 0;
-  while (i < bytes.size())
-    AppendUtf16(out, DecodeOne(bytes, i));
-  return out;
+  while (i < bytes.size()) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte < 0x80) {
+      *out++ = byte;
+      ++i;
+      continue;
+    }
+    const Utf16Character one = DecodeUtf8AsUtf16At(bytes, i);
+    out = std::copy_n(one.units, one.count, out);
+    i += one.length;
+  }
+  text.resize(static_cast<std::size_t>(out - text.data()));
+  return text;
 }
 
 }  // namespace durvex::support

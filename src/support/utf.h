@@ -24,4 +24,13 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8At(std::string_view bytes, std::size_t i);
 
+// One character of UTF-8 at `i` as UTF-16: one unit or a surrogate pair, and the bytes it took.
+// A byte that starts no well-formed sequence, or starts a surrogate's, is U+FFFD on its own.
+struct Utf16Character {
+  char16_t units[2];
+  int count;
+  std::size_t length;
+};
+Utf16Character DecodeUtf8AsUtf16At(std::string_view bytes, std::size_t i);
+
 }  // namespace durvex::support

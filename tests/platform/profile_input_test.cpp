@@ -53,6 +53,17 @@ const BadRow kBadRows[] = {
     {"key lines without =", "[Public]\nK\nN\nK=v\nN=1", u"d", 7},
     {"a megabyte of [", "[Public]\n" + std::string(1 << 20, '[') + "\nK=v", u"v", 7},
     {"a megabyte of line ends", std::string(1 << 20, '\r') + "[Public]\nK=v", u"v", 7},
+    // Each byte that starts no well-formed sequence is U+FFFD on its own: a surrogate's three
+    // bytes, an overlong form, a code point past U+10FFFF, a stray continuation byte, a cut.
+    {"utf-8 that is not well formed",
+     "[Public]\nK=a\xED\xA0\x80"
+     "b\xC0\xAF"
+     "c\xF4\x90\x80\x80"
+     "d\x80"
+     "e\xE4\xB8\nN=1",
+     u"a\uFFFD\uFFFD\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFD\uFFFD", 1},
+    {"utf-8 of two, three and four bytes",
+     "\xEF\xBB\xBF[Public]\nK=\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xAE", u"\u00E9\u4E2D\U0001F3AE", 7},
     {"utf-16 mark alone", "\xFF\xFE", u"d", 7},
     {"utf-16 garbage", "\xFE\xFF" + Garbage(64 * 1024, 3), u"d", 7},
 };

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/posix/utf8_units.h"
+#include "support/utf.h"
 
 namespace durvex::platform::posix {
 namespace {
@@ -45,26 +45,6 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     text[i] = bigEndian ? static_cast<char16_t>(first << 8 | second)
                         : static_cast<char16_t>(second << 8 | first);
   }
-  return text;
-}
-
-// UTF-8 to UTF-16 in one pass over raw pointers: files of many megabytes may be decoded.
-std::u16string DecodeUtf8(std::string_view bytes) {
-  std::u16string text(bytes.size(), u'\0');  // never more units than bytes
-  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const std::uint8_t* const end = in + bytes.size();
-  char16_t* out = text.data();
-  while (in < end) {
-    if (*in < 0x80) {
-      *out++ = *in++;
-      continue;
-    }
-    char16_t units[2];
-    int count = 0;
-    in += DecodeUtf8Sequence(in, end, units, count);
-    out = std::copy_n(units, count, out);
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 
@@ -164,7 +144,7 @@ std::u16string DecodeText(std::string_view bytes) {
   std::size_t mark = 0;
   const TextEncoding encoding = DetectEncoding(bytes, mark);
   bytes.remove_prefix(mark);
-  if (encoding == TextEncoding::kUtf8) return DecodeUtf8(bytes);
+  if (encoding == TextEncoding::kUtf8) return support::FromUtf8(bytes);
   return DecodeUtf16(bytes, encoding == TextEncoding::kUtf16BE);
 }
 
