@@ -77,10 +77,22 @@ def rewrite_file(file, old, new):
     file.write_bytes(data)
 
 
+def remove_tree(path, seconds=10):
+    """Removes `path` whole, again while something still writes in it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        shutil.rmtree(path, ignore_errors=True)
+        if not os.path.lexists(path):
+            return
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"sweep: {path} cannot be removed")
+        time.sleep(0.05)
+
+
 def lay_out(scenario, scratch, registry=True):
     """A fresh copy of the scenario's tree at `scratch`, the installed files linked in, and on
     Windows, with `registry`, the install record that the scenario found."""
-    shutil.rmtree(scratch, ignore_errors=True)
+    remove_tree(scratch)
     shutil.copytree(Path(scenario["folder"]) / "scratch", scratch, symlinks=True)
     for folder, _, files in os.walk(scratch):
         for name in files:
@@ -116,6 +128,24 @@ def files_in(scratch):
     return found
 
 
+def game_log_lines(scratch):
+    """The lines that the started games wrote: each launch of the sample game appends two."""
+    lines = 0
+    for log in scratch.rglob("launches.log"):
+        with open(log, "rb") as f:
+            lines += f.read().count(b"\n")
+    return lines
+
+
+def wait_for_games(scratch, before, launches, seconds=10):
+    """A started game runs on after the lobby ends; waits until each launch of the sample game
+    has written its lines, so that the tree is still when the run's files are counted and
+    removed."""
+    deadline = time.monotonic() + seconds
+    while game_log_lines(scratch) < before + 2 * launches and time.monotonic() < deadline:
+        time.sleep(0.05)
+
+
 class Run:
     """One lobby run of a scenario: its faults, what it printed, and what was left on disk."""
 
@@ -128,6 +158,7 @@ class Run:
             before = {name for name in before
                       if not name.startswith(("host/Temp/", "host/Download/"))
                       and name != "host/config/Dynamic/mosk.ini"}
+        logged = game_log_lines(scratch)
         command = [*lobby_e2e.RUNNER, str(scratch / "host" / LOBBY), "--failable", *faults,
                    *arguments]
         started = time.monotonic()
@@ -151,6 +182,9 @@ class Run:
                     self.events.append(json.loads(rewrite(line, scratch, "SCRATCH")))
                 except json.JSONDecodeError:
                     pass
+        games = [e for e in self.events if e["event"] == "launch"
+                 and re.split(r"[\\/]", e["file"])[-1] == lobby_e2e.GAME]
+        wait_for_games(scratch, logged, len(games))
         self.game_urls = set()
         for config in (scratch / "host" / "games").glob("*.ini"):
             text = rewrite(config.read_text("utf-8", "replace"), scratch, "SCRATCH")
