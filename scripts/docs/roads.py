@@ -101,7 +101,7 @@ def scratch_root():
     for base in (os.environ.get("TMPDIR", "/tmp"), "/tmp"):
         base = Path(base).resolve()
         length = len(SHOWN_ROOT) - len(str(base)) - 1
-        if length >= 4:
+        if length >= 4 and base.is_dir():
             break
     else:
         raise SystemExit(f"roads.py: {base} is too long a path for a scratch directory")
