@@ -10,18 +10,50 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-presets="dev asan"
+run() {
+  for preset in "$@"; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+  done
+}
+
 # The fuzz smoke is a build of its own; on a machine of fewer than four cores it is left out to
 # keep the whole run under twenty minutes (DURVEX_ALL_FUZZ=1 runs it anyway). The dev and asan
 # suites replay every fuzz corpus either way.
+want_fuzz=1
 if [ "$(nproc)" -lt 4 ] && [ "${DURVEX_ALL_FUZZ:-0}" != 1 ]; then
   echo "test: $(nproc) cores: the fuzz smoke is not run; the suites replay the fuzz corpora" >&2
-elif scripts/install-fuzz-deps.sh; then
-  presets="$presets fuzz"
-else
+  want_fuzz=0
+fi
+
+# The fuzz and Windows toolchains install while the native suites build and run: on a new
+# machine the installs take minutes, mostly waiting on the network and the disk. One install
+# after the other, as the package manager takes one at a time.
+installs=$(mktemp -d)
+# A run that stops early still lets an install finish: a package manager stopped halfway leaves
+# the machine's packages broken.
+trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "$installs"' EXIT
+(
+  if [ "$want_fuzz" = 1 ]; then
+    scripts/install-fuzz-deps.sh && echo ok >"$installs/fuzz"
+  fi
+  scripts/install-windows-deps.sh && echo ok >"$installs/windows"
+) >"$installs/log" 2>&1 </dev/null &
+installing=$!
+
+run dev asan
+
+wait "$installing" || true
+cat "$installs/log" >&2
+
+presets=""
+if [ -f "$installs/fuzz" ]; then
+  presets="fuzz"
+elif [ "$want_fuzz" = 1 ]; then
   echo "test: no clang with libFuzzer here; the fuzz targets only replay their corpora" >&2
 fi
-if scripts/install-windows-deps.sh; then
+if [ -f "$installs/windows" ]; then
   # The i686 DLL is what a host ships; on a small machine the x86_64 suite is left to a bigger
   # one (DURVEX_ALL_WINDOWS=1 runs it anyway), to keep the whole run under twenty minutes.
   presets="$presets mingw-i686"
@@ -40,8 +72,5 @@ else
   echo "test: no Windows toolchain and Wine here; the Windows suites are not run" >&2
 fi
 
-for preset in $presets; do
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
+# shellcheck disable=SC2086
+run $presets
