@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/file_store_return.h"
 #include "host/host_modules.h"
 #include "platform/platform.h"
 #include "support/paths.h"
@@ -144,12 +145,7 @@ void CExternalGameLauncher::ReleaseServices() {
       if (cipher_ != nullptr) objects->Destroy(cipher_, 0);
     }
   }
-  if (fileStore_ != nullptr) {
-    host::ObjectFactory* storage =
-        logicFactory != nullptr ? logicFactory->GetStorageFactory() : nullptr;
-    if (storage == nullptr) storage = fileStoreMaker_;
-    storage->Destroy(fileStore_, 0);
-  }
+  host::GiveBackFileStore(fileStore_, logicFactory, fileStoreMaker_);
   textEncoder_ = nullptr;
   cipher_ = nullptr;
   fileStore_ = nullptr;

@@ -1,5 +1,6 @@
 #include "locator/locator.h"
 
+#include "host/file_store_return.h"
 #include "locator/game_config.h"
 #include "support/paths.h"
 #include "support/text.h"
@@ -19,11 +20,7 @@ CExternalGameLocator::~CExternalGameLocator() {
 }
 
 void CExternalGameLocator::GiveBackFileStore(host::LogicFactory* factory) {
-  if (fileStore != nullptr) {
-    host::ObjectFactory* storage = factory != nullptr ? factory->GetStorageFactory() : nullptr;
-    if (storage == nullptr) storage = fileStoreMaker;
-    storage->Destroy(fileStore, 0);
-  }
+  host::GiveBackFileStore(fileStore, factory, fileStoreMaker);
   fileStore = nullptr;
   fileStoreSource = nullptr;
   fileStoreMaker = nullptr;
