@@ -92,11 +92,12 @@ void CheckResolving(const std::u16string& path, int capacity) {
   std::u16string raw;
   const auto target = model::Absolute(executable, path);
   const bool relative = model::IsRelative(path);
-  const auto [made, text] = Into(
+  const auto [written, text] = Into(
       capacity, [&](char16_t* out) { return MakeAbsolutePath(path.c_str(), out, capacity); }, raw);
   bool expected = target.has_value() && capacity >= (relative ? 2 : 1) &&
                   (relative || target->size() < static_cast<std::size_t>(capacity));
-  FUZZ_CHECK(made == (expected ? 1 : 0), "MakeAbsolutePath gave " + std::to_string(made) + what);
+  FUZZ_CHECK(written == (expected ? 1 : 0),
+             "MakeAbsolutePath gave " + std::to_string(written) + what);
   if (expected) {
     const std::u16string kept = target->substr(0, static_cast<std::size_t>(capacity) - 1);
     FUZZ_CHECK(text == kept,

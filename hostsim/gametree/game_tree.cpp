@@ -5,9 +5,13 @@
 
 namespace hostsim {
 
-SimGameTreeItem::SimGameTreeItem(Host& host, std::uint32_t id, std::uint16_t type,
-                                 std::u16string name, std::string config)
-    : id(id), type(type), name(std::move(name)), config(std::move(config)), host_(host) {}
+SimGameTreeItem::SimGameTreeItem(Host& host, std::uint32_t item_id, std::uint16_t item_type,
+                                 std::u16string item_name, std::string item_config)
+    : id(item_id),
+      type(item_type),
+      name(std::move(item_name)),
+      config(std::move(item_config)),
+      host_(host) {}
 
 std::uint32_t SimGameTreeItem::GetId() {
   Recorder& recorder = host_.recorder();

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {kCreateStore + "FileStore@1", kCreateEncoder + "TextEncoder@1",
                            kCreateCipher + "null", "ObjectFactory.Destroy(TextEncoder@1, 0)",
                            "StorageFactory.Destroy(FileStore@1, 0)"}}),
-    [](const ::testing::TestParamInfo<HookFailure>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HookFailure>& test) { return test.param.name; });
 
 TEST_F(LauncherTest, SecondLogicFactoryGivesTheFirstServicesBackBeforeFetchingAnew) {
   Connect();

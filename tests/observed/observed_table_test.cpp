@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"font_fail", kFail, false, u"createFont({12, 400, \"Song\"}) 1",
                    u"createFont 1 0"},
         AnswerCase{"tick_fail_runs", kFail, true, u"tickCount() 0", u"tickCount 0 5"}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AnswerCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace durvex::platform::observed

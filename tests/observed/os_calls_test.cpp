@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountdownCase{"past_the_end", 4, 0, "exists block deleted 5", 0},
                       CountdownCase{"from_second", 0, 2, "exists null kept 5", 2},
                       CountdownCase{"from_first", 0, 1, "absent null kept 5", 3}),
-    [](const ::testing::TestParamInfo<CountdownCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CountdownCase>& test) { return test.param.name; });
 
 TEST(OsCallsTest, TheTranscriptShowsOsOperationsAmongHostCalls) {
   Host host;

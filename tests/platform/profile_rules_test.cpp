@@ -301,7 +301,7 @@ const ProfileReads* const kAllReads[] = {&kSingleReads, &kSnapshotReads,
 };
 
 INSTANTIATE_TEST_SUITE_P(Reads, ProfileRulesTest, ::testing::ValuesIn(kAllReads),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& test) { return std::string(test.param->name); });
 
 TEST_P(ProfileRulesTest, StringsFollowTheProfileRules) {
   for (std::size_t i = 0; i < std::size(kStringRows); ++i) {
