@@ -46,7 +46,7 @@ bool MakeInsideTree(const char16_t* path) {
     refused.emplace_back(path);
     return false;
   }
-  const bool ok = durvex::platform::backend::Native().createDirectory(path);
+  const bool ok = durvex::platform::backend::Native().makeDirectory(path);
   if (ok) made.emplace_back(path);
   return ok;
 }
@@ -54,7 +54,7 @@ bool MakeInsideTree(const char16_t* path) {
 const bool kSeamSet = [] {
   auto& table = durvex::testing::SeamTable();
   table.hostExecutablePath = [] { return executable; };
-  table.createDirectory = MakeInsideTree;
+  table.makeDirectory = MakeInsideTree;
   return true;
 }();
 

@@ -24,7 +24,7 @@ class OsCalls {
   // A dry run: shell opens, deletions, attribute changes and directory creation are recorded
   // and reported as done without touching the system.
   bool pretendChanges = false;
-  // Changes that a dry run still carries out, by operation name ("createDirectory": the lobby's
+  // Changes that a dry run still carries out, by operation name ("makeDirectory": the lobby's
   // explain lets the module make the Temp directory of the configuration file it reads back).
   std::set<std::string, std::less<>> carryOut;
 

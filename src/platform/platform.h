@@ -57,6 +57,9 @@ inline constexpr int kShowRestore = 9;
 // The attribute value that clears a read-only mark.
 inline constexpr std::uint32_t kNormalAttributes = 128;
 
+// One name per operation: the table field, the seam function and each backend's function.
+// MakeDirectory, SetAttributes, RemoveFile and MakeFont are spelled so because windows.h makes
+// macros of CreateDirectory, SetFileAttributes, DeleteFile and CreateFont.
 struct Operations {
   // Full file name of the host process's executable, at most 259 units; empty when unknown or
   // longer (a cut name would name an ancestor's file).
@@ -96,10 +99,10 @@ struct Operations {
   // The name is a regular file itself: not a directory, a device, a FIFO or a link.
   std::function<bool(const char16_t* path)> isRegularFile;
   // Makes one directory; false when it could not be made.
-  std::function<bool(const char16_t* path)> createDirectory;
+  std::function<bool(const char16_t* path)> makeDirectory;
   // Sets the file's attributes (kNormalAttributes removes a read-only mark).
-  std::function<bool(const char16_t* path, std::uint32_t attributes)> setFileAttributes;
-  std::function<bool(const char16_t* path)> deleteFile;
+  std::function<bool(const char16_t* path, std::uint32_t attributes)> setAttributes;
+  std::function<bool(const char16_t* path)> removeFile;
   // Reads a registry value's data into `data`; `byteSize` holds the room on entry and the
   // bytes read on success. False when the key or value is absent or the data does not fit.
   std::function<bool(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
@@ -120,7 +123,7 @@ struct Operations {
   std::function<WindowHandle(const char16_t* caption)> findWindowByCaption;
   std::function<void(WindowHandle window, int command)> showWindow;
   std::function<void(WindowHandle window)> bringWindowToTop;
-  std::function<GdiHandle(const FontAttributes& attributes)> createFont;
+  std::function<GdiHandle(const FontAttributes& attributes)> makeFont;
   std::function<void(GdiHandle object)> deleteGdiObject;
 };
 
@@ -179,13 +182,13 @@ inline bool IsRegularFile(const char16_t* path) {
   return Ops().isRegularFile(path);
 }
 inline bool MakeDirectory(const char16_t* path) {
-  return Ops().createDirectory(path);
+  return Ops().makeDirectory(path);
 }
 inline bool SetAttributes(const char16_t* path, std::uint32_t attributes) {
-  return Ops().setFileAttributes(path, attributes);
+  return Ops().setAttributes(path, attributes);
 }
 inline bool RemoveFile(const char16_t* path) {
-  return Ops().deleteFile(path);
+  return Ops().removeFile(path);
 }
 inline bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                               void* data, std::uint32_t* byteSize) {
@@ -214,7 +217,7 @@ inline void BringWindowToTop(WindowHandle window) {
   Ops().bringWindowToTop(window);
 }
 inline GdiHandle MakeFont(const FontAttributes& attributes) {
-  return Ops().createFont(attributes);
+  return Ops().makeFont(attributes);
 }
 inline void DeleteGdiObject(GdiHandle object) {
   Ops().deleteGdiObject(object);

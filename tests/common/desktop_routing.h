@@ -44,7 +44,7 @@ class DesktopRouting {
               }),
         top_(&platform::Operations::bringWindowToTop,
              [](platform::WindowHandle window) { Desktop().BringWindowToTop(window); }),
-        font_(&platform::Operations::createFont,
+        font_(&platform::Operations::makeFont,
               [](const platform::FontAttributes& attributes) {
                 return Desktop().CreateFont(attributes);
               }),
@@ -64,7 +64,7 @@ class DesktopRouting {
   ScopedOverride<decltype(platform::Operations::findWindowByCaption)> find_;
   ScopedOverride<decltype(platform::Operations::showWindow)> show_;
   ScopedOverride<decltype(platform::Operations::bringWindowToTop)> top_;
-  ScopedOverride<decltype(platform::Operations::createFont)> font_;
+  ScopedOverride<decltype(platform::Operations::makeFont)> font_;
   ScopedOverride<decltype(platform::Operations::deleteGdiObject)> delete_;
 };
 

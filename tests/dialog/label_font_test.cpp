@@ -92,7 +92,7 @@ TEST_F(LabelFontTest, WithoutALabelNoFontIsMade) {
 }
 
 TEST_F(LabelFontTest, AFailedFontLeavesTheLabelWithTheZeroHandleAndIsNeverDeleted) {
-  ScopedOverride noFont(&platform::Operations::createFont,
+  ScopedOverride noFont(&platform::Operations::makeFont,
                         [](const platform::FontAttributes&) { return platform::GdiHandle{0}; });
   RunToCancel();
   EXPECT_THAT(host.recorder().Lines("StaticText@1.text.SetFont"),

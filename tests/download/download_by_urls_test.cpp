@@ -185,8 +185,8 @@ TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
   };
   std::vector<std::u16string> deletions;
   ScopedOverride<std::function<bool(const char16_t*)>> deleting(
-      &platform::Operations::deleteFile, [&, real = SeamTable().deleteFile](const char16_t* path) {
-        host.recorder().Record(host.recorder().Call("Platform.DeleteFile", path));
+      &platform::Operations::removeFile, [&, real = SeamTable().removeFile](const char16_t* path) {
+        host.recorder().Record(host.recorder().Call("Platform.RemoveFile", path));
         return real(path);
       });
   int game = 0;
@@ -241,7 +241,7 @@ TEST_F(DownloadByUrlsTest, AsksForTheDirectoryWhenTheGameSaysIsMosk) {
     const std::vector<std::string>& lines = host.recorder().Lines();
     std::vector<std::string> order;
     for (const std::string& line : lines) {
-      if (line.starts_with("Platform.DeleteFile(")) order.push_back("delete");
+      if (line.starts_with("Platform.RemoveFile(")) order.push_back("delete");
       if (line.find(".DoModal(") != std::string::npos) order.push_back("dialog");
     }
     if (row.deleted) {
@@ -340,13 +340,13 @@ TEST_F(DownloadByUrlsTest, DownloadingAgainMakesBothFilesNormalThenDeletesThemIn
     calls.push_back(std::string(operation) + " " + which + " (" + state(file) + ")");
   };
   ScopedOverride<std::function<bool(const char16_t*, std::uint32_t)>> attributes(
-      &platform::Operations::setFileAttributes,
-      [&, real = SeamTable().setFileAttributes](const char16_t* path, std::uint32_t value) {
+      &platform::Operations::setAttributes,
+      [&, real = SeamTable().setAttributes](const char16_t* path, std::uint32_t value) {
         describe(value == 128 ? "normal" : "other attributes", path);
         return real(path, value);
       });
   ScopedOverride<std::function<bool(const char16_t*)>> deleting(
-      &platform::Operations::deleteFile, [&, real = SeamTable().deleteFile](const char16_t* path) {
+      &platform::Operations::removeFile, [&, real = SeamTable().removeFile](const char16_t* path) {
         describe("delete", path);
         return real(path);
       });

@@ -221,7 +221,7 @@ TEST_F(SaveGameConfigTest, AFailedWriteIsAFailureAndTheFileIsClosed) {
 
 TEST_F(SaveGameConfigTest, TempThatCannotBeMadeFails) {
   ScopedOverride<std::function<bool(const char16_t*)>> refuse(
-      &platform::Operations::createDirectory, [](const char16_t*) { return false; });
+      &platform::Operations::makeDirectory, [](const char16_t*) { return false; });
   char16_t path[260] = {kPoison};
   EXPECT_EQ(locator->SaveGameConfig(u"Pine", "x", 1, path, 260), 0);
   EXPECT_EQ(path[0], kPoison);

@@ -45,7 +45,7 @@ struct FakeSystem {
       return Ran("read", 4u);
     };
     table.pathExists = [this](const char16_t*) { return Ran("exists", true); };
-    table.deleteFile = [this](const char16_t*) { return Ran("delete", true); };
+    table.removeFile = [this](const char16_t*) { return Ran("delete", true); };
     table.readRegistryValue = [this](RegistryRoot, const char16_t*, const char16_t*, void* data,
                                      std::uint32_t* size) {
       std::memcpy(data, u"C:\\Pine.exe", 12 * sizeof(char16_t));
@@ -57,7 +57,7 @@ struct FakeSystem {
       std::memcpy(name, u"Games", 6 * sizeof(char16_t));
       return Ran("picker", reinterpret_cast<FolderItem>(this));
     };
-    table.createFont = [this](const FontAttributes&) { return Ran("font", GdiHandle{77}); };
+    table.makeFont = [this](const FontAttributes&) { return Ran("font", GdiHandle{77}); };
     table.tickCount = [this] { return Ran("tick", 5u); };
   }
   template <class T>
@@ -117,7 +117,7 @@ std::u16string Call(const Operations& table, const std::string& name) {
     return u"stored " + std::u16string(1, char16_t(u'0' + n)) + u" " + buffer;
   }
   if (name.starts_with("exists")) return table.pathExists(u"C:\\a \"b\"") ? u"true" : u"false";
-  if (name.starts_with("delete")) return table.deleteFile(u"/d") ? u"true" : u"false";
+  if (name.starts_with("delete")) return table.removeFile(u"/d") ? u"true" : u"false";
   if (name.starts_with("open")) {
     table.shellOpen(u"/g", u"p");
     return u"";
@@ -134,7 +134,7 @@ std::u16string Call(const Operations& table, const std::string& name) {
                : u"absent";
   }
   if (name.starts_with("font")) {
-    return table.createFont(FontAttributes{12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Song"}) == 77
+    return table.makeFont(FontAttributes{12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Song"}) == 77
                ? u"font"
                : u"none";
   }
@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"pathExists 0 true"},
         AnswerCase{"exists_fail", kFail, false, u"pathExists(\"C:\\\\a \\\"b\\\"\") 1",
                    u"pathExists 1 false"},
-        AnswerCase{"delete_pretend", kPretend, false, u"deleteFile(\"/d\") 3",
-                   u"deleteFile 2 true"},
+        AnswerCase{"delete_pretend", kPretend, false, u"removeFile(\"/d\") 3",
+                   u"removeFile 2 true"},
         AnswerCase{"open_fail", kFail, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 1 "},
         AnswerCase{"open_pretend", kPretend, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 2 "},
         AnswerCase{"picker_run", kRun, true, u"browseForFolder(3, \"T\", out) 1",
@@ -212,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"readRegistryValue(HKEY_CURRENT_USER, \"Software\\\\Pine\", \"Exe\", ptr, "
                    u"&32) 1",
                    u"readRegistryValue 0 true \"C:\\\\Pine.exe\""},
-        AnswerCase{"font_fail", kFail, false, u"createFont({12, 400, \"Song\"}) 1",
-                   u"createFont 1 0"},
+        AnswerCase{"font_fail", kFail, false, u"makeFont({12, 400, \"Song\"}) 1", u"makeFont 1 0"},
         AnswerCase{"tick_fail_runs", kFail, true, u"tickCount() 0", u"tickCount 0 5"}),
     [](const ::testing::TestParamInfo<AnswerCase>& test) { return test.param.name; });
 

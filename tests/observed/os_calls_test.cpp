@@ -19,7 +19,7 @@ struct System {
   Operations table;
   System() {
     table.pathExists = [this](const char16_t*) { return ++ran, true; };
-    table.deleteFile = [this](const char16_t*) { return ++ran, true; };
+    table.removeFile = [this](const char16_t*) { return ++ran, true; };
     table.tickCount = [this] { return ++ran, 5u; };
   }
 };
@@ -31,7 +31,7 @@ std::string Scenario(Host& host, const Operations& os) {
   void* block = host.allocator().Allocate(nullptr, 8);
   seen += block != nullptr ? "block " : "null ";
   if (block != nullptr) host.allocator().Free(block);
-  seen += os.deleteFile(u"/b") ? "deleted " : "kept ";
+  seen += os.removeFile(u"/b") ? "deleted " : "kept ";
   seen += std::to_string(os.tickCount());
   return seen;
 }
@@ -60,7 +60,7 @@ TEST_P(CountdownTest, NumbersHostCallsAndOsOperationsInOneSequence) {
   if (row.failFrom > 0) host.faults().FailFrom(row.failFrom);
   EXPECT_EQ(Scenario(host, os), row.answers);
   EXPECT_EQ(host.faults().FailableCalls(),
-            (std::vector<std::string>{"OS.pathExists", "Allocator.Allocate", "OS.deleteFile"}));
+            (std::vector<std::string>{"OS.pathExists", "Allocator.Allocate", "OS.removeFile"}));
   EXPECT_EQ(host.faults().Injected(), row.injected);
   EXPECT_TRUE(host.Problems(true).empty());
 }
@@ -87,7 +87,7 @@ TEST(OsCallsTest, TheTranscriptShowsOsOperationsAmongHostCalls) {
       host.recorder().Lines(),
       (std::vector<std::string>{"OS pathExists(\"/a\") -> true",
                                 "Allocator.Allocate(null, 8) -> block@1", "Allocator.Free(block@1)",
-                                "OS deleteFile(\"/b\") -> false (failed)", "OS tickCount() -> 5"}));
+                                "OS removeFile(\"/b\") -> false (failed)", "OS tickCount() -> 5"}));
 }
 
 TEST(OsCallsTest, ADryRunPretendsEveryChangeAndRunsEveryRead) {
@@ -98,8 +98,8 @@ TEST(OsCallsTest, ADryRunPretendsEveryChangeAndRunsEveryRead) {
       durvex::platform::observed::ObservedTable(system.table, *host.osCalls().observer());
   EXPECT_EQ(Scenario(host, os), "exists block deleted 5");
   EXPECT_EQ(system.ran, 2);  // the test and the tick count; not the deletion
-  EXPECT_EQ(host.recorder().Lines("OS deleteFile"),
-            std::vector<std::string>{"OS deleteFile(\"/b\") -> true (pretended)"});
+  EXPECT_EQ(host.recorder().Lines("OS removeFile"),
+            std::vector<std::string>{"OS removeFile(\"/b\") -> true (pretended)"});
 }
 
 }  // namespace

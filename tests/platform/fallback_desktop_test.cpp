@@ -10,8 +10,8 @@ namespace {
 
 TEST(FallbackDesktop, CountsFontsAndImagesApart) {
   const FallbackGdiCount before = FallbackGdi();
-  const GdiHandle first = FallbackCreateFont();
-  const GdiHandle second = FallbackCreateFont();
+  const GdiHandle first = FallbackMakeFont();
+  const GdiHandle second = FallbackMakeFont();
   EXPECT_NE(first, 0u);
   EXPECT_NE(second, 0u);
   EXPECT_NE(first, second);

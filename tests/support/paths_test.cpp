@@ -232,7 +232,7 @@ TEST_F(PathsTest, EnsureDirectoryEndsWhereAParentResolvesToALongerPath) {
   testing::ScopedOverride<std::function<bool(const char16_t*)>> nothingExists(
       &platform::Operations::pathExists, [](const char16_t*) { return false; });
   testing::ScopedOverride<std::function<bool(const char16_t*)>> recordMade(
-      &platform::Operations::createDirectory, [&made](const char16_t* path) {
+      &platform::Operations::makeDirectory, [&made](const char16_t* path) {
         made.emplace_back(path);
         return true;
       });

@@ -248,21 +248,21 @@ TEST_F(FilesTest, ExistenceDirectoriesAttributesAndDeletion) {
   EXPECT_TRUE(Native().pathExists(U(dir_.wstring()).c_str()));
   EXPECT_FALSE(Native().pathExists(sub.c_str()));
 
-  EXPECT_TRUE(Native().createDirectory(sub.c_str()));
+  EXPECT_TRUE(Native().makeDirectory(sub.c_str()));
   EXPECT_TRUE(Native().pathExists(sub.c_str()));
-  EXPECT_FALSE(Native().createDirectory(sub.c_str())) << "it exists already";
-  EXPECT_FALSE(Native().createDirectory(deep.c_str())) << "one level at a time";
+  EXPECT_FALSE(Native().makeDirectory(sub.c_str())) << "it exists already";
+  EXPECT_FALSE(Native().makeDirectory(deep.c_str())) << "one level at a time";
 
   // A read-only file cannot be deleted until its attributes are normal again.
   ASSERT_TRUE(SetFileAttributesW(W(file.c_str()), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(Native().deleteFile(file.c_str()));
-  EXPECT_TRUE(Native().setFileAttributes(file.c_str(), kNormalAttributes));
+  EXPECT_FALSE(Native().removeFile(file.c_str()));
+  EXPECT_TRUE(Native().setAttributes(file.c_str(), kNormalAttributes));
   EXPECT_EQ(GetFileAttributesW(W(file.c_str())) & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_TRUE(Native().deleteFile(file.c_str()));
+  EXPECT_TRUE(Native().removeFile(file.c_str()));
   EXPECT_FALSE(Native().pathExists(file.c_str()));
 
-  EXPECT_FALSE(Native().deleteFile(file.c_str())) << "nothing left to delete";
-  EXPECT_FALSE(Native().setFileAttributes(file.c_str(), kNormalAttributes));
+  EXPECT_FALSE(Native().removeFile(file.c_str())) << "nothing left to delete";
+  EXPECT_FALSE(Native().setAttributes(file.c_str(), kNormalAttributes));
 }
 
 // The backend hands every argument of the profile functions through: section, key, default,
@@ -409,7 +409,7 @@ TEST(DesktopTest, FontsAreMadeWithTheirAttributesAndDeleted) {
   const FontAttributes label{16, 0, 0, 0, 400, 0, 0, 0, 1, 2, 0, 2, 0x22, u"宋体"};
   const FontAttributes noFace{-12, 5, 0, 0, 700, 1, 1, 0, 1, 2, 0, 2, 0x22, u""};
   for (const FontAttributes& attributes : {label, noFace}) {
-    const GdiHandle font = Native().createFont(attributes);
+    const GdiHandle font = Native().makeFont(attributes);
     ASSERT_NE(font, 0u);
     LOGFONTW made{};
     ASSERT_EQ(GetObjectW(reinterpret_cast<HGDIOBJ>(font), sizeof made, &made),

@@ -204,7 +204,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   SetUpHost(host, options, tree);
   if (explain) {
     host.osCalls().pretendChanges = true;
-    host.osCalls().carryOut.insert("createDirectory");
+    host.osCalls().carryOut.insert("makeDirectory");
   }
   Transcript transcript(host, options.transcript || explain || !options.sequence.empty());
   Downloads downloads(host, hostDirectory, options.offline, IsExplain(options));

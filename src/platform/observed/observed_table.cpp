@@ -144,9 +144,9 @@ std::size_t Build(Operations& table, const Operations& inner,
   b.Add(&O::closeProfileSnapshot, u"closeProfileSnapshot", kRuns);
   b.Add(&O::pathExists, u"pathExists", kFailable);
   b.Add(&O::isRegularFile, u"isRegularFile", kFailable);
-  b.Add(&O::createDirectory, u"createDirectory", kChanges);
-  b.Add(&O::setFileAttributes, u"setFileAttributes", kChanges);
-  b.Add(&O::deleteFile, u"deleteFile", kChanges);
+  b.Add(&O::makeDirectory, u"makeDirectory", kChanges);
+  b.Add(&O::setAttributes, u"setAttributes", kChanges);
+  b.Add(&O::removeFile, u"removeFile", kChanges);
   b.Add(&O::readRegistryValue, u"readRegistryValue", kFailable, ValueFailure{}, RegistryText);
   b.Add(&O::shellOpen, u"shellOpen", kChanges);
   b.Add(&O::browseForFolder, u"browseForFolder", kFailable);
@@ -155,7 +155,7 @@ std::size_t Build(Operations& table, const Operations& inner,
   b.Add(&O::findWindowByCaption, u"findWindowByCaption", kRuns);
   b.Add(&O::showWindow, u"showWindow", kRuns);
   b.Add(&O::bringWindowToTop, u"bringWindowToTop", kRuns);
-  b.Add(&O::createFont, u"createFont", kFailable);
+  b.Add(&O::makeFont, u"makeFont", kFailable);
   b.Add(&O::deleteGdiObject, u"deleteGdiObject", kRuns);
   return b.count();
 }

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/profile_reader.h"
+#include "platform/posix/profile_snapshot.h"
+#include "platform/posix/registry_store.h"
 
 namespace durvex::platform::posix {
 
@@ -16,9 +19,9 @@ void DebugOutput(const char16_t* text);
 
 bool PathExists(const char16_t* path);
 bool IsRegularFile(const char16_t* path);
-bool CreateDirectory(const char16_t* path);
-bool SetFileAttributes(const char16_t* path, std::uint32_t attributes);
-bool DeleteFile(const char16_t* path);
+bool MakeDirectory(const char16_t* path);
+bool SetAttributes(const char16_t* path, std::uint32_t attributes);
+bool RemoveFile(const char16_t* path);
 
 void ShellOpen(const char16_t* file, const char16_t* parameters);
 
@@ -28,12 +31,12 @@ void FreeFolderItem(FolderItem item);
 WindowHandle FindWindowByCaption(const char16_t* caption);
 void ShowWindow(WindowHandle window, int command);
 void BringWindowToTop(WindowHandle window);
-GdiHandle CreateFont(const FontAttributes& attributes);
+GdiHandle MakeFont(const FontAttributes& attributes);
 void DeleteGdiObject(GdiHandle object);
 
-// Without a desktop hook, CreateFont and DeleteGdiObject answer as these: the backend numbers
+// Without a desktop hook, MakeFont and DeleteGdiObject answer as these: the backend numbers
 // fonts itself, and any other non-zero object deleted is one of the host's images.
-GdiHandle FallbackCreateFont();
+GdiHandle FallbackMakeFont();
 void FallbackDeleteObject(GdiHandle object);
 // What they did so far in this process, fonts and images apart.
 struct FallbackGdiCount {
@@ -44,3 +47,8 @@ struct FallbackGdiCount {
 FallbackGdiCount FallbackGdi();
 
 }  // namespace durvex::platform::posix
+
+namespace durvex::platform {
+// The backend that the native table is built from.
+namespace native = posix;
+}  // namespace durvex::platform

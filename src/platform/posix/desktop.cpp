@@ -75,11 +75,11 @@ void BringWindowToTop(WindowHandle window) {
   }
 }
 
-GdiHandle CreateFont(const FontAttributes& attributes) {
+GdiHandle MakeFont(const FontAttributes& attributes) {
   if (auto hook = DesktopHook<DurvexDesktopCreateFont>("DurvexDesktop_CreateFont")) {
     return hook(&attributes);
   }
-  return FallbackCreateFont();
+  return FallbackMakeFont();
 }
 
 void DeleteGdiObject(GdiHandle object) {
@@ -90,7 +90,7 @@ void DeleteGdiObject(GdiHandle object) {
   FallbackDeleteObject(object);
 }
 
-GdiHandle FallbackCreateFont() {
+GdiHandle FallbackMakeFont() {
   FallbackObjects& objects = Fallback();
   const GdiHandle font = objects.lastFont += 8;
   objects.fonts.insert(font);

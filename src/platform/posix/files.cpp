@@ -5,6 +5,12 @@
 #include "platform/posix/backend.h"
 #include "platform/posix/native_path.h"
 
+namespace durvex::platform {
+
+const bool kSlashRootedPaths = true;
+
+}  // namespace durvex::platform
+
 namespace durvex::platform::posix {
 
 bool PathExists(const char16_t* path) {
@@ -18,13 +24,13 @@ bool IsRegularFile(const char16_t* path) {
   return lstat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool CreateDirectory(const char16_t* path) {
+bool MakeDirectory(const char16_t* path) {
   return mkdir(NativePath(path).c_str(), 0777) == 0;
 }
 
 // The only attribute the module sets is "normal", which clears a read-only mark: the owner
 // may write the file again.
-bool SetFileAttributes(const char16_t* path, std::uint32_t attributes) {
+bool SetAttributes(const char16_t* path, std::uint32_t attributes) {
   const std::string native = NativePath(path);
   struct stat info {};
   if (stat(native.c_str(), &info) != 0) return false;
@@ -32,7 +38,7 @@ bool SetFileAttributes(const char16_t* path, std::uint32_t attributes) {
   return chmod(native.c_str(), info.st_mode | S_IWUSR) == 0;
 }
 
-bool DeleteFile(const char16_t* path) {
+bool RemoveFile(const char16_t* path) {
   return unlink(NativePath(path).c_str()) == 0;
 }
 

@@ -46,3 +46,8 @@ GdiHandle MakeFont(const FontAttributes& attributes);
 void DeleteGdiObject(GdiHandle object);
 
 }  // namespace durvex::platform::win32
+
+namespace durvex::platform {
+// The backend that the native table is built from.
+namespace native = win32;
+}  // namespace durvex::platform

@@ -5,6 +5,14 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
+namespace durvex::platform {
+
+// Windows paths: absolute only with ':' or a leading "\\"; '/' is an ordinary character to the
+// module.
+const bool kSlashRootedPaths = false;
+
+}  // namespace durvex::platform
+
 namespace durvex::platform::win32 {
 
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
