@@ -190,12 +190,14 @@ class ProgramsTest : public testing::HostTest {
   }
 
   // launches.log of the installed game once it holds `lines` lines, or what it holds after ten
-  // seconds.
+  // seconds. Only ended lines count: a line the game is still writing is not read.
   std::vector<std::string> AwaitLog(std::size_t lines) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::vector<std::string> got;
     while (std::chrono::steady_clock::now() < deadline) {
-      got = Lines(ReadFile("Games/Pine/launches.log"));
+      std::string text = ReadFile("Games/Pine/launches.log");
+      text.erase(text.rfind('\n') + 1);  // none ended: npos + 1 erases all
+      got = Lines(text);
       if (got.size() >= lines) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -36,8 +36,16 @@ class ShellOpenTest : public testing::HostTest {
     return support::FromUtf8(path.string());
   }
 
-  // What the script wrote to `name` (it renames the file into place when done), or "" after
-  // ten seconds.
+  // Shell commands that write what `commands` print to `name` in the host directory, whole: the
+  // text goes to a file beside it that is renamed into place, so that Await never reads a file
+  // the script is still writing.
+  std::string WriteWhole(const std::string& commands, const std::string& name) {
+    const std::string partial = Out(name + ".partial");
+    return "{ " + commands + "; } > \"" + partial + "\" && mv \"" + partial + "\" \"" + Out(name) +
+           "\"\n";
+  }
+
+  // What the script wrote to `name` through WriteWhole, or "" after ten seconds.
   std::string Await(const std::string& name) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
@@ -67,9 +75,8 @@ TEST_F(ShellOpenTest, ParametersArriveAsOneLiteralArgumentOrNone) {
       /* 3 */ {u"\u00fc\u4e2d", "1\n[\u00fc\u4e2d]\n"},
   };
   const std::u16string script = Script(
-      "args.sh", "{ echo $#; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd; } > \"" +
-                     Out("args.tmp") + "\"; mv \"" + Out("args.tmp") + "\" \"" + Out("args.out") +
-                     "\"\n");
+      "args.sh",
+      WriteWhole("echo $#; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd", "args.out"));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     std::filesystem::remove(hostDir() / "args.out");
     Open(script, rows[i].parameters);
@@ -88,11 +95,8 @@ TEST_F(ShellOpenTest, ReturnsWithoutWaitingAndLeavesNoChildBehind) {
       Script("wait.sh", "i=0; while [ ! -e \"" + marker +
                             "\" ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
                             "if [ -e \"" +
-                            marker +
-                            "\" ]; then r=released; else r=timeout; fi\n"
-                            "echo \"$r $PPID\" > \"" +
-                            Out("wait.tmp") + "\"; mv \"" + Out("wait.tmp") + "\" \"" +
-                            Out("wait.out") + "\"\n");
+                            marker + "\" ]; then r=released; else r=timeout; fi\n" +
+                            WriteWhole("echo \"$r $PPID\"", "wait.out"));
   Open(script, u"");
   EXPECT_TRUE(NoChildLeft());
   WriteFile("go", "");
@@ -104,7 +108,7 @@ TEST_F(ShellOpenTest, ReturnsWithoutWaitingAndLeavesNoChildBehind) {
 
 TEST_F(ShellOpenTest, BackslashesSeparateDirectories) {
   std::filesystem::create_directories(hostDir() / "Games");
-  Script("Games/run.sh", "echo ran > \"" + Out("run.out") + "\"\n");
+  Script("Games/run.sh", WriteWhole("echo ran", "run.out"));
   Open(HostDir() + u"\\Games\\run.sh", u"");
   EXPECT_EQ(Await("run.out"), "ran\n");
 }
@@ -122,10 +126,8 @@ TEST_F(ShellOpenTest, TheGameInheritsNoOtherDescriptorOfTheHost) {
   const int fd = open(Out("held").c_str(), O_CREAT | O_WRONLY, 0600);  // not close-on-exec
   ASSERT_GE(fd, 3);
   const std::u16string script = Script("fds.sh", "if [ -e /proc/self/fd/" + std::to_string(fd) +
-                                                     " ]; then r=open; else r=closed; fi\n"
-                                                     "echo $r > \"" +
-                                                     Out("fds.tmp") + "\"; mv \"" + Out("fds.tmp") +
-                                                     "\" \"" + Out("fds.out") + "\"\n");
+                                                     " ]; then r=open; else r=closed; fi\n" +
+                                                     WriteWhole("echo $r", "fds.out"));
   Open(script, u"");
   EXPECT_EQ(Await("fds.out"), "closed\n");
   close(fd);

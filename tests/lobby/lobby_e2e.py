@@ -176,9 +176,10 @@ class LaunchTest(LobbyTest):
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline and not log.exists():
             time.sleep(0.05)
-        while time.monotonic() < deadline and len(log.read_text().splitlines()) < 2:
+        # Only ended lines count: a line the game is still writing is not read.
+        while time.monotonic() < deadline and log.read_text().count("\n") < 2:
             time.sleep(0.05)
-        first, second = log.read_text().splitlines()[:2]
+        first, second = log.read_text().split("\n")[:2]
         self.assertRegex(first, r"^/START ZORUIN:4242 PWDHASH:0aff10 TIME:-?\d+$")
         self.assertEqual(second, "newgames.cfg: present, 29 bytes")
         # Nothing secret reaches the log.
