@@ -1,6 +1,8 @@
 // The dialog as a whole: what it makes, shows and gives back, its result, and its failures.
 #include <gmock/gmock.h>
 
+#include <climits>
+
 #include "dialog/dialog_fixture.h"
 #include "dialog/directory_dialog.h"
 #include "support/utf.h"
@@ -209,6 +211,18 @@ TEST_F(DialogRunTest, ResultFollowsTheEndCodeAndTheResult) {
       {"browse, closed with 1", {pick, browse, UserAction::Close(1)}, u"E:\\Chosen", 1},
       {"browse, closed with 0", {pick, browse, UserAction::Close(0)}, std::nullopt, 0},
       {"no action: closed with 0", {}, std::nullopt, 0},
+      // Every end code but 0 keeps the chosen path, whatever its sign or size.
+      {"browse, closed with 2", {pick, browse, UserAction::Close(2)}, u"E:\\Chosen", 2},
+      {"browse, closed with -1", {pick, browse, UserAction::Close(-1)}, u"E:\\Chosen", -1},
+      {"browse, closed with the largest code",
+       {pick, browse, UserAction::Close(INT_MAX)},
+       u"E:\\Chosen",
+       INT_MAX},
+      {"browse, closed with the smallest code",
+       {pick, browse, UserAction::Close(INT_MIN)},
+       u"E:\\Chosen",
+       INT_MIN},
+      {"closed with 2 and no result", {UserAction::Close(2)}, std::nullopt, 2},
   };
   for (const Row& row : rows) {
     host.state<hostsim::UiState>().runs.clear();
