@@ -2,7 +2,6 @@
 #include "locator/game_config.h"
 #include "manager/manager.h"
 #include "support/paths.h"
-#include "support/smart_format.h"
 
 namespace durvex::manager {
 namespace {
@@ -10,7 +9,6 @@ namespace {
 inline constexpr int kTopKeyCapacity = 1024;
 inline constexpr int kFirstUrlCapacity = 2048;
 inline constexpr int kNumberedUrlCapacity = 2047;
-inline constexpr int kKeyNameCapacity = 512;
 inline constexpr int kLastUrlNumber = 511;
 
 }  // namespace
@@ -35,11 +33,10 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
   if (url[0] != 0) urls.emplace(url);
 
   // The numbered keys run without gaps: the first empty one ends the list.
-  char16_t keyName[kKeyNameCapacity];
+  char16_t keyName[locator::kDownUrlKeyCapacity];
   for (int n = 1; n <= kLastUrlNumber; ++n) {
-    if (!support::SmartStringFormat(logClient, keyName, kKeyNameCapacity, 0, u"DownURL%d", n)) {
-      continue;
-    }
+    // Every name fits: the formatter's failure that would skip a number cannot happen.
+    locator::DownUrlKeyName(n, keyName);
     url[0] = 0;
     config.ReadString(keyName, url, kNumberedUrlCapacity);
     if (url[0] == 0) break;

@@ -1,5 +1,8 @@
 #include "locator/game_config.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/platform.h"
 #include "support/format.h"
 #include "support/paths.h"
@@ -9,6 +12,25 @@ namespace durvex::locator {
 void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity) {
   support::Format(path, static_cast<std::size_t>(capacity), u"%s\\Temp\\%s.cfg",
                   support::GetHostDirectory(), name);
+}
+
+int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]) {
+  constexpr int kPrefix = std::size(kDownUrlKey) - 1;
+  std::copy_n(kDownUrlKey, kPrefix, name);
+  int length = kPrefix;
+  if (n < 0) name[length++] = u'-';
+  // The magnitude as unsigned: the smallest int has no positive counterpart.
+  std::uint32_t rest = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  char16_t digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  while (count > 0)
+    name[length++] = digits[--count];
+  name[length] = 0;
+  return length;
 }
 
 std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key, int defaultValue) {

@@ -23,6 +23,14 @@ inline constexpr char16_t kDownUrlKey[] = u"DownURL";            // the first do
 inline constexpr char16_t kDownUrlFormat[] = u"DownURL%d";       // the further ones, from 1
 inline constexpr char16_t kIsMoskKey[] = u"IsMosk";              // non-zero: user picks the folder
 
+// Room for the name of a numbered download key: "DownURL", a sign and ten digits, terminated.
+inline constexpr int kDownUrlKeyCapacity = 19;
+
+// Writes the name of the numbered download key n ("DownURL%d" with n: "DownURL1", "DownURL-3")
+// into `name`, terminated, and returns its length. The URL list builds up to 511 of them for a
+// game, so the digits are written directly rather than through the formatter.
+int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]);
+
 // Writes the path of the game `name`'s configuration file, "<host directory>\Temp\<name>.cfg",
 // into `path`, cut to `capacity` - 1 units. `capacity` is at least 1.
 void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity);

@@ -1,9 +1,13 @@
 // What the locator answers from a game configuration file: IfDown and TopKey.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "locator/game_config.h"
 #include "locator/locator_fixture.h"
+#include "support/format.h"
 
 namespace durvex::testing {
 namespace {
@@ -89,6 +93,21 @@ TEST_F(GameConfigTest, GetTopKeyRefusesMissingArguments) {
   EXPECT_EQ(locator->GetTopKey(path.c_str(), topKey, 0), 0);
   EXPECT_EQ(locator->GetTopKey(path.c_str(), topKey, -5), 0);
   EXPECT_EQ(topKey[0], kPoison);
+}
+
+// The numbered download keys' names are what the format "DownURL%d" makes of each number.
+TEST(DownUrlKeyNameTest, NamesAsTheFormatMakesThem) {
+  const int numbers[] = {1, 9, 10, 99, 100, 511, 0, -1, -42, 2147483647, -2147483647 - 1};
+  for (const int n : numbers) {
+    SCOPED_TRACE(n);
+    char16_t expected[locator::kDownUrlKeyCapacity] = {};
+    support::Format(expected, std::size(expected), locator::kDownUrlFormat, n);
+    char16_t name[locator::kDownUrlKeyCapacity];
+    std::fill(std::begin(name), std::end(name), kPoison);
+    const int length = locator::DownUrlKeyName(n, name);
+    EXPECT_EQ(std::u16string(name), std::u16string(expected));
+    EXPECT_EQ(length, static_cast<int>(std::u16string(expected).size()));
+  }
 }
 
 }  // namespace
