@@ -22,6 +22,12 @@ class FuzzInput {
     rest_.remove_prefix(1);
     return byte;
   }
+  // The next `count` bytes; fewer at the end.
+  std::string_view Bytes(std::size_t count) {
+    const std::string_view bytes = rest_.substr(0, count);
+    rest_.remove_prefix(bytes.size());
+    return bytes;
+  }
   // Two bytes, big-endian.
   std::uint16_t Number16() {
     const std::uint16_t high = Byte();

@@ -24,11 +24,13 @@ using launchblock::Fields;
 // The most plain bytes whose block (IV, then whole padded cipher blocks) fits 130 bytes.
 constexpr std::size_t kMostPlainBytes = 111;
 
+// The next bytes of the input, zeros past its end. Copied as one piece: GCC 12 at -O3 took a
+// byte-by-byte loop here for a write past the array.
 template <class Array>
 Array Take(FuzzInput& input) {
   Array bytes{};
-  for (auto& byte : bytes)
-    byte = input.Byte();
+  const std::string_view taken = input.Bytes(bytes.size());
+  std::copy(taken.begin(), taken.end(), bytes.begin());
   return bytes;
 }
 

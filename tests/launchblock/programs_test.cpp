@@ -151,7 +151,7 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& argument
   std::string command = environment.empty() ? "" : "env " + environment + " ";
   command += Quote(program);
   for (const std::string& argument : arguments)
-    command += " " + Quote(argument);
+    command.append(" ").append(Quote(argument));
   const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }

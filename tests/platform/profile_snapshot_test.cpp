@@ -88,8 +88,10 @@ TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
   while (large.size() < (1u << 20))
     large += "Key" + std::to_string(large.size()) + "=" + std::string(60, 'v') + "\r\n";
   std::string tinyLines = "[Public]\n";
-  for (int n = 0; tinyLines.size() < 100000; ++n)
-    tinyLines += "k" + std::to_string(n) + "\n";
+  for (int n = 0; tinyLines.size() < 100000; ++n) {
+    const std::string number = std::to_string(n);
+    tinyLines += "k" + number + "\n";
+  }
   const struct {
     const char* name;
     std::string content;
@@ -125,8 +127,10 @@ TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
 // Lines far shorter than the index guesses: its table grows many times over while it is made.
 TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
   std::string content = "[Public]\n";
-  for (int n = 0; n < 5000; ++n)
-    content += "k" + std::to_string(n % 4000) + "=" + std::to_string(n) + "\n";
+  for (int n = 0; n < 5000; ++n) {
+    const std::string key = std::to_string(n % 4000), value = std::to_string(n);
+    content += "k" + key + "=" + value + "\n";
+  }
   content += "[Other]\nk1=other\n[public]\nk2=second\n";
   FileBytes file;
   file.Assign(content);
@@ -135,7 +139,7 @@ TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
   index.Build(text, ProfileIndex::Table::kAlways);
   ASSERT_TRUE(index.indexed());
   for (int n = 0; n < 4100; n += 7) {
-    const std::u16string key = u"K" + support::FromUtf8(std::to_string(n));
+    const std::u16string number = support::FromUtf8(std::to_string(n)), key = u"K" + number;
     SCOPED_TRACE(n);
     EXPECT_EQ(index.Int(u"public", key.c_str(), -1), ProfileInt(text, u"public", key.c_str(), -1));
     EXPECT_EQ(index.Int(u"Other", key.c_str(), -1), ProfileInt(text, u"Other", key.c_str(), -1));

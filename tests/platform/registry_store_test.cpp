@@ -218,9 +218,9 @@ class RegistryFileTest : public testing::HostTest {
 
 TEST_F(RegistryFileTest, DataMustFitTheRoomGiven) {
   const std::u16string text258(258, u'x'), text259(259, u'y');
-  WriteFile("registry.reg", "[HKEY_CURRENT_USER\\Software\\Pine]\n\"A\"=\"" +
-                                std::string(258, 'x') + "\"\n\"B\"=\"" + std::string(259, 'y') +
-                                "\"\n");
+  const std::string data258(258, 'x'), data259(259, 'y');
+  WriteFile("registry.reg", "[HKEY_CURRENT_USER\\Software\\Pine]\n\"A\"=\"" + data258 +
+                                "\"\n\"B\"=\"" + data259 + "\"\n");
   std::vector<char16_t> buffer(260, 0);
   std::uint32_t size = 518;
   ASSERT_TRUE(posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"Software\\Pine", u"A",
