@@ -5,7 +5,8 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libssl-dev
-nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev binutils python3 libbenchmark-dev"
+nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev binutils python3 libbenchmark-dev
+clang-format-14 clang-tidy-14"
 [ $# -eq 0 ] || packages="$*"
 
 missing=""

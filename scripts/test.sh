@@ -44,6 +44,10 @@ installing=$!
 
 run dev asan
 
+# The formatting and the static analysis of the project's code, over the dev build's compile
+# commands.
+scripts/check-code.sh build/dev
+
 wait "$installing" || true
 cat "$installs/log" >&2
 

@@ -10,8 +10,8 @@ Accounting::~Accounting() {
     objects_.erase(objects_.begin());
 }
 
-void* Accounting::Keep(std::unique_ptr<HostObject> object, std::string name, const void* owner,
-                       std::string factory) {
+void* Accounting::Keep(std::unique_ptr<HostObject> object, const std::string& name,
+                       const void* owner, std::string factory) {
   void* interface = object->Interface();
   givenBack_.erase(interface);
   objects_[interface] =

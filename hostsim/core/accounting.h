@@ -22,7 +22,7 @@ class Accounting {
   ~Accounting();
 
   // Keeps `object`, made by `factory` for `owner`; returns its interface.
-  void* Keep(std::unique_ptr<HostObject> object, std::string name, const void* owner,
+  void* Keep(std::unique_ptr<HostObject> object, const std::string& name, const void* owner,
              std::string factory);
   // Destroys the object behind `object`, given back to `factory`; notes a wrong give-back.
   void GiveBack(const void* object, const std::string& factory);

@@ -29,7 +29,7 @@ std::map<std::uint32_t, GlobalService>& Services() {
 
 }  // namespace
 
-void RegisterObjectClass(std::u16string module, std::uint32_t id, std::string name,
+void RegisterObjectClass(const std::u16string& module, std::uint32_t id, std::string name,
                          ObjectMaker make) {
   Classes()[{Folded(module), id}] = ObjectClass{std::move(name), std::move(make)};
 }

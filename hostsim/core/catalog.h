@@ -27,7 +27,7 @@ struct GlobalService {
   ServiceMaker make;
 };
 
-void RegisterObjectClass(std::u16string module, std::uint32_t id, std::string name,
+void RegisterObjectClass(const std::u16string& module, std::uint32_t id, std::string name,
                          ObjectMaker make);
 void RegisterGlobalService(std::uint32_t id, std::string name, ServiceMaker make);
 

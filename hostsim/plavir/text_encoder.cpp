@@ -14,11 +14,11 @@ int EncodeHex(const unsigned char* data, std::uint32_t length, char16_t* text,
   const std::uint64_t bytesNeeded = (2ull * length + 1) * sizeof(char16_t);
   if (bytesNeeded > byteCapacity) return 0;
   static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  for (std::uint32_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     text[2 * i] = kDigits[data[i] >> 4];
     text[2 * i + 1] = kDigits[data[i] & 0x0F];
   }
-  text[2 * length] = 0;
+  text[std::size_t{2} * length] = 0;
   return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "support/hex.h"
 
+#include <cstddef>
+
 #include "platform/platform.h"
 #include "support/format.h"
 
@@ -14,7 +16,8 @@ int DataToHexString(const unsigned char* data, int length, char16_t* hex, int ca
     return 0;
   }
   static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  for (int i = 0; i < length; ++i) {
+  const std::size_t count = length > 0 ? static_cast<std::size_t>(length) : 0;
+  for (std::size_t i = 0; i < count; ++i) {
     hex[2 * i] = kDigits[data[i] >> 4];
     hex[2 * i + 1] = kDigits[data[i] & 0x0F];
   }

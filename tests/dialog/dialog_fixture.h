@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/host_test.h"
 #include "common/desktop_routing.h"
+#include "common/host_test.h"
 #include "dialog/directory_dialog_interface.h"
 #include "hostsim/events/event_hub.h"
 #include "hostsim/gantrel/message_box.h"

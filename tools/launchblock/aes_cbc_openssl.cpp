@@ -55,7 +55,7 @@ std::optional<std::string> DecryptCbc(const Key& key, const Iv& iv,
       EVP_DecryptFinal_ex(context.get(), plain + body, &tail) != 1) {
     return std::nullopt;
   }
-  out.resize(static_cast<std::size_t>(body + tail));
+  out.resize(static_cast<std::size_t>(body) + static_cast<std::size_t>(tail));
   return out;
 }
 

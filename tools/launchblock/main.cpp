@@ -33,9 +33,7 @@ bool IsHex(const std::string& text) {
   return text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app("Makes and reads the launch block that an external game receives");
   app.require_subcommand(1);
 
@@ -91,4 +89,17 @@ int main(int argc, char** argv) {
   if (!decoded) return Fail(decoded.error);
   std::cout << *decoded.value << "\n";
   return 0;
+}
+
+}  // namespace
+
+// A failure that no check above foresaw (out of memory, say) is reported like any other.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  } catch (...) {
+    return Fail("unexpected failure");
+  }
 }

@@ -69,7 +69,7 @@ std::u16string ResultText(const R& value) {
 template <class R, class... Args>
 std::u16string OutBuffersText(const R& result, const Args&... args) {
   std::u16string text;
-  [[maybe_unused]] auto one = [&text, &result](const auto& value) {
+  [[maybe_unused]] auto one = [&](const auto& value) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, char16_t*>) {
       if constexpr (std::is_same_v<R, std::uint32_t>) {
         if (result > 0) text += u" " + Quoted(std::u16string(value, result));

@@ -16,9 +16,9 @@ namespace durvex::platform::posix {
 namespace {
 
 // The first room for a file that holds no room yet, when its size says more.
-constexpr std::size_t kFirstRead = 64 * 1024;
+constexpr std::size_t kFirstRead = std::size_t{64} * 1024;
 // Room that a reader keeps between reads however small the next file is.
-constexpr std::size_t kKeptRoom = 64 * 1024;
+constexpr std::size_t kKeptRoom = std::size_t{64} * 1024;
 
 // Closes the descriptor on every way out.
 class FileDescriptor {
