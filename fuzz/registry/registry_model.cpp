@@ -29,23 +29,31 @@ bool StartsWithFolded(u16string_view text, u16string_view lowerPrefix) {
          Folded(text.substr(0, lowerPrefix.size())) == lowerPrefix;
 }
 
+// Lines end at CR LF, LF or a lone CR; empty lines count.
 std::vector<u16string> Lines(u16string_view text) {
   std::vector<u16string> lines;
   u16string line;
-  for (const char16_t c : text) {
-    if (c != u'\r' && c != u'\n') {
-      line += c;
-    } else if (!line.empty()) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
       lines.push_back(std::move(line));
       line.clear();
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      line += text[i];
     }
   }
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
 }
 
-// A quoted text at the start of `text`: \\ and \" stand for \ and ", any other backslash stays
-// with the unit after it. `text` is left after the closing quote; nullopt when none closes it.
+bool BlankOrComment(u16string_view text) {
+  text = Trim(text);
+  return text.empty() || text[0] == u';';
+}
+
+// A quoted text at the start of `text`: \\ and \" stand for \ and ", \0 makes it invalid, any
+// other backslash stays with the unit after it. `text` is left after the closing quote; nullopt
+// when none closes it.
 std::optional<u16string> Quoted(u16string_view& text) {
   if (text.empty() || text[0] != u'"') return std::nullopt;
   u16string out;
@@ -55,6 +63,7 @@ std::optional<u16string> Quoted(u16string_view& text) {
       return out;
     }
     if (text[i] == u'\\' && i + 1 < text.size()) {
+      if (text[i + 1] == u'0') return std::nullopt;
       if (text[i + 1] != u'\\' && text[i + 1] != u'"') out += text[i];
       out += text[++i];
     } else {
@@ -78,16 +87,16 @@ std::optional<std::uint32_t> Hex(u16string_view digits, std::size_t most) {
   return value;
 }
 
-// Comma-separated bytes of one or two hex digits; the last item may be empty (a comma ends
-// the list).
-std::optional<std::vector<std::uint8_t>> HexList(u16string_view list) {
-  std::vector<std::uint8_t> bytes;
+// The bytes of a whole list, its lines' pieces joined: items between commas, each one or two hex
+// digits; the last item may be empty (a comma ends the list), and an empty text is no bytes.
+std::optional<std::vector<std::uint8_t>> HexBytes(u16string_view list) {
   std::vector<u16string_view> items;
   for (std::size_t comma; (comma = list.find(u',')) != u16string_view::npos;) {
     items.push_back(Trim(list.substr(0, comma)));
     list.remove_prefix(comma + 1);
   }
   items.push_back(Trim(list));
+  std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].empty() && i + 1 == items.size()) break;
     const auto byte = Hex(items[i], 2);
@@ -95,6 +104,31 @@ std::optional<std::vector<std::uint8_t>> HexList(u16string_view list) {
     bytes.push_back(static_cast<std::uint8_t>(*byte));
   }
   return bytes;
+}
+
+// A hex list from its first piece on, over the lines that it continues on: a piece ends at its
+// first ';'; one that ends with a backslash right after a comma (blanks between allowed) goes on
+// on the next line that is not blank or only a comment. The list is checked up to each
+// backslash before a line is taken, so that a broken list takes no further line. `i` is left
+// at the last line taken.
+std::optional<std::vector<std::uint8_t>> HexList(u16string_view first,
+                                                 const std::vector<u16string>& lines,
+                                                 std::size_t& i) {
+  u16string joined;
+  for (u16string_view piece = first;;) {
+    piece = Trim(piece.substr(0, piece.find(u';')));
+    const bool goesOn = !piece.empty() && piece.back() == u'\\';
+    if (goesOn) piece.remove_suffix(1);
+    if (piece.find(u'\\') != u16string_view::npos) return std::nullopt;
+    joined += piece;
+    if (!goesOn) return HexBytes(joined);
+    const u16string_view sofar = Trim(joined);
+    if (sofar.empty() || sofar.back() != u',' || !HexBytes(joined)) return std::nullopt;
+    do {
+      if (++i == lines.size()) return std::nullopt;
+    } while (BlankOrComment(lines[i]));
+    piece = lines[i];
+  }
 }
 
 // The type of hex data ("hex:" 3, "hex(N):" N) and the list after it; nullopt for other data.
@@ -108,30 +142,73 @@ std::optional<std::pair<std::uint32_t, u16string_view>> HexData(u16string_view d
   return std::pair{*type, data.substr(close + 2)};
 }
 
-std::optional<Value> ParseData(u16string_view data) {
+// Windows-1252 from 0x80 to 0x9F; the other bytes are their own code points.
+constexpr char16_t kCodePageHigh[] =
+    u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D"
+    u"\u008F\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D"
+    u"\u017E\u0178";
+
+void PushUnit(std::vector<std::uint8_t>& data, char16_t unit) {
+  data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+  data.push_back(static_cast<std::uint8_t>(unit >> 8));
+}
+
+// What a value line's data gives: a value, a removal (nullopt inside), or nothing when invalid.
+// `i` is left at the last line that the data took.
+std::optional<std::optional<Value>> ParseData(u16string_view data, bool ansi,
+                                              const std::vector<u16string>& lines, std::size_t& i) {
   if (!data.empty() && data[0] == u'"') {
     const auto text = Quoted(data);
-    if (!text || !Trim(data).empty()) return std::nullopt;
+    if (!text || !BlankOrComment(data)) return std::nullopt;
     Value value{1, {}};
-    for (const char16_t unit : *text + u'\0') {
-      value.data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-      value.data.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return value;
+    for (const char16_t unit : *text + u'\0')
+      PushUnit(value.data, unit);
+    return std::optional<Value>(std::move(value));
+  }
+  if (!data.empty() && data[0] == u'-') {
+    if (!BlankOrComment(data.substr(1))) return std::nullopt;
+    return std::optional<Value>();
   }
   if (StartsWithFolded(data, u"dword:")) {
     const auto number = Hex(Trim(data.substr(6)), 8);
     if (!number) return std::nullopt;
-    return Value{
+    return std::optional<Value>(Value{
         4,
         {static_cast<std::uint8_t>(*number), static_cast<std::uint8_t>(*number >> 8),
-         static_cast<std::uint8_t>(*number >> 16), static_cast<std::uint8_t>(*number >> 24)}};
+         static_cast<std::uint8_t>(*number >> 16), static_cast<std::uint8_t>(*number >> 24)}});
   }
   const auto hex = HexData(data);
   if (!hex) return std::nullopt;
-  auto bytes = HexList(hex->second);
+  auto bytes = HexList(hex->second, lines, i);
   if (!bytes) return std::nullopt;
-  return Value{hex->first, std::move(*bytes)};
+  Value value{hex->first, std::move(*bytes)};
+  if (ansi && (value.type == 2 || value.type == 7)) {
+    std::vector<std::uint8_t> wide;
+    for (const std::uint8_t byte : value.data)
+      PushUnit(wide, byte >= 0x80 && byte <= 0x9F ? kCodePageHigh[byte - 0x80] : byte);
+    value.data = std::move(wide);
+  }
+  const std::size_t n = value.data.size();
+  if ((value.type == 1 || value.type == 2 || value.type == 7) &&
+      !(n >= 2 && value.data[n - 1] == 0 && value.data[n - 2] == 0)) {
+    PushUnit(value.data, 0);
+  }
+  return std::optional<Value>(std::move(value));
+}
+
+constexpr u16string_view kRoots[] = {u"hkey_classes_root", u"hkey_current_user",
+                                     u"hkey_local_machine", u"hkey_users", u"hkey_current_config"};
+
+// A header's key path, folded, without one trailing backslash; nullopt unless it begins with a
+// root.
+std::optional<u16string> HeaderKey(u16string_view path) {
+  if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  u16string key = Folded(path);
+  const u16string root = key.substr(0, key.find(u'\\'));
+  for (const u16string_view known : kRoots) {
+    if (root == known) return key;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -139,14 +216,32 @@ std::optional<Value> ParseData(u16string_view data) {
 Store ReadStore(std::string_view file) {
   Store store;
   const std::vector<u16string> lines = Lines(text_model::DecodeFile(file));
+  if (lines.empty() ||
+      (lines[0] != u"Windows Registry Editor Version 5.00" && lines[0] != u"REGEDIT4")) {
+    return store;
+  }
+  const bool ansi = lines[0] == u"REGEDIT4";
   std::optional<u16string> key;  // the key that the lines set values in; none before a header
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
     const u16string_view line = Trim(lines[i]);
     if (line.empty() || line[0] == u';') continue;
     if (line[0] == u'[') {
       const std::size_t close = line.rfind(u']');
       key.reset();
-      if (close != u16string_view::npos) key = Folded(line.substr(1, close - 1));
+      if (close == u16string_view::npos) continue;
+      u16string_view path = line.substr(1, close - 1);
+      const bool removal = !path.empty() && path[0] == u'-';
+      if (removal) path.remove_prefix(1);
+      const auto named = HeaderKey(path);
+      if (!named) continue;
+      if (!removal) {
+        key = *named;
+        continue;
+      }
+      std::erase_if(store, [&](const auto& entry) {
+        const u16string& k = entry.first.first;
+        return k == *named || k.starts_with(*named + u'\\');
+      });
       continue;
     }
     u16string_view rest = line;
@@ -160,28 +255,20 @@ Store ReadStore(std::string_view file) {
     }
     rest = Trim(rest);
     if (rest.empty() || rest[0] != u'=') continue;
-    u16string data(Trim(rest.substr(1)));
-    // Data that begins as hex data continues over the lines after one that ends with a
-    // backslash, whether or not the rest of it parses.
-    if (StartsWithFolded(data, u"hex:") || StartsWithFolded(data, u"hex(")) {
-      while (!data.empty() && data.back() == u'\\' && i + 1 < lines.size()) {
-        data.pop_back();
-        data += Trim(lines[++i]);
-      }
-      if (!data.empty() && data.back() == u'\\') data.pop_back();
-    }
-    if (!key) continue;
+    const auto data = ParseData(Trim(rest.substr(1)), ansi, lines, i);
+    if (!data || !key) continue;
     const auto where = std::pair{*key, Folded(name)};
-    if (data == u"-") {
+    if (!*data) {
       store.erase(where);
-    } else if (auto value = ParseData(data)) {
-      store[where] = std::move(*value);
+    } else {
+      store[where] = **data;
     }
   }
   return store;
 }
 
 std::optional<Value> Find(const Store& store, u16string_view keyPath, u16string_view name) {
+  if (!keyPath.empty() && keyPath.back() == u'\\') keyPath.remove_suffix(1);
   const auto found = store.find({Folded(keyPath), Folded(name)});
   if (found == store.end()) return std::nullopt;
   return found->second;

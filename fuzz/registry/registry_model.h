@@ -1,6 +1,6 @@
-// A reference model of the .reg store, written from the file's rules alone: the whole file is
-// read into the values it sets, one line after another whatever is looked up, and a lookup
-// then takes the value from there.
+// A reference model of the .reg store, written from the rules of the registry editor's import
+// alone: the whole file is read into the values it sets, one line after another whatever is
+// looked up, and a lookup then takes the value from there.
 #pragma once
 
 #include <cstdint>

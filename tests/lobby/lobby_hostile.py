@@ -247,6 +247,7 @@ class InstallPathTest(HostileInputTest):
             games = self.install_pine()
             if isinstance(exe, bytes):
                 (self.host / "registry.reg").write_bytes(
+                    b"Windows Registry Editor Version 5.00\r\n"
                     b"[HKEY_CURRENT_USER\\Software\\Pine]\r\n\"Exe\"=\"" + exe + b"\"\r\n")
             else:
                 (self.host / "registry.reg").unlink(missing_ok=True)
@@ -263,6 +264,7 @@ class InstallPathTest(HostileInputTest):
             return
         escaped = exe.replace("\\", "\\\\")
         (self.host / "registry.reg").write_text(
+            "Windows Registry Editor Version 5.00\r\n"
             "[HKEY_CURRENT_USER\\Software\\Pine]\r\n" f'"Exe"="{escaped}"\r\n',
             encoding="utf-8")
 
@@ -357,6 +359,7 @@ class HostDirectoryTest(HostileInputTest):
         other = self.scratch / "a" / "b"
         self.planted(other / "Games" / "Pine" / GAME)
         (other / "registry.reg").write_text(
+            'Windows Registry Editor Version 5.00\r\n'
             '[HKEY_CURRENT_USER\\Software\\Pine]\r\n"Exe"="Games\\\\Pine\\\\' + GAME + '"\r\n')
         self.host = odd
         self.write_tree(pine_config())
@@ -409,7 +412,8 @@ class BlockingReadTest(HostileInputTest):
     def test_a_huge_sparse_registry_file_answers_at_once(self):
         self.write_tree(pine_config(IfDown=1, DownURL=self.url("pine-setup.exe")))
         with open(self.host / "registry.reg", "wb") as registry:
-            registry.write(b'[HKEY_CURRENT_USER\\Software\\Pine]\r\n"Exe"="x"\r\n')
+            registry.write(b'Windows Registry Editor Version 5.00\r\n'
+                           b'[HKEY_CURRENT_USER\\Software\\Pine]\r\n"Exe"="x"\r\n')
             registry.truncate(2 << 40)
         self.row("doubleclick", "7:10")
 
@@ -417,6 +421,7 @@ class BlockingReadTest(HostileInputTest):
         self.write_tree(pine_config())
         games = self.install_pine()
         (self.host / "registry.reg").write_text(
+            "Windows Registry Editor Version 5.00\r\n"
             "[HKEY_CURRENT_USER\\Software\\Pine]\r\n"
             '"Blob"=hex:41,\\\r\n'
             f'"Exe"="{str(games / GAME)}"\r\n')

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/host_test.h"
+#include "platform/posix/backend_log.h"
 #include "platform/posix/registry_store.h"
+#include "support/log_client.h"
+#include "support/utf.h"
 
 namespace durvex::platform::posix {
 namespace {
@@ -33,6 +38,9 @@ std::string Utf16Le(std::u16string_view text) {
   }
   return bytes;
 }
+
+// The first line of every .reg file that the editor imports.
+#define REG5 "Windows Registry Editor Version 5.00\r\n"
 
 const char kExport[] =
     "Windows Registry Editor Version 5.00\r\n"
@@ -133,33 +141,26 @@ TEST(RegistryStoreTest, MalformedLinesAreSkipped) {
       "\"V=\"x\"\r\n",
       "V=\"x\"\r\n",
       "\"V\"=other:00\r\n",
-      "\"V\"=hex:41,\\",  // a continuation at the end of the file
+      "\"V\"=hex:41,\\",  // a continuation that the end of the file cuts
   };
   for (const char* line : kBad) {
     SCOPED_TRACE(line);
-    const std::string content = std::string("[HKEY_CURRENT_USER\\K]\r\n") + line;
-    const auto found = FindRegistryValue(content, u"HKEY_CURRENT_USER\\K", u"V");
-    if (std::string_view(line).starts_with("\"V\"=hex:41,\\")) {
-      // The list simply ends with the file.
-      ASSERT_TRUE(found);
-      EXPECT_EQ(found->data, Bytes{0x41});
-    } else {
-      EXPECT_FALSE(found);
-    }
+    const std::string content = std::string(REG5 "[HKEY_CURRENT_USER\\K]\r\n") + line;
+    EXPECT_FALSE(FindRegistryValue(content, u"HKEY_CURRENT_USER\\K", u"V"));
   }
   // A bad line does not hide a good one, nor does a header without its ']' open a key.
-  EXPECT_TRUE(FindRegistryValue("[HKEY_CURRENT_USER\\K]\n\"V\"=dword:zz\n\"V\"=dword:1\n",
+  EXPECT_TRUE(FindRegistryValue(REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:zz\n\"V\"=dword:1\n",
                                 u"HKEY_CURRENT_USER\\K", u"V"));
-  EXPECT_FALSE(
-      FindRegistryValue("[HKEY_CURRENT_USER\\K\n\"V\"=\"x\"\n", u"HKEY_CURRENT_USER\\K", u"V"));
-  EXPECT_FALSE(
-      FindRegistryValue("[-HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n", u"HKEY_CURRENT_USER\\K", u"V"));
+  EXPECT_FALSE(FindRegistryValue(REG5 "[HKEY_CURRENT_USER\\K\n\"V\"=\"x\"\n",
+                                 u"HKEY_CURRENT_USER\\K", u"V"));
+  EXPECT_FALSE(FindRegistryValue(REG5 "[-HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n",
+                                 u"HKEY_CURRENT_USER\\K", u"V"));
 }
 
-// A hex list that ends in '\' goes on on the next line, whatever that line looks like, and
+// A hex list that ends in ",\" goes on on the next line, whatever that line looks like, and
 // whichever value is looked up: a line swallowed by one value is never another value or key.
 TEST(RegistryStoreTest, ContinuationLinesBelongToTheirListWhateverIsLookedUp) {
-  const char kFile[] =
+  const char kFile[] = REG5
       "[HKEY_CURRENT_USER\\Other]\r\n"
       "\"Tail\"=hex:01,\\\r\n"
       "[HKEY_CURRENT_USER\\Hidden]\r\n"
@@ -208,6 +209,14 @@ TEST(RegistryStoreTest, SurvivesGarbage) {
   }
 }
 
+// The first byte of the value `name` of HKEY_CURRENT_USER\K in the store; 0 when not found.
+std::uint8_t FirstByteOf(const char16_t* name) {
+  std::uint8_t data[4] = {};
+  std::uint32_t size = 4;
+  return posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"K", name, data, &size) ? data[0]
+                                                                                       : 0;
+}
+
 class RegistryFileTest : public testing::HostTest {
  protected:
   ~RegistryFileTest() override {
@@ -219,7 +228,7 @@ class RegistryFileTest : public testing::HostTest {
 TEST_F(RegistryFileTest, DataMustFitTheRoomGiven) {
   const std::u16string text258(258, u'x'), text259(259, u'y');
   const std::string data258(258, 'x'), data259(259, 'y');
-  WriteFile("registry.reg", "[HKEY_CURRENT_USER\\Software\\Pine]\n\"A\"=\"" + data258 +
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\Software\\Pine]\n\"A\"=\"" + data258 +
                                 "\"\n\"B\"=\"" + data259 + "\"\n");
   std::vector<char16_t> buffer(260, 0);
   std::uint32_t size = 518;
@@ -244,7 +253,7 @@ TEST_F(RegistryFileTest, DataMustFitTheRoomGiven) {
 }
 
 TEST_F(RegistryFileTest, RootsAndTheEmptySubKey) {
-  WriteFile("registry.reg",
+  WriteFile("registry.reg", REG5
             "[HKEY_CLASSES_ROOT\\K]\n@=dword:1\n[HKEY_LOCAL_MACHINE\\K]\n@=dword:2\n"
             "[HKEY_USERS\\K]\n@=dword:3\n[HKEY_CURRENT_CONFIG\\K]\n@=dword:4\n"
             "[HKEY_CURRENT_USER\\K]\n@=dword:5\n[HKEY_CURRENT_USER]\n@=dword:6\n");
@@ -266,15 +275,10 @@ TEST_F(RegistryFileTest, RootsAndTheEmptySubKey) {
 }
 
 TEST_F(RegistryFileTest, TheStoreIsChosenByTheEmbedderAndReadOnEachLookup) {
-  const auto read = [] {
-    std::uint8_t data[4] = {};
-    std::uint32_t size = 4;
-    return posix::ReadRegistryValue(RegistryRoot::kCurrentUser, u"K", u"V", data, &size) ? data[0]
-                                                                                         : 0;
-  };
-  WriteFile("registry.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n");
-  WriteFile("other.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:2\n");
-  WriteFile("set.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:3\n");
+  const auto read = [] { return FirstByteOf(u"V"); };
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n");
+  WriteFile("other.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:2\n");
+  WriteFile("set.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:3\n");
   EXPECT_EQ(read(), 1) << "registry.reg in the host directory";
 
   setenv("DURVEX_REGISTRY", (hostDir() / "other.reg").c_str(), 1);
@@ -282,7 +286,7 @@ TEST_F(RegistryFileTest, TheStoreIsChosenByTheEmbedderAndReadOnEachLookup) {
 
   SetRegistryFile((hostDir() / "set.reg").string());
   EXPECT_EQ(read(), 3) << "the embedder's setting";
-  WriteFile("set.reg", "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:4\n");
+  WriteFile("set.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:4\n");
   EXPECT_EQ(read(), 4) << "a rewrite";
 
   SetRegistryFile({});
@@ -290,6 +294,116 @@ TEST_F(RegistryFileTest, TheStoreIsChosenByTheEmbedderAndReadOnEachLookup) {
   EXPECT_EQ(read(), 1) << "an empty variable";
   std::filesystem::remove(hostDir() / "registry.reg");
   EXPECT_EQ(read(), 0) << "no store";
+}
+
+// Every line skipped and every value dropped, named by its line: CR LF, LF and a lone CR each
+// end one.
+TEST_F(RegistryFileTest, NamesEachLineNotUnderstood) {
+  const std::string file = (hostDir() / "problems.reg").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << REG5
+        "\r\n"
+        "\"Early\"=\"x\"\n"
+        "[HKEY_CURRENT_USER\\K]\r"
+        "\"A\"=\"x\" junk\r\n"
+        "garbage\n"
+        "\"B\"=hex:41,\\\n"
+        "  ; a comment inside\n"
+        "  42,4g\n"
+        "@=dword:\n"
+        "[HKCU\\K]\n"
+        "[HKEY_CURRENT_USER\\K\n"
+        "\"C\"=\"a\\0\"\n";
+  }
+  const auto lines = RegistryFileDiagnostics(file);
+  ASSERT_TRUE(lines);
+  const std::vector<std::string> expected = {
+      file +
+          ":3: value \"Early\" dropped: it stands in no key (no key header before it, or one "
+          "that was not understood)",
+      file + ":5: value \"A\" dropped: text after the string's closing quote",
+      file + ":6: line skipped: not a key header, a value or a comment",
+      file + ":9: value \"B\" dropped: a byte that is not one or two hex digits",
+      file + ":10: value @ dropped: dword data that is not one to eight hex digits",
+      file +
+          ":11: line skipped: a key header that does not begin with a root key such as "
+          "HKEY_CURRENT_USER; the values after it are dropped",
+      file + ":12: line skipped: a key header without its closing ']'",
+      file + ":13: value \"C\" dropped: a string that holds \\0",
+  };
+  EXPECT_EQ(*lines, expected);
+
+  // A file with a wrong first line says so once, whatever follows.
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "REGEDIT5\n[HKEY_CURRENT_USER\\K]\ngarbage\n\"V\"=hex:41\\\n";
+  }
+  EXPECT_EQ(
+      RegistryFileDiagnostics(file),
+      std::vector<std::string>{
+          file + ":1: not a registry file: the first line is neither \"Windows Registry Editor "
+                 "Version 5.00\" nor \"REGEDIT4\"; nothing is read from it"});
+  std::filesystem::remove(file);
+  EXPECT_FALSE(RegistryFileDiagnostics(file));
+}
+
+// The store's problems go to the host log as a client of it writes: when bytes not parsed before
+// are read, at the error level, when the host's level admits that.
+TEST_F(RegistryFileTest, ProblemsGoToTheHostLogOnceForEachContent) {
+  const auto read = [] { return FirstByteOf(u"W"); };
+  const std::string file = (hostDir() / "registry.reg").string();
+  const auto logged = [this] {
+    std::vector<std::string> texts;
+    for (const hostsim::LogLine& line : host.log().lines()) {
+      EXPECT_EQ(line.channel, "ExternalGame");
+      EXPECT_EQ(line.className, durvex::support::ToUtf8(kBackendLogClassName));
+      EXPECT_EQ(line.level, durvex::support::kErrorLevel);
+      texts.push_back(line.text);
+    }
+    return texts;
+  };
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:1\n");
+  const std::string backslash =
+      file +
+      ":3: value \"V\" dropped: a backslash straight after a byte; a list goes on only "
+      "after a comma";
+  EXPECT_EQ(read(), 1);
+  EXPECT_EQ(logged(), std::vector<std::string>{backslash});
+  EXPECT_EQ(read(), 1);
+  EXPECT_EQ(logged(), std::vector<std::string>{backslash}) << "the same bytes again";
+
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:2\nx\n");
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(logged(), (std::vector<std::string>{backslash, backslash,
+                                                file + ":5: line skipped: not a key header, a "
+                                                       "value or a comment"}));
+
+  // A host that admits no error lines gets none.
+  host.log().Clear();
+  host.log().levelOnRegister = durvex::support::kErrorLevel - 1;
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:3\n");
+  EXPECT_EQ(read(), 3);
+  EXPECT_TRUE(logged().empty());
+  host.log().levelOnRegister = durvex::support::kErrorLevel;
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:4\n");
+  EXPECT_EQ(read(), 4);
+  EXPECT_EQ(logged().size(), 1u);
+}
+
+// The parse is kept between lookups, yet a rewrite that keeps the size and the modification
+// time is seen at once.
+TEST_F(RegistryFileTest, ARewriteWithTheSameSizeAndTimeIsSeen) {
+  const auto read = [] { return FirstByteOf(u"V"); };
+  const std::filesystem::path file = hostDir() / "registry.reg";
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n");
+  const auto time = std::filesystem::last_write_time(file);
+  EXPECT_EQ(read(), 1);
+  EXPECT_EQ(read(), 1);
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:2\n");
+  std::filesystem::last_write_time(file, time);
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(read(), 2);
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
-// The POSIX backend's registry: a text file in the Windows .reg export format, read afresh on
-// every lookup.
+// The POSIX backend's registry: a text file in the Windows .reg export format
+// (platform/posix/registry_format.h), read as the Windows registry editor imports it.
 //
-//   [HKEY_CURRENT_USER\Software\Pine]
-//   "Exe"="C:\\Games\\Pine\\pine.exe"      string: \\ and \" are the escapes
-//   @="..."                                the key's default value
-//   "Count"=dword:0000001a                 four bytes, little-endian
-//   "Data"=hex:41,00,42,00                 raw bytes; hex(N): the same with the type N
-//
-// Key and value names match without regard to ASCII case. Hex lists may continue over lines
-// that end with '\'; lines beginning with ';' are comments; "name"=- removes a value. Lines that
-// do not parse are skipped.
+// Each lookup reads the file's bytes afresh; the values parsed from it are kept and used again
+// only while the bytes read are the same, byte for byte, so that no rewrite is ever missed.
+// When the store parses bytes it has not parsed before, every line it skips and every value it
+// drops goes to the host log as "FILE:LINE: reason".
 #pragma once
 
 #include <cstdint>
@@ -19,18 +14,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/registry_format.h"
 
 namespace durvex::platform::posix {
 
-// A value's registry type and its data as the registry hands it back (strings as UTF-16LE with
-// their terminator).
-struct RegistryValue {
-  std::uint32_t type;  // 1 string, 4 dword, 3 binary, or the N of hex(N)
-  std::vector<std::uint8_t> data;
-};
-
 // The value `valueName` (empty: the default value) of the key `keyPath` ("HKEY_...\sub\key") in
-// the store's bytes; the last line that sets it wins. nullopt when absent.
+// the store's bytes, as RegistryContent finds it. nullopt when absent.
 std::optional<RegistryValue> FindRegistryValue(std::string_view content,
                                                std::u16string_view keyPath,
                                                std::u16string_view valueName);
