@@ -21,6 +21,27 @@ TEST(DownloadKeyTest, NamesDifferingInCaseShareOneKeyUnderTheFirstName) {
   EXPECT_THAT(table, ElementsAre(Pair(u"Abc", abc), Pair(u"Abd", other)));
 }
 
+// Game names at the ends of the alphabet and just outside it.
+TEST(DownloadKeyTest, NamesShareAKeyOnlyWhenTheyDifferInTheCaseOfAsciiLetters) {
+  const struct {
+    const char16_t* first;
+    const char16_t* second;
+    bool shared;
+  } kRows[] = {
+      /* 0 */ {u"Zed", u"zED", true},
+      /* 1 */ {u"Quiz", u"QUIZ", true},
+      /* 2 */ {u"Aria", u"aRIA", true},
+      /* 3 */ {u"Game@", u"Game`", false},
+      /* 4 */ {u"Game[", u"Game{", false},
+  };
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    DownloadKeyTable table;
+    const std::uint32_t first = GetDownloadKey(table, kRows[i].first);
+    EXPECT_EQ(GetDownloadKey(table, kRows[i].second) == first, kRows[i].shared) << "row " << i;
+    EXPECT_EQ(table.size(), kRows[i].shared ? 1u : 2u) << "row " << i;
+  }
+}
+
 TEST(DownloadKeyTest, TheCounterRunsToTenThousandThenWrapsToZero) {
   DownloadKeyCounter counter;
   for (std::uint32_t expected = 1; expected <= 10000; ++expected) {
