@@ -1,0 +1,80 @@
+// Snapshots one after another: each answers for its own file only, whatever the one before it
+// held or was asked, for files large enough for their keys to be indexed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/host_test.h"
+#include "platform/profile_file.h"
+#include "support/utf.h"
+
+namespace durvex::platform {
+namespace {
+
+// Enough lines of long values that a file is indexed, in a section of its own.
+std::string Padding(const std::string& section) {
+  std::string text = "[" + section + "]\r\n";
+  for (int n = 0; n < 400; ++n)
+    text += "Pad" + std::to_string(n) + "=" + std::string(100, 'p') + "\r\n";
+  return text;
+}
+
+struct SequenceRow {
+  const char* name;
+  std::string first, second;  // the two files, read in this order
+  const char16_t* section;    // read from both
+  // What key K of the section gives, default "-"; where the second file has K, its L is 2.
+  std::u16string fromFirst, fromSecond;
+};
+
+const SequenceRow kRows[] = {
+    {"the section stands elsewhere in the second file",
+     "[Public]\r\nK=first\r\n" + Padding("Other"),
+     "[Other]\r\nK=other\r\n" + Padding("More") + "[Public]\r\nK=second\r\nL=2\r\n", u"Public",
+     u"first", u"second"},
+    {"the second file has no such section", "[Public]\r\nK=first\r\n" + Padding("Other"),
+     "[Other]\r\nK=other\r\n" + Padding("Public2"), u"Public", u"first", u"-"},
+    {"only the second file has the section", "[Other]\r\nK=other\r\n" + Padding("More"),
+     "[Public]\r\nK=second\r\nL=2\r\n" + Padding("Other"), u"Public", u"-", u"second"},
+    {"files of one size and layout, other names",
+     "[Public]\r\nK=first\r\nL=1\r\n" + Padding("Other"),
+     "[Other]\r\nK=other\r\nL=1\r\n" + Padding("Public"), u"Public", u"first", u"-"},
+};
+
+class ProfileSequenceTest : public testing::HostTest {
+ protected:
+  std::u16string Write(const std::string& name, const std::string& content) const {
+    WriteFile(name, content);
+    return HostDir() + u"/" + support::FromUtf8(name);
+  }
+  static std::u16string Value(const ProfileFile& file, const char16_t* section) {
+    char16_t buffer[32];
+    file.ReadString(section, u"K", u"-", buffer, 32);
+    return buffer;
+  }
+};
+
+TEST_F(ProfileSequenceTest, EachSnapshotAnswersForItsOwnFile) {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const SequenceRow& row = kRows[i];
+    SCOPED_TRACE(::testing::Message() << "row " << i << ": " << row.name);
+    const std::u16string first = Write("first.ini", row.first);
+    const std::u16string second = Write("second.ini", row.second);
+    // One after the other, each given back before the next is made, as operations do.
+    {
+      const ProfileFile file(first.c_str());
+      EXPECT_EQ(Value(file, row.section), row.fromFirst);
+    }
+    {
+      const ProfileFile file(second.c_str());
+      EXPECT_EQ(Value(file, row.section), row.fromSecond);
+      EXPECT_EQ(file.ReadInt(row.section, u"L", 7), row.fromSecond == u"-" ? 7u : 2u);
+    }
+    // And the first again after the second.
+    const ProfileFile again(first.c_str());
+    EXPECT_EQ(Value(again, row.section), row.fromFirst);
+  }
+}
+
+}  // namespace
+}  // namespace durvex::platform
