@@ -15,6 +15,7 @@
 #include "common/fuzz_input.h"
 #include "common/platform_seam.h"
 #include "common/scratch.h"
+#include "host/host_paths.h"
 #include "paths/paths_model.h"
 #include "platform/posix/native_path.h"
 #include "support/paths.h"
@@ -81,6 +82,7 @@ std::string Describe(const std::u16string& path, int capacity) {
 
 void CheckResolving(const std::u16string& path, int capacity) {
   using namespace durvex::support;
+  using namespace durvex::host;
   const std::string what = Describe(path, capacity);
   FUZZ_CHECK(IsRelativePath(path.c_str()) == model::IsRelative(path), "IsRelativePath" + what);
   FUZZ_CHECK(IsFullyQualifiedPath(path) == model::IsFullyQualified(path),
@@ -130,9 +132,9 @@ void CheckEnsure(const std::u16string& path) {
   made.clear();
   refused.clear();
   const std::string what = Describe(path, 260);
-  const int result = durvex::support::EnsureDirectory(path.c_str());
+  const int result = durvex::host::EnsureDirectory(path.c_str());
   char16_t full[durvex::support::kPathCapacity] = {};
-  if (durvex::support::MakeAbsolutePath(path.c_str(), full, durvex::support::kPathCapacity) == 0) {
+  if (durvex::host::MakeAbsolutePath(path.c_str(), full, durvex::support::kPathCapacity) == 0) {
     full[0] = 0;
   }
   const std::u16string target = full;

@@ -5,6 +5,7 @@
 
 #include "download/url_array.h"
 #include "host/host_modules.h"
+#include "host/host_paths.h"
 #include "host/main_window.h"
 #include "host/message_box.h"
 #include "host/message_box_holder.h"
@@ -37,8 +38,7 @@ inline constexpr int kPath = support::kPathCapacity;
 
 // The text after the last '\' of `text`, else after its last '/', else the whole text.
 std::u16string_view AfterLastSeparator(std::u16string_view text) {
-  std::size_t separator = text.rfind(u'\\');
-  if (separator == std::u16string_view::npos) separator = text.rfind(u'/');
+  const std::size_t separator = support::LastBackslashElseSlash(text);
   return separator == std::u16string_view::npos ? text : text.substr(separator + 1);
 }
 
@@ -47,42 +47,18 @@ std::u16string_view AfterLastSeparator(std::u16string_view text) {
 void FolderOf(const char16_t* path, char16_t* folder) {
   char16_t absolute[kPath] = {};
   folder[0] = 0;
-  if (!support::MakeAbsolutePath(path, absolute, kPath)) return;
-  const std::u16string_view text = support::View(absolute);
-  std::size_t separator = text.rfind(u'\\');
-  if (separator == std::u16string_view::npos) separator = text.rfind(u'/');
+  if (!host::MakeAbsolutePath(path, absolute, kPath)) return;
+  const std::size_t separator = support::LastBackslashElseSlash(support::View(absolute));
   if (separator == std::u16string_view::npos) return;
   std::copy_n(absolute, separator, folder);
   folder[separator] = 0;
 }
 
-// The name of the file that `path` names: after its last '\' or '/', whichever is later, as the
-// file system takes both.
-std::u16string_view FileName(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/");
-  return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
-}
-
-// The saved file that the download-location file names for `installer`, resolved whole into
-// `saved`. Only a path whose file name is the installer's name (without regard to case), and
-// that holds a regular file or nothing at all (a finished download may be gone, its partial
-// file not), can be that download. An entry that names any other file, a directory, a link or
-// a device, or that does not resolve whole, names none: nothing else is ever tested or
-// deleted as a download.
-bool ResolveSavedPath(const char16_t* entry, std::u16string_view installer, char16_t* saved) {
-  if (installer.empty() || !support::ResolveWholePath(entry, saved, kPath)) return false;
-  if (support::EqualsIgnoringCase(FileName(support::View(saved)), installer) &&
-      (platform::IsRegularFile(saved) || !platform::PathExists(saved))) {
-    return true;
-  }
-  saved[0] = 0;
-  return false;
-}
-
 // What a request knows of an earlier download of its installer.
 struct EarlierDownload {
-  bool savedKnown = false;             // the download-location file names the saved file
-  char16_t savedPath[kPath] = {};      // that file, resolved against the host directory
+  bool savedKnown = false;             // the download-location file names a saved file
+  char16_t savedPath[kPath] = {};      // that file, resolved whole against the host directory
+  bool deletable = false;              // "download again" may delete it and its partial file
   char16_t savedFolder[kPath] = {};    // its folder; the host directory when none is named
   char16_t initialFolder[kPath] = {};  // the folder with a trailing '\', when one is named
   bool exists = false;  // the saved file or its partial file is there, or the service holds
@@ -91,6 +67,9 @@ struct EarlierDownload {
 
 // Looks for an earlier download of the installer that `firstUrl` names: the file that the
 // download-location file names, or its partial file, or else a download the service holds.
+// Whatever the entry names is looked up and offered; only a saved path that resolves whole and
+// whose file name is the installer's (without regard to case) may be deleted, and the backend
+// then deletes or makes writable only a regular file with one name, never through a link.
 void LookForEarlierDownload(support::LogClient& log, host::DownloadService& service,
                             const char16_t* firstUrl, EarlierDownload& found) {
   char16_t installerName[kPath] = {};
@@ -98,22 +77,25 @@ void LookForEarlierDownload(support::LogClient& log, host::DownloadService& serv
   support::SafeCopy(installerName, kPath, installer.c_str());
 
   char16_t locationFile[kPath] = {};
-  support::MakeAbsolutePath(kLocationFile, locationFile, kPath);
+  host::MakeAbsolutePath(kLocationFile, locationFile, kPath);
   char16_t entry[kPath] = {};
   platform::ReadProfileString(kLocationSection, installerName, u"", entry, kPath, locationFile);
-  // The saved path may be relative to the host directory, like every other path: it is
-  // resolved before it is tested or deleted. An entry that names no saved file counts as none.
-  found.savedKnown = ResolveSavedPath(entry, installer, found.savedPath);
-  FolderOf(found.savedPath, found.savedFolder);
+  found.savedKnown = entry[0] != 0;
+  FolderOf(entry, found.savedFolder);
   if (!found.savedKnown) {
     found.exists = service.QueryDownload(firstUrl) != 0;
     return;
   }
+  // The saved path may be relative to the host directory, like every other path: it is
+  // resolved before it is tested, never against the current directory.
+  const bool whole = host::ResolveWholePath(entry, found.savedPath, kPath) != 0;
+  found.deletable = whole && installerName[0] != 0 &&
+                    support::EqualsIgnoringCase(support::FileNameOf(found.savedPath), installer);
   char16_t partial[kPath] = {};
   const bool partialFits =
-      support::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath) != 0;
-  found.exists =
-      platform::IsRegularFile(found.savedPath) || (partialFits && platform::IsRegularFile(partial));
+      whole && support::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath) != 0;
+  found.exists = (whole && platform::PathExists(found.savedPath)) ||
+                 (partialFits && platform::PathExists(partial));
   // A saved path without a folder proposes none: the dialog then offers its default.
   const std::size_t length = support::TextLength(found.savedFolder);
   if (length > 0 && length + 1 < static_cast<std::size_t>(kPath)) {
@@ -138,18 +120,18 @@ platform::WindowHandle CExternalGameManager::MainWindowHandle() {
 }
 
 void CExternalGameManager::DeletePartialDownload(const char16_t* savedPath) {
-  // Only regular files are downloads: a directory, a device or a link of that name stays, and
-  // so does whatever a partial-file name cut to fit would name.
+  // A saved name that holds a directory or a device names no download, nor does its partial
+  // name. A partial-file name cut to fit would name another file: it stays. The backend
+  // refuses whatever is not a regular file with one name: a directory, a device, a link.
+  if (!platform::IsRegularFile(savedPath) && platform::PathExists(savedPath)) return;
   char16_t partial[kPath] = {};
   const bool partialFits =
       support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", savedPath) != 0;
-  const bool saved = platform::IsRegularFile(savedPath);
-  const bool partialFile = partialFits && platform::IsRegularFile(partial);
   // A file that is not there is no error.
-  if (saved) platform::SetAttributes(savedPath, platform::kNormalAttributes);
-  if (partialFile) platform::SetAttributes(partial, platform::kNormalAttributes);
-  if (saved) platform::RemoveFile(savedPath);
-  if (partialFile) platform::RemoveFile(partial);
+  platform::SetAttributes(savedPath, platform::kNormalAttributes);
+  if (partialFits) platform::SetAttributes(partial, platform::kNormalAttributes);
+  platform::RemoveFile(savedPath);
+  if (partialFits) platform::RemoveFile(partial);
 }
 
 void CExternalGameManager::DownloadFileByURLs(const char16_t* configPath, const char16_t* gameName,
@@ -210,7 +192,7 @@ void CExternalGameManager::DownloadFileByURLs(const locator::GameConfigFile& con
     } else if (choice == kChoiceContinue) {
       started = startInDirectory(earlier.savedFolder);
     } else {
-      if (earlier.savedKnown) DeletePartialDownload(earlier.savedPath);
+      if (earlier.deletable) DeletePartialDownload(earlier.savedPath);
       if (!BrowseDownloadDirectory(earlier.savedFolder, chosen, kPath)) return;
       started = startInDirectory(chosen);
     }

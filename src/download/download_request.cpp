@@ -12,8 +12,7 @@ inline constexpr int kTopKeyCapacity = 1024;
 // Empty when the file name does not fit `name` (`capacity` units).
 void GameNameOf(const char16_t* configPath, char16_t* name, int capacity) {
   const std::u16string_view path = support::View(configPath);
-  std::size_t separator = path.rfind(u'\\');
-  if (separator == std::u16string_view::npos) separator = path.rfind(u'/');
+  const std::size_t separator = support::LastBackslashElseSlash(path);
   const std::size_t start = separator == std::u16string_view::npos ? 0 : separator + 1;
   support::SafeCopy(name, capacity, configPath + start);
   for (int i = 0; i < capacity && name[i] != 0; ++i) {

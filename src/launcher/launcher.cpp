@@ -5,6 +5,7 @@
 
 #include "host/file_store_return.h"
 #include "host/host_modules.h"
+#include "host/host_paths.h"
 #include "platform/platform.h"
 #include "support/paths.h"
 #include "support/smart_format.h"
@@ -16,17 +17,12 @@ namespace {
 constexpr char16_t kUtilityModule[] = u"Plavir.dll";
 constexpr char16_t kConfigCopyName[] = u"newgames.cfg";
 
-// Windows takes both separators in a path, and so does the POSIX backend.
-std::size_t LastSeparator(std::u16string_view path) {
-  return path.find_last_of(u"\\/");
-}
-
 // The executable's full path: `exePath` itself when fully qualified, else resolved against the
 // host directory. False when there is none: it does not fit a path buffer whole (a cut path
 // names another file), it is a form that the current directory would decide (drive-relative,
 // a stream, or on POSIX any path with ':'), or it is not a regular file (a directory).
 bool ResolveExecutable(const char16_t* exePath, char16_t (&full)[support::kPathCapacity]) {
-  return support::ResolveWholePath(exePath, full, support::kPathCapacity) != 0 &&
+  return host::ResolveWholePath(exePath, full, support::kPathCapacity) != 0 &&
          platform::IsRegularFile(full);
 }
 
@@ -107,7 +103,7 @@ int CExternalGameLauncher::Launch(const char16_t* exePath, const unsigned char* 
     if (!ResolveExecutable(exePath, full)) return 1;
 
     const std::u16string_view fullPath = support::View(full);
-    const std::size_t cut = LastSeparator(fullPath);
+    const std::size_t cut = support::LastSeparator(fullPath);
     if (cut != std::u16string_view::npos && cut >= 1 && configData != nullptr && configSize >= 1 &&
         fileStore_ != nullptr) {
       WriteConfigCopy(fullPath.substr(0, cut), configData, configSize);

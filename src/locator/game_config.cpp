@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "host/host_paths.h"
 #include "platform/platform.h"
 #include "support/format.h"
 #include "support/paths.h"
@@ -11,7 +12,7 @@ namespace durvex::locator {
 
 void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity) {
   support::Format(path, static_cast<std::size_t>(capacity), u"%s\\Temp\\%s.cfg",
-                  support::GetHostDirectory(), name);
+                  host::GetHostDirectory(), name);
 }
 
 int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]) {
@@ -35,7 +36,7 @@ int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]) {
 
 std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key, int defaultValue) {
   char16_t absolute[support::kPathCapacity] = {};
-  if (!support::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
+  if (!host::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
   return platform::ReadProfileInt(kConfigSection, key, defaultValue, absolute);
 }
 
@@ -43,13 +44,13 @@ int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16
                          int capacity) {
   if (out == nullptr || capacity < 1) return 0;
   char16_t absolute[support::kPathCapacity] = {};
-  if (!support::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
+  if (!host::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
   return static_cast<int>(platform::ReadProfileString(
       kConfigSection, key, u"", out, static_cast<std::uint32_t>(capacity), absolute));
 }
 
 GameConfigFile::GameConfigFile(const char16_t* configPath) : path_(configPath) {
-  if (support::MakeAbsolutePath(configPath, absolute_, support::kPathCapacity)) {
+  if (host::MakeAbsolutePath(configPath, absolute_, support::kPathCapacity)) {
     file_.emplace(absolute_);
   }
 }

@@ -1,6 +1,7 @@
 #include "locator/locator.h"
 
 #include "host/file_store_return.h"
+#include "host/host_paths.h"
 #include "locator/game_config.h"
 #include "support/paths.h"
 #include "support/text.h"
@@ -44,18 +45,26 @@ int CExternalGameLocator::OnSetLogicFactory() {
 int CExternalGameLocator::SaveGameConfig(const char16_t* name, const void* configData,
                                          std::uint32_t configSize, char16_t* path,
                                          int pathCapacity) {
+  bool written = false;
+  return SaveGameConfig(name, configData, configSize, path, pathCapacity, written);
+}
+
+int CExternalGameLocator::SaveGameConfig(const char16_t* name, const void* configData,
+                                         std::uint32_t configSize, char16_t* path, int pathCapacity,
+                                         bool& written) {
+  written = false;
   try {
     if (name == nullptr || configData == nullptr || path == nullptr || pathCapacity < 1 ||
         fileStore == nullptr || !IsPlainName(support::View(name))) {
       return 0;
     }
-    if (!support::EnsureDirectory(u"Temp")) return 0;
+    if (!host::EnsureDirectory(u"Temp")) return 0;
     FormatGameConfigPath(name, path, pathCapacity);
-    // The path is handed back even so: readers keep working on an earlier file, and a caller
-    // that keeps the path only on success tries again next time.
-    if (!fileStore->Open(path, host::kOpenForWriting)) return 0;
+    // The path is handed back even so: readers keep working on an earlier file.
+    if (!fileStore->Open(path, host::kOpenForWriting)) return 1;
     const int result = fileStore->Write(configData, configSize);
     fileStore->Close();
+    written = result != 0;
     return result;
   } catch (...) {
     return 0;

@@ -27,6 +27,12 @@ class CExternalGameLocator final : public module::ComponentBase<ExternalGameLoca
   int IsDownloadable(const char16_t* configPath) override;
   int OnSetLogicFactory() override;
 
+  // SaveGameConfig's work, telling also whether the file now holds the data: SaveGameConfig
+  // answers 1 with the path when the file store cannot open the file, and a caller that keeps
+  // the path only for a written file learns so that nothing was written.
+  int SaveGameConfig(const char16_t* name, const void* configData, std::uint32_t configSize,
+                     char16_t* path, int pathCapacity, bool& written);
+
   // The same three answers from a game configuration file that an operation has read already.
   int GetInstalledExePath(const GameConfigFile& config, char16_t* exePath, int exeCapacity);
   int GetTopKey(const GameConfigFile& config, char16_t* topKey, int capacity);

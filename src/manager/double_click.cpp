@@ -1,5 +1,6 @@
 // The double-click on an external game's item: start the installed game, or download it when
 // it is not installed and its configuration allows that.
+#include "host/host_paths.h"
 #include "manager/manager.h"
 #include "platform/platform.h"
 #include "support/paths.h"
@@ -45,7 +46,7 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
       // A path that names no file here (a drive-relative or stream form, or one that does not
       // resolve whole) is no installed game.
       char16_t resolved[support::kPathCapacity] = {};
-      if (support::ResolveWholePath(installPath, resolved, support::kPathCapacity) != 0 &&
+      if (host::ResolveWholePath(installPath, resolved, support::kPathCapacity) != 0 &&
           platform::PathExists(resolved)) {
         // Installed. The game item itself starts nothing; an entry starts the game with the
         // entry's own data. The launcher resolves the path against the host directory again.

@@ -30,7 +30,9 @@ int CExternalGameManager::SaveGameConfigOf(host::GameTreeItem* game, char16_t* p
   const char16_t* name = game->GetName();
   const unsigned char* data = game->GetConfigData();
   const std::uint32_t size = game->GetConfigSize();
-  return locator_.SaveGameConfig(name, data, size, path, capacity);
+  bool written = false;
+  const int result = locator_.SaveGameConfig(name, data, size, path, capacity, written);
+  return written ? result : 0;
 }
 
 int CExternalGameManager::OnSetLogicFactory() {

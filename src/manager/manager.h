@@ -101,7 +101,8 @@ class CExternalGameManager final : public module::ComponentBase<ExternalGameMana
   // for an entry; null when there is none.
   host::GameTreeItem* GetGameItem(host::GameTreeItem* item);
   // Has the locator write `game`'s configuration file and put its path in `path`; the item is
-  // asked its name, data and size in that order. The locator's result.
+  // asked its name, data and size in that order. Non-zero only when the file now holds the
+  // data: the locator answers 1 with the path also for a file it could not open.
   int SaveGameConfigOf(host::GameTreeItem* game, char16_t* path, int capacity);
   // The game's web page from its configuration file into `url` (empty when there is none).
   void GetGameURL(host::GameTreeItem* game, char16_t* url, int capacity);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host_modules.h"
+#include "host/host_paths.h"
 #include "host/navigator.h"
 #include "host/resources.h"
 #include "locator/game_config.h"
@@ -45,7 +46,7 @@ void CExternalGameManager::GetGameURL(host::GameTreeItem* game, char16_t* url, i
     configPaths_.emplace(id, configPath);
   }
   char16_t absolute[support::kPathCapacity] = {};
-  if (!support::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return;
+  if (!host::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return;
   platform::ReadProfileString(locator::kConfigSection, locator::kUrlKey, u"", url,
                               static_cast<std::uint32_t>(capacity), absolute);
 }

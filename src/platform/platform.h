@@ -96,12 +96,17 @@ struct Operations {
   std::function<void(ProfileSnapshot* snapshot)> closeProfileSnapshot;
   // Something of that name exists (a file or a directory).
   std::function<bool(const char16_t* path)> pathExists;
-  // The name is a regular file itself: not a directory, a device, a FIFO or a link.
+  // The name is a regular file, or a link that leads to one: not a directory, a device or a
+  // FIFO. What a game's install path names is started so, as the shell follows links.
   std::function<bool(const char16_t* path)> isRegularFile;
   // Makes one directory; false when it could not be made.
   std::function<bool(const char16_t* path)> makeDirectory;
-  // Sets the file's attributes (kNormalAttributes removes a read-only mark).
+  // Sets the file's attributes (kNormalAttributes removes a read-only mark). Only of a regular
+  // file with one name, opened without following a link and changed through that open file, so
+  // that nothing swapped in between the test and the change is touched; false otherwise.
   std::function<bool(const char16_t* path, std::uint32_t attributes)> setAttributes;
+  // Deletes a regular file with one name, never a link, a directory or a device; false
+  // otherwise. A second name would make the file another one's, not a download.
   std::function<bool(const char16_t* path)> removeFile;
   // Reads a registry value's data into `data`; `byteSize` holds the room on entry and the
   // bytes read on success. False when the key or value is absent or the data does not fit.
@@ -129,10 +134,6 @@ struct Operations {
 
 // The table in force: the native backend, or the test seam in the test build.
 const Operations& Ops();
-
-// Path syntax of this platform beyond the Windows rules: true on POSIX, where a leading '/'
-// makes a path absolute and '/' separates directories like '\'.
-extern const bool kSlashRootedPaths;
 
 namespace backend {
 // The native backend's table, complete.

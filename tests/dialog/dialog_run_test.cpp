@@ -5,6 +5,7 @@
 
 #include "dialog/dialog_fixture.h"
 #include "dialog/directory_dialog.h"
+#include "support/paths.h"
 #include "support/utf.h"
 
 namespace durvex::testing {
@@ -163,7 +164,7 @@ TEST_F(DialogRunTest, PathBoxShowsTheInitialDirectoryThatFitsElseTheDefault) {
 // under a long host directory. On Windows an executable at C:\Lobby\Lobby.exe gives
 // C:\Lobby\Download.
 TEST_F(DialogRunTest, DefaultDirectoryIsCutTo259UnitsUnderALongHostDirectory) {
-  const char16_t separator = platform::kSlashRootedPaths ? u'/' : u'\\';
+  const char16_t separator = support::kPosixPaths ? u'/' : u'\\';
   auto hostDirectory = [&](std::size_t units) {
     return HostDir() + separator + std::u16string(units - HostDir().size() - 1, u'h');
   };
@@ -176,8 +177,7 @@ TEST_F(DialogRunTest, DefaultDirectoryIsCutTo259UnitsUnderALongHostDirectory) {
       {hostDirectory(251) + separator + u"Lobby", hostDirectory(251) + u"\\Downloa"},
       {hostDirectory(252) + separator + u"Lobby", hostDirectory(252) + u"\\Downlo"},
   };
-  if (!platform::kSlashRootedPaths)
-    rows.push_back({u"C:\\Lobby\\Lobby.exe", u"C:\\Lobby\\Download"});
+  if (!support::kPosixPaths) rows.push_back({u"C:\\Lobby\\Lobby.exe", u"C:\\Lobby\\Download"});
   for (const Row& row : rows) {
     ScopedOverride<std::function<std::u16string()>> executable(
         &platform::Operations::hostExecutablePath, [&] { return row.executable; });
@@ -188,6 +188,14 @@ TEST_F(DialogRunTest, DefaultDirectoryIsCutTo259UnitsUnderALongHostDirectory) {
     EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, row.shown);
   }
   EXPECT_EQ(rows[0].shown.size(), 259u);
+  // Without a host directory it proposes nothing, not "\\Download" on the current drive: the
+  // user chooses.
+  ScopedOverride<std::function<std::u16string()>> none(&platform::Operations::hostExecutablePath,
+                                                       [] { return std::u16string(); });
+  host.state<hostsim::UiState>().runs.clear();
+  Run(nullptr, {UserAction::Click(hostsim::kCancelButtonId)});
+  ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
+  EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, u"");
 }
 
 TEST_F(DialogRunTest, ResultFollowsTheEndCodeAndTheResult) {

@@ -257,7 +257,7 @@ TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
   // it names none. No prompt; the dialog proposes its default; the file stays.
   const std::filesystem::path root = hostDir().parent_path();
   ScopedCurrentDirectory there(root);
-  if (platform::kSlashRootedPaths) std::ofstream(root / "C:y.exe") << "y";
+  if (support::kPosixPaths) std::ofstream(root / "C:y.exe") << "y";
   WriteLocations("y.exe=C:y.exe\r\n");
   choices().assign({2});
   host.state<hostsim::UiState>().actions.assign(
@@ -266,7 +266,7 @@ TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
   EXPECT_THAT(shown(), IsEmpty());
   ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
   EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     EXPECT_TRUE(std::filesystem::exists(root / "C:y.exe"));
   }
 }
@@ -275,7 +275,7 @@ TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
 // default, not a lone backslash. (Every saved path on Windows has a folder: "C:\\y.exe" has
 // "C:".)
 TEST_F(DownloadByUrlsTest, ASavedPathWithoutAFolderProposesTheDialogsDefault) {
-  if (!platform::kSlashRootedPaths) GTEST_SKIP() << "only a POSIX path has no folder";
+  if (!support::kPosixPaths) GTEST_SKIP() << "only a POSIX path has no folder";
   ASSERT_FALSE(std::filesystem::exists("/y.exe"));
   WriteLocations("y.exe=/y.exe\r\n");
   host.state<hostsim::UiState>().actions.assign(

@@ -37,7 +37,7 @@ TEST_F(DownloadRequestTest, NamesTheGameAfterItsFileUpToTheFirstDot) {
   // current directory holds under those names are never read.
   const std::filesystem::path root = hostDir().parent_path();
   std::optional<ScopedCurrentDirectory> there;
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     there.emplace(root);
     for (const auto& [path, file] :
          {std::pair{u"C:\\lobby\\Temp\\oak.cfg", root / "C:" / "lobby" / "Temp" / "oak.cfg"},

@@ -1,7 +1,7 @@
-// Which file may count as an earlier download, and so be made writable and deleted by
-// "download again": only a regular file whose name is the installer's, at a saved path that
-// resolves whole. Whatever else the download-location file names stays as it is, read-only
-// mark included, and gives no prompt.
+// Which file "download again" may make writable and delete: only a regular file with one name
+// whose name is the installer's, at a saved path that resolves whole. Whatever else the
+// download-location file names is offered as the lookup finds it, and stays as it is, read-only
+// mark included.
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -46,33 +46,49 @@ TEST_F(EarlierDownloadTest, WhatTheEntryNamesIsNoDownloadUnlessItIsTheInstallers
     const char* what;
     std::string entry;                           // the value of y.exe in the download-location file
     std::vector<std::filesystem::path> victims;  // must stay, read-only
+    bool prompted;                               // something stands there: the prompt shows
   };
   const std::filesystem::path elsewhere = root / "elsewhere" / "victim.doc";
   std::vector<Row> rows = {
-      {"another file, absolute", elsewhere.string(), {elsewhere, elsewhere.string() + ".tdl"}},
+      {"another file, absolute",
+       elsewhere.string(),
+       {elsewhere, elsewhere.string() + ".tdl"},
+       true},
       {"another file, relative",
        "..\\elsewhere\\victim.doc",
-       {elsewhere, elsewhere.string() + ".tdl"}},
+       {elsewhere, elsewhere.string() + ".tdl"},
+       true},
       {"a directory of the installer's name",
        hostDir().string() + "/Dir/y.exe",
-       {hostDir() / "Dir" / "y.exe" / "inside", hostDir() / "Dir" / "y.exe.tdl"}},
+       {hostDir() / "Dir" / "y.exe" / "inside", hostDir() / "Dir" / "y.exe.tdl"},
+       true},
   };
   std::filesystem::create_directories(hostDir() / "Dir" / "y.exe");
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     // Forms that the current directory would decide: they name no file here.
-    rows.push_back({"a drive path", "C:\\Temp\\y.exe", {root / "C:" / "Temp" / "y.exe"}});
-    rows.push_back({"a drive-relative path", "C:y.exe", {root / "C:y.exe", root / "C:y.exe.tdl"}});
-    rows.push_back({"a network path", "\\\\server\\y.exe", {}});
+    rows.push_back({"a drive path", "C:\\Temp\\y.exe", {root / "C:" / "Temp" / "y.exe"}, false});
+    rows.push_back(
+        {"a drive-relative path", "C:y.exe", {root / "C:y.exe", root / "C:y.exe.tdl"}, false});
+    rows.push_back({"a network path", "\\\\server\\y.exe", {}, false});
     // A link of the installer's name leads to any file.
     std::filesystem::create_directories(hostDir() / "Links");
     Victim(root / "linked" / "victim.doc");
     std::filesystem::create_symlink(root / "linked" / "victim.doc", hostDir() / "Links" / "y.exe");
     rows.push_back({"a link to another file",
                     "Links\\y.exe",
-                    {root / "linked" / "victim.doc", hostDir() / "Links" / "y.exe"}});
+                    {root / "linked" / "victim.doc", hostDir() / "Links" / "y.exe"},
+                    true});
+    // A second name of another file.
+    std::filesystem::create_directories(hostDir() / "Hard");
+    Victim(root / "named" / "victim.doc");
+    std::filesystem::create_hard_link(root / "named" / "victim.doc", hostDir() / "Hard" / "y.exe");
+    rows.push_back({"a second name of another file",
+                    "Hard\\y.exe",
+                    {root / "named" / "victim.doc", hostDir() / "Hard" / "y.exe"},
+                    true});
   } else {
-    rows.push_back({"another file on another drive", "C:\\Temp\\victim.exe", {}});
-    rows.push_back({"a drive-relative path", "C:y.exe", {}});
+    rows.push_back({"another file on another drive", "C:\\Temp\\victim.exe", {}, false});
+    rows.push_back({"a drive-relative path", "C:y.exe", {}, false});
   }
   ScopedCurrentDirectory there(root);
   for (const Row& row : rows) {
@@ -84,9 +100,8 @@ TEST_F(EarlierDownloadTest, WhatTheEntryNamesIsNoDownloadUnlessItIsTheInstallers
     host.state<hostsim::UiState>().runs.clear();
     WriteLocations("y.exe=" + row.entry + "\r\n");
     DownloadAgain();
-    EXPECT_THAT(shown(), IsEmpty()) << "no prompt for it";
+    EXPECT_EQ(shown().size(), row.prompted ? 1u : 0u);
     ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
-    EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
     for (const std::filesystem::path& victim : row.victims) {
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(victim)))
           << victim.string();

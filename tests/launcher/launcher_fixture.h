@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/host_test.h"
+#include "host/host_paths.h"
 #include "hostsim/plavir/cipher.h"
 #include "launcher/launcher_interface.h"
 #include "support/paths.h"
@@ -19,10 +20,10 @@ namespace durvex::testing {
 // An absolute path of a game that is not on disk, and its directory: a rooted path on POSIX, a
 // drive-letter path on Windows (where "/games" is relative to the current drive).
 inline std::u16string GameDirectory() {
-  return platform::kSlashRootedPaths ? u"/games/pine" : u"C:\\games\\pine";
+  return support::kPosixPaths ? u"/games/pine" : u"C:\\games\\pine";
 }
 inline std::u16string GameExe() {
-  return GameDirectory() + (platform::kSlashRootedPaths ? u"/pine.exe" : u"\\pine.exe");
+  return GameDirectory() + (support::kPosixPaths ? u"/pine.exe" : u"\\pine.exe");
 }
 
 class LauncherTest : public HostTest {
@@ -44,7 +45,7 @@ class LauncherTest : public HostTest {
   // one on disk: the tests of the block and the copy need no real program.
   void PretendGame(const std::u16string& exePath) {
     char16_t resolved[support::kPathCapacity] = {};
-    if (support::ResolveWholePath(exePath.c_str(), resolved, support::kPathCapacity) != 0) {
+    if (host::ResolveWholePath(exePath.c_str(), resolved, support::kPathCapacity) != 0) {
       pretendGames_.emplace_back(resolved);
     }
   }

@@ -297,7 +297,7 @@ TEST_F(LauncherTest, LaunchWithoutDataOrDirectoryStoresNothingAndStillStarts) {
   };
   // The directory would be empty. On Windows "/pine.exe" is relative to the current drive and
   // resolved against the host directory, and no fully qualified path has an empty directory.
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     rows.push_back({u"/pine.exe", Bytes(config), 100});
     PretendGame(u"/pine.exe");
   }
@@ -361,7 +361,7 @@ TEST_F(LauncherTest, LaunchStartsOnlyAFullyQualifiedRegularFile) {
   const std::filesystem::path cwd = hostDir().parent_path() / "cwd";
   std::vector<std::u16string> refused = {u"C:pine-game", u"Games\\Pine\\pine-game:x", u"Games",
                                          u"\\Games"};
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     refused.push_back(u"C:\\Games\\Pine\\pine-game");
     refused.push_back(u"\\\\server\\share\\pine-game");
     refused.push_back(HostDir() + u"/Games/Pine:x/pine-game");

@@ -223,6 +223,30 @@ class InstallPathTest(HostileInputTest):
         self.row("--user", "7", "doubleclick", "7:10", started=games / GAME)
         self.assertTrue((games / "newgames.cfg").exists())
 
+    @unittest.skipIf(WINDOWS, "a symbolic link, as a package wrapper installs one")
+    def test_a_game_installed_as_a_link_starts(self):
+        self.write_tree(pine_config())
+        link = self.host / "Games" / "Link" / GAME
+        link.parent.mkdir(parents=True)
+        games = self.install_pine(exe_value=seen(link))
+        link.symlink_to(games / GAME)
+        # The game runs as its target, which writes beside itself; the copy goes beside the link.
+        self.row("--user", "7", "doubleclick", "7:10", started=games / GAME,
+                 writable=[link.parent])
+        self.assertTrue((link.parent / "newgames.cfg").exists())
+
+    @unittest.skipUnless(WINE, "Windows path forms, under Wine")
+    def test_forward_and_mixed_separators_start_the_game(self):
+        def forms():
+            path = seen(self.host / "Games" / "Pine" / GAME)
+            mixed = path[:2] + path[2:].replace("\\", "/", path.count("\\") // 2)
+            return [(path.replace("\\", "/"),), (mixed,)]
+        def check(exe):
+            self.write_tree(pine_config())
+            games = self.install_pine(exe_value=exe)
+            self.row("--user", "7", "doubleclick", "7:10", started=games / GAME)
+        self.each(forms, check)
+
     def test_a_directory_starts_nothing_and_gets_no_copy(self):
         self.write_tree(pine_config(IfDown=1, DownURL=self.url("pine-setup.exe")))
         games = self.install_pine(exe_value=seen(self.host / "Games" / "Pine"))
@@ -272,15 +296,18 @@ class InstallPathTest(HostileInputTest):
 class EarlierDownloadTest(HostileInputTest):
     """mosk.ini entries that name files which no download made."""
 
-    def download_again(self, entry, victims, writable=()):
+    def download_again(self, entry, victims, writable=(), prompted=False):
+        """"Download again" of what `entry` names: the prompt stands as the entry's lookup
+        finds something there, and every victim stays, read-only."""
         self.download_game(IsMosk=1)
         self.mosk(f"[public]\r\npine-setup.exe={entry}\r\n")
         for victim in victims:
-            read_only(victim)
+            if not victim.exists():
+                read_only(victim)
             read_only(Path(str(victim) + ".tdl"))
         events = self.row("--choice", "2", "--dialog", "cancel", "doubleclick", "7:9",
                           writable=writable)
-        self.assertEqual([e for e in events if e["event"] == "choice"], [], "no prompt for it")
+        self.assertEqual(len([e for e in events if e["event"] == "choice"]), int(prompted))
         for victim in victims:
             for path in (victim, Path(str(victim) + ".tdl")):
                 self.assertTrue(path.exists(), path)
@@ -290,25 +317,50 @@ class EarlierDownloadTest(HostileInputTest):
         def rows():
             victim = self.elsewhere / "victim.doc"
             found = [
-                (seen(victim), [victim]),
-                ("..\\elsewhere\\victim.doc", [victim]),
-                (seen(self.host / "Dir" / "pine-setup.exe"), []),  # a directory of that name
+                (seen(victim), [victim], True),
+                ("..\\elsewhere\\victim.doc", [victim], True),
+                (seen(self.host / "Dir" / "pine-setup.exe"), [], True),  # a directory of that name
             ]
             if not WINDOWS:
-                found.append(("C:\\Temp\\victim.exe", [self.cwd / "C:" / "Temp" / "victim.exe"]))
-                found.append(("C:pine-setup.exe", [self.cwd / "C:pine-setup.exe"]))
+                found.append(("C:\\Temp\\victim.exe", [self.cwd / "C:" / "Temp" / "victim.exe"],
+                              False))
+                found.append(("C:pine-setup.exe", [self.cwd / "C:pine-setup.exe"], False))
+                # Named like the installer, but a link to the victim, or a second name of it:
+                # the snapshot sees it deleted.
+                found.append((seen(self.host / "Links" / "pine-setup.exe"), [victim], True))
+                found.append((seen(self.host / "Hard" / "pine-setup.exe"), [victim], True))
             elif WINE:
                 found.append(("C:\\durvex-hostile\\victim.exe",
-                              [Path(RUNNER[1]) / "drive_c" / "durvex-hostile" / "victim.exe"]))
+                              [Path(RUNNER[1]) / "drive_c" / "durvex-hostile" / "victim.exe"],
+                              True))
             return found
         if WINE:
             self.addCleanup(shutil.rmtree, self.drive_c() / "durvex-hostile", True)
-        def check(entry, victims):
+        def check(entry, victims, prompted):
             (self.host / "Dir" / "pine-setup.exe").mkdir(parents=True)
+            if not WINDOWS:
+                victim = read_only(self.elsewhere / "victim.doc")
+                (self.host / "Links").mkdir()
+                (self.host / "Links" / "pine-setup.exe").symlink_to(victim)
+                (self.host / "Hard").mkdir()
+                os.link(victim, self.host / "Hard" / "pine-setup.exe")
             if WINE:
                 self.drive_c()
-            self.download_again(entry, victims)
+            self.download_again(entry, victims, prompted=prompted)
         self.each(rows, check)
+
+    def test_a_download_saved_under_another_name_is_continued_in_its_folder(self):
+        # A host that strips "?v2" from a URL, or renames a duplicate, saves it otherwise.
+        chosen = self.scratch / "chosen"
+        saved = read_only(chosen / "pine-setup(1).exe", "old")
+        self.download_game(IsMosk=1)
+        self.mosk(f"[public]\r\npine-setup.exe={seen(saved)}\r\n")
+        events = self.row("--choice", "1", "doubleclick", "7:9", writable=[chosen])
+        self.assertEqual(len([e for e in events if e["event"] == "choice"]), 1)
+        start, = [e for e in events if e["event"] == "download"]
+        self.assertEqual(start["directory"], seen(chosen))
+        # Not the installer's file: "download again" would leave it as it is.
+        self.download_again(seen(saved), [saved], writable=[chosen], prompted=True)
 
     def test_a_saved_path_cut_to_fit_deletes_nothing(self):
         # The host directory as the module sees it, and a relative entry that resolves to more
@@ -353,19 +405,25 @@ class HostDirectoryTest(HostileInputTest):
         shutil.copytree(self.host, directory)
         return directory
 
-    def test_a_backslash_in_the_host_directory_gives_no_host_directory(self):
-        # "a\b" would read and write in a/b: the registry file, Temp/ and the program there.
-        odd = self.host_at(self.scratch / "a\\b")
-        other = self.scratch / "a" / "b"
-        self.planted(other / "Games" / "Pine" / GAME)
-        (other / "registry.reg").write_text(
-            'Windows Registry Editor Version 5.00\r\n'
-            '[HKEY_CURRENT_USER\\Software\\Pine]\r\n"Exe"="Games\\\\Pine\\\\' + GAME + '"\r\n')
-        self.host = odd
-        self.write_tree(pine_config())
-        self.row("--user", "7", "doubleclick", "7:10", "doubleclick", "7:9", host=odd)
-        self.assertFalse((other / "Temp").exists())
-        self.assertFalse((odd / "Temp").exists())
+    def test_a_host_directory_that_reads_as_another_gives_no_host_directory(self):
+        # "a\b" would read and write in a/b; "h\xff" would read as "h\ufffd", written back as
+        # the sibling "h\xef\xbf\xbd": the registry file, Temp/ and the program there.
+        rows = lambda: [
+            ("a\\b", self.scratch / "a" / "b"),
+            (os.fsdecode(b"h\xff"), self.scratch / os.fsdecode(b"h\xef\xbf\xbd")),
+        ]
+        def check(name, other):
+            odd = self.host_at(self.scratch / name)
+            self.planted(other / "Games" / "Pine" / GAME)
+            (other / "registry.reg").write_text(
+                'Windows Registry Editor Version 5.00\r\n'
+                '[HKEY_CURRENT_USER\\Software\\Pine]\r\n"Exe"="Games\\\\Pine\\\\' + GAME + '"\r\n')
+            self.host = odd
+            self.write_tree(pine_config())
+            self.row("--user", "7", "doubleclick", "7:10", "doubleclick", "7:9", host=odd)
+            self.assertFalse((other / "Temp").exists())
+            self.assertFalse((odd / "Temp").exists())
+        self.each(rows, check)
 
     def test_a_host_directory_like_h_backslash_x_ends_the_directory_walk(self):
         odd = self.host_at(self.scratch / "h\\x")

@@ -196,14 +196,14 @@ TEST_F(SaveGameConfigTest, AnEmptyBlockReachesWrite) {
   EXPECT_EQ(ReadFile("Temp/Pine.cfg"), "");
 }
 
-TEST_F(SaveGameConfigTest, AFileThatCannotBeOpenedIsAFailureButThePathIsReturned) {
+TEST_F(SaveGameConfigTest, AFileThatCannotBeOpenedStillAnswersOneWithThePath) {
   char16_t path[260] = {};
   ASSERT_EQ(locator->SaveGameConfig(u"Pine", "[Public]\nTopKey=Old", 19, path, 260), 1);
   host.state<hostsim::FileStoreState>().openFails = true;
   host.recorder().Clear();
 
   std::fill(std::begin(path), std::end(path), kPoison);
-  EXPECT_EQ(locator->SaveGameConfig(u"Pine", "[Public]\nTopKey=New", 19, path, 260), 0);
+  EXPECT_EQ(locator->SaveGameConfig(u"Pine", "[Public]\nTopKey=New", 19, path, 260), 1);
   EXPECT_EQ(std::u16string(path), ConfigPath(u"Pine"));
   EXPECT_THAT(host.recorder().Lines("FileStore.Write"), IsEmpty());
   // The readers keep working on the earlier file.

@@ -146,7 +146,7 @@ TEST_F(DoubleClickTest, TestsARelativeInstallPathAgainstTheHostDirectory) {
 TEST_F(DoubleClickTest, AnInstallPathThatNamesNoFileHereIsNotInstalled) {
   const std::filesystem::path root = hostDir().parent_path();
   std::vector<std::u16string> paths = {u"C:pine.exe", u"Games\\pine.exe:x"};
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     paths.push_back(u"C:\\Games\\pine.exe");
     std::filesystem::create_directories(root / "C:" / "Games");
     std::filesystem::create_directories(root / "Games");
@@ -280,7 +280,7 @@ TEST_F(DoubleClickTest, AnInstallPathWhoseResolutionIsCutStartsNothing) {
 // launcher resolves the relative path itself, against the directory it finds then.
 TEST_F(DoubleClickTest, LaunchGetsTheInstallPathAsReadNotResolved) {
   const std::filesystem::path moved = hostDir().parent_path() / "moved";
-  const char16_t separator = platform::kSlashRootedPaths ? u'/' : u'\\';
+  const char16_t separator = support::kPosixPaths ? u'/' : u'\\';
   WriteFile("Games/pine.exe", "exe");
   std::filesystem::create_directories(moved / "Games");
   std::ofstream(moved / "Games" / "pine.exe") << "exe";

@@ -7,21 +7,27 @@
 #include <vector>
 
 #include "common/host_test.h"
+#include "host/host_paths.h"
 #include "support/utf.h"
 
 namespace durvex::support {
 namespace {
 
+using host::EnsureDirectory;
+using host::GetHostDirectory;
+using host::MakeAbsolutePath;
+using host::MakeHostRelativePath;
+using host::ResolveWholePath;
 using Executable = testing::ScopedOverride<std::function<std::u16string()>>;
 
 // The host directory of the executable path below: a drive-letter path on Windows, as on a
 // real host, and a rooted one on POSIX.
-const std::u16string kLobby = platform::kSlashRootedPaths ? u"/Lobby" : u"C:\\Lobby";
+const std::u16string kLobby = support::kPosixPaths ? u"/Lobby" : u"C:\\Lobby";
 
 class PathsTest : public testing::HostTest {
  protected:
   Executable AtLobbyExe() {
-    return At(kLobby + (platform::kSlashRootedPaths ? u"/" : u"\\") + u"Lobby.exe");
+    return At(kLobby + (support::kPosixPaths ? u"/" : u"\\") + u"Lobby.exe");
   }
   static Executable At(std::u16string executable) {
     return {&platform::Operations::hostExecutablePath, [executable] { return executable; }};
@@ -43,7 +49,7 @@ TEST_F(PathsTest, NoHostDirectoryResolvesNothing) {
                                         u"C:\\Lobby\\Lobby.exe:x"};
   std::vector<std::u16string> executables = {
       u"", std::u16string(kLobby + u"\\") + std::u16string(260, u'e')};
-  for (const std::u16string& path : platform::kSlashRootedPaths
+  for (const std::u16string& path : support::kPosixPaths
                                         ? std::span<const std::u16string>(posixOnly)
                                         : std::span<const std::u16string>(windowsOnly))
     executables.push_back(path);
@@ -60,13 +66,14 @@ TEST_F(PathsTest, NoHostDirectoryResolvesNothing) {
     EXPECT_EQ(EnsureDirectory(u"Temp"), 0);
   }
   // An executable path of 259 units still has its directory.
-  const std::u16string fits = HostDir() + (platform::kSlashRootedPaths ? u"/" : u"\\") +
+  const std::u16string fits = HostDir() + (support::kPosixPaths ? u"/" : u"\\") +
                               std::u16string(259 - HostDir().size() - 1, u'e');
   auto at = At(fits);
   EXPECT_EQ(GetHostDirectory(), HostDir());
 }
 
-TEST_F(PathsTest, FullyQualifiedPaths) {
+// The syntax is pure: every build checks both styles.
+TEST(PathSyntaxTest, FullyQualifiedPathsInBothStyles) {
   struct Row {
     const char16_t* path;
     bool posix;    // names one file on POSIX
@@ -78,24 +85,155 @@ TEST_F(PathsTest, FullyQualifiedPaths) {
       {u"/opt/a:b", false, false},
       {u"C:\\Games\\pine.exe", false, true},
       {u"c:\\", false, true},
+      {u"C:/Games/pine.exe", false, true},
+      {u"Z:\\Games/Pine\\pine-game.exe", false, true},
+      {u"Z:/Games\\Pine/pine-game.exe", false, true},
       {u"C:pine.exe", false, false},
+      {u"C:", false, false},
       {u"C:\\Games\\pine.exe:x", false, false},
+      {u"C:/Games/pine.exe:x", false, false},
       {u"Games\\pine.exe:x", false, false},
       {u"1:\\Games\\pine.exe", false, false},
       {u"\\\\server\\share\\pine.exe", false, true},
+      {u"\\\\server\\share/Games/pine.exe", false, true},
       {u"\\\\server\\share", false, true},
       {u"\\\\server", false, false},
       {u"\\\\server\\", false, false},
       {u"\\\\\\share\\pine.exe", false, false},
+      {u"\\\\server\\share\\a:b", false, false},
       {u"\\\\.\\pipe\\x", false, false},
-      {u"\\\\?\\C:\\pine.exe", false, false},
+      {u"\\\\.\\C:\\pine.exe", false, false},
+      {u"\\\\?\\C:\\pine.exe", false, true},
+      {u"\\\\?\\c:\\", false, true},
+      {u"\\\\?\\C:pine.exe", false, false},
+      {u"\\\\?\\C:/pine.exe", false, false},
+      {u"\\\\?\\C:\\pine.exe:x", false, false},
+      {u"\\\\?\\UNC\\server\\share\\pine.exe", false, true},
+      {u"\\\\?\\unc\\server\\share", false, true},
+      {u"\\\\?\\UNC\\server", false, false},
+      {u"\\\\?\\UNC\\server\\share\\a:b", false, false},
+      {u"\\\\?\\GLOBALROOT\\Device\\x", false, false},
+      {u"\\\\?\\Volume{0}\\pine.exe", false, false},
+      {u"\\\\?\\", false, false},
       {u"\\Games\\pine.exe", false, false},
       {u"Games\\pine.exe", false, false},
       {u"", false, false},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(IsFullyQualifiedPath(row.path), platform::kSlashRootedPaths ? row.posix : row.windows)
-        << ToUtf8(row.path);
+    SCOPED_TRACE(ToUtf8(row.path));
+    EXPECT_EQ(IsFullyQualifiedPath(row.path, PathStyle::kPosix), row.posix);
+    EXPECT_EQ(IsFullyQualifiedPath(row.path, PathStyle::kWindows), row.windows);
+    EXPECT_EQ(IsFullyQualifiedPath(row.path), kPosixPaths ? row.posix : row.windows);
+  }
+}
+
+// Which of the Windows forms a path takes; the same in both styles.
+TEST(PathSyntaxTest, WindowsForms) {
+  struct Row {
+    const char16_t* path;
+    bool driveRelative, stream, device, unc, verbatim;
+  };
+  const Row rows[] = {
+      {u"C:pine.exe", true, false, false, false, false},
+      {u"C:", true, false, false, false, false},
+      {u"a:b", true, false, false, false, false},
+      {u"C:\\pine.exe", false, false, false, false, false},
+      {u"C:/pine.exe", false, false, false, false, false},
+      {u"C:pine.exe:x", true, true, false, false, false},
+      {u"Games\\pine.exe:x", false, true, false, false, false},
+      {u"1:\\pine.exe", false, true, false, false, false},
+      {u"\\\\.\\pipe\\x", false, false, true, false, false},
+      {u"\\\\?\\GLOBALROOT\\x", false, false, true, false, false},
+      {u"\\\\?\\C:\\pine.exe", false, false, false, false, true},
+      {u"\\\\?\\C:\\pine.exe:x", false, true, false, false, true},
+      {u"\\\\?\\UNC\\server\\share\\x", false, false, false, true, true},
+      {u"\\\\?\\UNC\\server", false, false, true, false, false},
+      {u"\\\\server\\share\\x", false, false, false, true, false},
+      {u"\\\\server", false, false, false, false, false},
+      {u"/opt/lobby", false, false, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.path));
+    EXPECT_EQ(IsDriveRelativePath(row.path), row.driveRelative);
+    EXPECT_EQ(HasStream(row.path), row.stream);
+    EXPECT_EQ(IsDevicePath(row.path), row.device);
+    EXPECT_EQ(IsUncPath(row.path), row.unc);
+    EXPECT_EQ(IsVerbatimPath(row.path), row.verbatim);
+  }
+}
+
+// The two rules for "the last separator": the later of '\' and '/' where the file system cuts
+// a path, the last '\' before any '/' where the module cuts its own texts.
+TEST(PathSyntaxTest, LastSeparatorRules) {
+  constexpr std::size_t kNone = std::u16string_view::npos;
+  struct Row {
+    const char16_t* path;
+    std::size_t later;           // LastSeparator
+    std::size_t backslashFirst;  // LastBackslashElseSlash
+    const char16_t* folder;
+    const char16_t* name;
+  };
+  const Row rows[] = {
+      {u"C:\\Games\\Pine/pine.exe", 13, 8, u"C:\\Games\\Pine", u"pine.exe"},
+      {u"C:/Games\\Pine\\pine.exe", 13, 13, u"C:/Games\\Pine", u"pine.exe"},
+      {u"d:/games/xyz.cfg", 8, 8, u"d:/games", u"xyz.cfg"},
+      {u"https://mirror/a\\b/setup.exe", 18, 16, u"https://mirror/a\\b", u"setup.exe"},
+      {u"pine.exe", kNone, kNone, u"", u"pine.exe"},
+      {u"C:pine.exe", kNone, kNone, u"", u"C:pine.exe"},
+      {u"/pine", 0, 0, u"", u"pine"},
+      {u"dir\\", 3, 3, u"dir", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.path));
+    EXPECT_EQ(LastSeparator(row.path), row.later);
+    EXPECT_EQ(LastBackslashElseSlash(row.path), row.backslashFirst);
+    EXPECT_EQ(FolderOf(row.path), std::u16string_view(row.folder));
+    EXPECT_EQ(FileNameOf(row.path), std::u16string_view(row.name));
+  }
+}
+
+TEST(PathSyntaxTest, JoinPathPutsOneBackslashBetween) {
+  EXPECT_EQ(JoinPath(u"C:\\Lobby", u"Temp"), u"C:\\Lobby\\Temp");
+  EXPECT_EQ(JoinPath(u"C:\\Lobby", u"\\Temp"), u"C:\\Lobby\\Temp");
+  EXPECT_EQ(JoinPath(u"/opt/lobby", u"Games/pine"), u"/opt/lobby\\Games/pine");
+  EXPECT_EQ(JoinPath(u"/opt/lobby", u""), u"/opt/lobby\\");
+}
+
+// The host directory of an executable path, in both styles; empty for none.
+TEST(PathSyntaxTest, HostDirectoryOfAnExecutableInBothStyles) {
+  const std::u16string long259 = u"/" + std::u16string(250, u'd') + u"/exe1234";
+  const std::u16string long260 = long259 + u"5";
+  const std::u16string drive259 = u"C:\\" + std::u16string(248, u'd') + u"\\exe1234";
+  struct Row {
+    std::u16string executable;
+    std::u16string posix;
+    std::u16string windows;
+  };
+  const Row rows[] = {
+      {u"/opt/lobby/lobby", u"/opt/lobby", u""},
+      {u"/opt/a\\b/lobby", u"", u""},
+      {u"/opt/a:b/lobby", u"", u""},
+      {u"/lobby", u"", u""},
+      {long259, long259.substr(0, 251), u""},
+      {long260, u"", u""},
+      {u"C:\\Lobby\\Lobby.exe", u"", u"C:\\Lobby"},
+      {u"C:\\Lobby.exe", u"", u"C:"},
+      {drive259, u"", drive259.substr(0, 251)},
+      {drive259 + u"5", u"", u""},
+      {u"C:/Lobby/Lobby.exe", u"", u"C:/Lobby"},
+      {u"\\\\?\\C:\\Lobby\\Lobby.exe", u"", u"\\\\?\\C:\\Lobby"},
+      {u"\\\\?\\UNC\\srv\\share\\Lobby.exe", u"", u"\\\\?\\UNC\\srv\\share"},
+      {u"\\\\srv\\share\\Lobby.exe", u"", u"\\\\srv\\share"},
+      {u"\\\\.\\C:\\Lobby\\Lobby.exe", u"", u""},
+      {u"C:Lobby\\Lobby.exe", u"", u""},
+      {u"C:\\Lobby\\Lobby.exe:x", u"", u""},
+      {u"Lobby\\Lobby.exe", u"", u""},
+      {u"", u"", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.executable));
+    EXPECT_EQ(HostDirectoryOf(row.executable, PathStyle::kPosix), row.posix);
+    EXPECT_EQ(HostDirectoryOf(row.executable, PathStyle::kWindows), row.windows);
   }
 }
 
@@ -120,10 +258,17 @@ TEST_F(PathsTest, ResolveWholePathGivesTheWholeFileOrNothing) {
       {u"Games\\pine.exe:x", u""},
       {u"\\\\.\\pipe\\x", u""},
   };
-  if (platform::kSlashRootedPaths) {
+  if (support::kPosixPaths) {
     rows.push_back({u"C:\\Games\\Pine\\pine-game", u""});
     rows.push_back({u"\\\\server\\share\\pine", u""});
+    rows.push_back({u"Z:/Games/Pine/pine-game", u""});
+    rows.push_back({u"\\\\?\\C:\\Games\\pine", u""});
   } else {
+    rows.push_back({u"Z:/Games/Pine/pine-game.exe", u"Z:/Games/Pine/pine-game.exe"});
+    rows.push_back({u"Z:\\Games/Pine\\pine-game.exe", u"Z:\\Games/Pine\\pine-game.exe"});
+    rows.push_back({u"\\\\?\\C:\\Games\\pine.exe", u"\\\\?\\C:\\Games\\pine.exe"});
+    rows.push_back({u"\\\\?\\UNC\\srv\\share\\pine.exe", u"\\\\?\\UNC\\srv\\share\\pine.exe"});
+    rows.push_back({u"\\\\.\\C:\\Games\\pine.exe", u""});
     rows.push_back({u"D:\\Games\\pine.exe", u"D:\\Games\\pine.exe"});
     rows.push_back({u"\\\\server\\share\\pine.exe", u"\\\\server\\share\\pine.exe"});
   }
@@ -140,26 +285,31 @@ TEST_F(PathsTest, ResolveWholePathGivesTheWholeFileOrNothing) {
   EXPECT_EQ(out[0], 0);
 }
 
-TEST_F(PathsTest, RelativePaths) {
+TEST(PathSyntaxTest, RelativePathsInBothStyles) {
   struct Row {
     const char16_t* path;
-    bool relative;
+    bool posix;
+    bool windows;
   };
   const Row rows[] = {
-      {nullptr, true},
-      {u"C:\\Games\\a.exe", false},
-      {u"\\\\server\\share\\a.exe", false},
-      {u"a:b", false},
-      {u"\\Temp", true},
-      {u"Games\\a.exe", true},
-      {u"", true},
+      {nullptr, true, true},
+      {u"C:\\Games\\a.exe", false, false},
+      {u"C:/Games/a.exe", false, false},
+      {u"\\\\server\\share\\a.exe", false, false},
+      {u"\\\\?\\C:\\a.exe", false, false},
+      {u"a:b", false, false},
+      {u"\\Temp", true, true},
+      {u"Games\\a.exe", true, true},
+      {u"", true, true},
       // A rooted POSIX path; on Windows a path from the current drive's root, as "\\Temp".
-      {u"/opt/lobby/a.exe", !platform::kSlashRootedPaths},
-      {u"games/a.exe", true},
+      {u"/opt/lobby/a.exe", false, true},
+      {u"games/a.exe", true, true},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(IsRelativePath(row.path), row.relative)
-        << (row.path != nullptr ? ToUtf8(row.path) : "null");
+    SCOPED_TRACE(row.path != nullptr ? ToUtf8(row.path) : "null");
+    EXPECT_EQ(IsRelativePath(row.path, PathStyle::kPosix), row.posix);
+    EXPECT_EQ(IsRelativePath(row.path, PathStyle::kWindows), row.windows);
+    EXPECT_EQ(IsRelativePath(row.path), kPosixPaths ? row.posix : row.windows);
   }
 }
 
@@ -237,7 +387,7 @@ TEST_F(PathsTest, EnsureDirectoryEndsWhereAParentResolvesToALongerPath) {
         return true;
       });
   EXPECT_EQ(EnsureDirectory(u"Temp"), 1);
-  const std::u16string drive = platform::kSlashRootedPaths ? u"" : u"C:";
+  const std::u16string drive = support::kPosixPaths ? u"" : u"C:";
   std::vector<std::u16string> expected;
   if (!drive.empty()) expected.push_back(drive);
   expected.push_back(kLobby);

@@ -16,7 +16,11 @@ std::u16string HostExecutablePath() {
   char buffer[4096];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return {};
-  std::u16string path = support::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(n)));
+  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+  std::u16string path = support::FromUtf8(bytes);
+  // A name that is not valid UTF-8 is no name: its U+FFFD would be written back as EF BF BD,
+  // which names a sibling directory.
+  if (support::ToUtf8(path) != bytes) return {};
   // A host's path buffer holds 259 units and a terminator: a longer name is no name at all, as
   // a cut one would name an ancestor's file.
   if (path.size() > 259) return {};

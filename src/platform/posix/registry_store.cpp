@@ -74,7 +74,8 @@ std::string RegistryFile() {
   if (!ConfiguredFile().empty()) return ConfiguredFile();
   const char* fromEnvironment = std::getenv("DURVEX_REGISTRY");
   if (fromEnvironment != nullptr && fromEnvironment[0] != 0) return fromEnvironment;
-  const std::u16string directory = support::GetHostDirectory();
+  // The backend's own executable path, not the seam's: the registry read is one OS operation.
+  const std::u16string directory = support::HostDirectoryOf(HostExecutablePath());
   if (directory.empty()) return {};
   return NativePath((directory + u"\\registry.reg").c_str());
 }

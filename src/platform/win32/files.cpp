@@ -5,14 +5,6 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
-namespace durvex::platform {
-
-// Windows paths: absolute only with ':' or a leading "\\"; '/' is an ordinary character to the
-// module.
-const bool kSlashRootedPaths = false;
-
-}  // namespace durvex::platform
-
 namespace durvex::platform::win32 {
 
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
@@ -76,24 +68,76 @@ bool PathExists(const char16_t* path) {
   return _waccess(Wide(path), 0) == 0;
 }
 
-// A reparse point (a link) is not its target; a device name is no file.
+namespace {
+
+constexpr DWORD kNotAFile =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// A handle of `path` opened for `access` with every sharing allowed; `flags` say whether a
+// link is followed.
+class FileHandle {
+ public:
+  FileHandle(const char16_t* path, DWORD access, DWORD flags)
+      : handle_(CreateFileW(Wide(path), access,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, flags, nullptr)) {}
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // The open file is a file on a disk and not a directory, a device or a link; with
+  // `soleName`, it has one name only.
+  bool IsRegularFile(bool soleName) const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handle_, &info) != 0 &&
+           (info.dwFileAttributes & kNotAFile) == 0 && (!soleName || info.nNumberOfLinks == 1);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opened for a change without following a link: the change then reaches the file tested.
+constexpr DWORD kLinkItself = FILE_FLAG_OPEN_REPARSE_POINT;
+
+}  // namespace
+
+// A link is followed, as the shell follows it when it starts the file; a device name is no
+// file.
 bool IsRegularFile(const char16_t* path) {
   const DWORD attributes = GetFileAttributesW(Wide(path));
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes &
-          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+  return FileHandle(path, FILE_READ_ATTRIBUTES, 0).IsRegularFile(false);
 }
 
 bool MakeDirectory(const char16_t* path) {
   return CreateDirectoryW(Wide(path), nullptr) != 0;
 }
 
+// Tested and changed through one handle: a link or a second name swapped in after the test is
+// never changed.
 bool SetAttributes(const char16_t* path, std::uint32_t attributes) {
-  return SetFileAttributesW(Wide(path), attributes) != 0;
+  const FileHandle file(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kLinkItself);
+  if (!file.IsRegularFile(true)) return false;
+  FILE_BASIC_INFO basic{};  // zero times stay as they are
+  basic.FileAttributes = attributes;
+  return SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+// Deleted through the handle that was tested; a read-only file is not deleted.
 bool RemoveFile(const char16_t* path) {
-  return DeleteFileW(Wide(path)) != 0;
+  const FileHandle file(path, DELETE | FILE_READ_ATTRIBUTES, kLinkItself);
+  if (!file.IsRegularFile(true)) return false;
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
 }
 
 }  // namespace durvex::platform::win32
