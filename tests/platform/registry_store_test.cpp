@@ -225,6 +225,31 @@ class RegistryFileTest : public testing::HostTest {
   }
 };
 
+// An install record in a file as the editor exports it (UTF-16 with a mark, CR LF, long hex
+// data wrapped with two spaces), with comments that a developer added after values.
+TEST_F(RegistryFileTest, FindsAnInstallRecordInAnExportWithComments) {
+  WriteFile("registry.reg",
+            Utf16Le(u"Windows Registry Editor Version 5.00\r\n"
+                    u"\r\n"
+                    u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine\\]\r\n"
+                    u"\"Path\"=hex(2):25,00,50,00,72,00,6f,00,67,00,72,00,61,00,6d,00,46,00,69,00,"
+                    u"6c,00,\\\r\n"
+                    u"  65,00,73,00,25,00,00,00 ; where setup put it\r\n"
+                    u"\"Exe\"=\"C:\\\\Games\\\\Pine\\\\pine.exe\" ; installed by setup\r\n"
+                    u"\r\n"));
+  char16_t exe[260] = {};
+  std::uint32_t size = 259 * 2;
+  ASSERT_TRUE(
+      posix::ReadRegistryValue(RegistryRoot::kLocalMachine, u"SOFTWARE\\Pine", u"Exe", exe, &size));
+  EXPECT_EQ(std::u16string(exe), u"C:\\Games\\Pine\\pine.exe");
+  char16_t path[260] = {};
+  size = 259 * 2;
+  ASSERT_TRUE(posix::ReadRegistryValue(RegistryRoot::kLocalMachine, u"SOFTWARE\\Pine", u"Path",
+                                       path, &size));
+  EXPECT_EQ(std::u16string(path), u"%ProgramFiles%");
+  EXPECT_TRUE(host.log().lines().empty());
+}
+
 TEST_F(RegistryFileTest, DataMustFitTheRoomGiven) {
   const std::u16string text258(258, u'x'), text259(259, u'y');
   const std::string data258(258, 'x'), data259(259, 'y');

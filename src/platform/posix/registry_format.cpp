@@ -231,7 +231,7 @@ class RegistryParser {
       Problem(number, "line skipped: no '=' after the value name");
       return;
     }
-    const Data data = ParseData(TrimStart(rest.substr(1)), number);
+    Data data = ParseData(TrimStart(rest.substr(1)), number);
     const std::string shown = line.front() == u'@' ? "@" : "\"" + support::ToUtf8(name) + "\"";
     if (data.invalid != nullptr) {
       Problem(data.line, "value " + shown + " dropped: " + data.invalid);
