@@ -8,19 +8,20 @@ Accounting::~Accounting() {
   // One at a time, so that an object whose destructor gives back another finds the map whole.
   while (!objects_.empty())
     objects_.erase(objects_.begin());
+  retired_.clear();
 }
 
 void* Accounting::Keep(std::unique_ptr<HostObject> object, const std::string& name,
-                       const void* owner, std::string factory) {
+                       const void* owner, std::string factory, const void* maker) {
   void* interface = object->Interface();
   givenBack_.erase(interface);
   objects_[interface] =
-      Entry{std::move(object), name, recorder_.Name(owner, "owner"), std::move(factory)};
+      Entry{std::move(object), name, recorder_.Name(owner, "owner"), std::move(factory), maker};
   recorder_.Name(interface, name);
   return interface;
 }
 
-void Accounting::GiveBack(const void* object, const std::string& factory) {
+void Accounting::GiveBack(const void* object, const std::string& factory, const void* giver) {
   auto found = objects_.find(object);
   if (found == objects_.end()) {
     auto earlier = givenBack_.find(object);
@@ -32,12 +33,23 @@ void Accounting::GiveBack(const void* object, const std::string& factory) {
   if (found->second.factory != factory) {
     problems_.push_back(recorder_.Name(object) + " made by " + found->second.factory +
                         " given back to " + factory);
+  } else if (found->second.maker != giver) {
+    problems_.push_back(recorder_.Name(object) + " made by one " + factory +
+                        " given back to another");
   }
-  std::unique_ptr<HostObject> doomed = std::move(found->second.object);
+  std::unique_ptr<HostObject> retired = std::move(found->second.object);
   objects_.erase(found);
   givenBack_[object] = recorder_.Name(object);
   recorder_.Forget(object);
-  doomed.reset();
+  retired->GivenBack();
+  retired_.push_back(std::move(retired));
+}
+
+void Accounting::Used(const void* object, const std::string& operation) {
+  auto earlier = givenBack_.find(object);
+  if (earlier != givenBack_.end() && !objects_.contains(object)) {
+    problems_.push_back(operation + " on " + earlier->second + " after its give-back");
+  }
 }
 
 HostObject* Accounting::Find(const void* object) const {

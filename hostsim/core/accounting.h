@@ -1,5 +1,7 @@
 // The stand-in host's accounting: live host objects and memory blocks per owner, and every
-// give-back that was wrong (unknown, double, or to another factory than the one that made it).
+// misuse of them that a real host would punish: a give-back that was wrong (unknown, double,
+// or to another factory than the one that made it), a use of an object after its give-back,
+// and what an object itself notes (a file store written without a successful Open).
 #pragma once
 
 #include <cstddef>
@@ -21,11 +23,17 @@ class Accounting {
   explicit Accounting(Recorder& recorder) : recorder_(recorder) {}
   ~Accounting();
 
-  // Keeps `object`, made by `factory` for `owner`; returns its interface.
+  // Keeps `object`, made by the factory `maker` (named `factory`) for `owner`; returns its
+  // interface.
   void* Keep(std::unique_ptr<HostObject> object, const std::string& name, const void* owner,
-             std::string factory);
-  // Destroys the object behind `object`, given back to `factory`; notes a wrong give-back.
-  void GiveBack(const void* object, const std::string& factory);
+             std::string factory, const void* maker);
+  // Ends the object behind `object`, given back to the factory `giver` (named `factory`);
+  // notes a wrong give-back. Its memory stays until the accounting ends.
+  void GiveBack(const void* object, const std::string& factory, const void* giver);
+  // An object is used (`operation`, "FileStore.Write"): noted when it was given back already.
+  void Used(const void* object, const std::string& operation);
+  // A misuse that an object saw itself.
+  void NoteMisuse(std::string what) { problems_.push_back(std::move(what)); }
   // The kept object behind an interface pointer, or null.
   HostObject* Find(const void* object) const;
 
@@ -51,6 +59,7 @@ class Accounting {
     std::string name;
     std::string owner;
     std::string factory;
+    const void* maker;
   };
   struct Block {
     std::unique_ptr<unsigned char[]> bytes;
@@ -62,6 +71,8 @@ class Accounting {
   std::map<const void*, Entry> objects_;
   std::map<const void*, Block> blocks_;
   std::map<const void*, std::string> givenBack_;  // with the names they had
+  // The objects given back, ended but kept, so that no later object takes their address.
+  std::vector<std::unique_ptr<HostObject>> retired_;
   std::set<const void*> freed_;
   std::vector<std::string> problems_;
 };

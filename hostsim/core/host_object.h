@@ -8,6 +8,9 @@ class HostObject {
   virtual ~HostObject() = default;
   // The interface pointer handed to the module.
   virtual void* Interface() = 0;
+  // The module gave the object back: it ends what it was doing (a file store closes its file).
+  // The host keeps its memory until it ends, so that a later use is seen, not undefined.
+  virtual void GivenBack() {}
 };
 
 // The usual case: the object is its own one interface.

@@ -34,11 +34,11 @@ SimLogicFactory::SimLogicFactory(Host& host)
       globals_(host) {}
 
 void* SimLogicFactory::Create(void* owner, const char16_t* moduleFileName, std::uint32_t classId) {
-  return CreateFromCatalog(host_, "LogicFactory", owner, moduleFileName, classId);
+  return CreateFromCatalog(host_, "LogicFactory", this, owner, moduleFileName, classId);
 }
 
 void SimLogicFactory::Destroy(void* object, int flag) {
-  DestroyToFactory(host_, "LogicFactory", object, flag);
+  DestroyToFactory(host_, "LogicFactory", this, object, flag);
 }
 
 template <class Interface>

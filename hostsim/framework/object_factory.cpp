@@ -5,8 +5,8 @@
 
 namespace hostsim {
 
-void* CreateFromCatalog(Host& host, const std::string& factory, void* owner, const char16_t* module,
-                        std::uint32_t id) {
+void* CreateFromCatalog(Host& host, const std::string& factory, const void* self, void* owner,
+                        const char16_t* module, std::uint32_t id) {
   Recorder& recorder = host.recorder();
   recorder.Name(owner, "owner");
   const std::string call = recorder.Call(factory + ".Create", owner, module, id);
@@ -15,24 +15,25 @@ void* CreateFromCatalog(Host& host, const std::string& factory, void* owner, con
   void* made = nullptr;
   if (objectClass != nullptr && !counted && !host.faults().CreateFails(module, id)) {
     if (std::unique_ptr<HostObject> object = objectClass->make(host, owner)) {
-      made = host.accounting().Keep(std::move(object), objectClass->name, owner, factory);
+      made = host.accounting().Keep(std::move(object), objectClass->name, owner, factory, self);
     }
   }
   recorder.Record(call + " -> " + recorder.Name(made));
   return made;
 }
 
-void DestroyToFactory(Host& host, const std::string& factory, void* object, int flag) {
+void DestroyToFactory(Host& host, const std::string& factory, const void* self, void* object,
+                      int flag) {
   host.recorder().Record(host.recorder().Call(factory + ".Destroy", object, flag));
-  host.accounting().GiveBack(object, factory);
+  host.accounting().GiveBack(object, factory, self);
 }
 
 void* SimObjectFactory::Create(void* owner, const char16_t* moduleFileName, std::uint32_t id) {
-  return CreateFromCatalog(host_, name_, owner, moduleFileName, id);
+  return CreateFromCatalog(host_, name_, this, owner, moduleFileName, id);
 }
 
 void SimObjectFactory::Destroy(void* object, int flag) {
-  DestroyToFactory(host_, name_, object, flag);
+  DestroyToFactory(host_, name_, this, object, flag);
 }
 
 }  // namespace hostsim

@@ -12,9 +12,12 @@ namespace hostsim {
 class Host;
 
 // Shared by every factory: makes an object of the catalog, or null (unknown class, or a fault).
-void* CreateFromCatalog(Host& host, const std::string& factory, void* owner, const char16_t* module,
-                        std::uint32_t id);
-void DestroyToFactory(Host& host, const std::string& factory, void* object, int flag);
+// `factory` names the factory in the transcript; `self` tells it apart from another factory of
+// the same name (the storage factory of a second LogicFactory).
+void* CreateFromCatalog(Host& host, const std::string& factory, const void* self, void* owner,
+                        const char16_t* module, std::uint32_t id);
+void DestroyToFactory(Host& host, const std::string& factory, const void* self, void* object,
+                      int flag);
 
 class SimObjectFactory final : public durvex::host::ObjectFactory {
  public:

@@ -72,6 +72,7 @@ int SimMessageBox::ShowMessageBox(int kind, const char16_t* text, const char16_t
                                   const char16_t* string1, const char16_t* string2,
                                   durvex::platform::WindowHandle owner, int n1, int n2, int n3,
                                   int n4, int n5) {
+  host_.accounting().Used(Interface(), "MessageBox.ShowMessageBox");
   Recorder& recorder = host_.recorder();
   recorder.Record(recorder.Call("MessageBox.ShowMessageBox", kind, text, buttonLabel, string1,
                                 string2, owner, n1, n2, n3, n4, n5));
@@ -96,6 +97,7 @@ int SimMessageBox::ShowChoiceBox(char16_t* text, const char16_t* buttonLabels,
     answer = state.choices.front();
     state.choices.pop_front();
   }
+  host_.accounting().Used(Interface(), "MessageBox.ShowChoiceBox");
   Recorder& recorder = host_.recorder();
   recorder.Record(recorder.Call("MessageBox.ShowChoiceBox", static_cast<const char16_t*>(text),
                                 buttonLabels, owner, n1, n2, n3) +
@@ -118,6 +120,7 @@ int SimMessageBox::ShowMessageBoxFormat(durvex::host::Control* parent, int n1, i
   va_start(args, format);
   std::u16string text = FormatMessage(format, args);
   va_end(args);
+  host_.accounting().Used(Interface(), "MessageBox.ShowMessageBoxFormat");
   Recorder& recorder = host_.recorder();
   const std::string parentName = recorder.Name(parent);
   recorder.Record(recorder.Call("MessageBox.ShowMessageBoxFormat", parentName, n1, n2, format) +
@@ -137,6 +140,7 @@ int SimMessageBox::ShowMessageBoxEx(int kind, const char16_t* text, const char16
                                     const char16_t* string1, const char16_t* string2,
                                     durvex::platform::WindowHandle owner, int n1, int n2, int n3,
                                     int n4, int n5, int n6, int n7, int n8) {
+  host_.accounting().Used(Interface(), "MessageBox.ShowMessageBoxEx");
   Recorder& recorder = host_.recorder();
   recorder.Record(recorder.Call("MessageBox.ShowMessageBoxEx", kind, text, buttonLabel, string1,
                                 string2, owner, n1, n2, n3, n4, n5, n6, n7, n8));

@@ -52,6 +52,7 @@ int SimCipherService::GetOutputSize(int textLength) {
     const std::int64_t bound = kBlock + (3 * std::int64_t{textLength} / kBlock + 1) * kBlock;
     size = bound <= INT_MAX ? static_cast<int>(bound) : 0;
   }
+  host_.accounting().Used(Interface(), "CipherService.GetOutputSize");
   host_.recorder().Record(host_.recorder().Call("CipherService.GetOutputSize", textLength) +
                           " -> " + std::to_string(size));
   return size;
@@ -81,6 +82,7 @@ int SimCipherService::Encrypt(const char16_t* text, int textLength, const char* 
     }
     if (state.reportedBytes.has_value()) *size = *state.reportedBytes;
   }
+  host_.accounting().Used(Interface(), "CipherService.Encrypt");
   Recorder& recorder = host_.recorder();
   // Neither the text nor the key is shown: the transcript may be printed.
   recorder.Record(

@@ -30,6 +30,7 @@ int SimTextEncoder::Encode(const unsigned char* data, std::uint32_t length, char
   ++state.encodeCalls;
   const bool counted = host_.faults().Countdown("TextEncoder.Encode");
   const int result = state.encodeFails || counted ? 0 : EncodeHex(data, length, text, byteCapacity);
+  host_.accounting().Used(Interface(), "TextEncoder.Encode");
   Recorder& recorder = host_.recorder();
   recorder.Record(
       recorder.Call("TextEncoder.Encode", recorder.Name(data, "data"), length, byteCapacity) +

@@ -28,6 +28,7 @@ SimFileStore::~SimFileStore() {
 }
 
 int SimFileStore::Open(const char16_t* path, int mode) {
+  host_.accounting().Used(Interface(), "FileStore.Open");
   Finish();
   int result = 0;
   const bool counted = host_.faults().Countdown("FileStore.Open");
@@ -54,11 +55,17 @@ int SimFileStore::Open(const char16_t* path, int mode) {
 }
 
 void SimFileStore::Close() {
+  host_.accounting().Used(Interface(), "FileStore.Close");
+  // A real store would close whatever handle it holds, or none.
+  if (!file_.is_open()) host_.accounting().NoteMisuse("FileStore.Close without a successful Open");
   host_.recorder().Record(host_.recorder().Call("FileStore.Close"));
   Finish();
 }
 
 int SimFileStore::Write(const void* data, std::uint32_t byteCount) {
+  host_.accounting().Used(Interface(), "FileStore.Write");
+  // A real store would write to whatever handle it holds, or none.
+  if (!file_.is_open()) host_.accounting().NoteMisuse("FileStore.Write without a successful Open");
   int result = 0;
   const bool counted = host_.faults().Countdown("FileStore.Write");
   if (file_.is_open() && (data != nullptr || byteCount == 0) && !counted &&

@@ -27,6 +27,8 @@ class SimFileStore final : public HostObjectOf<durvex::host::FileStore> {
   int Open(const char16_t* path, int mode) override;
   void Close() override;
   int Write(const void* data, std::uint32_t byteCount) override;
+  // Closes what the module left open; a later call is a use after the give-back.
+  void GivenBack() override { Finish(); }
 
  private:
   // Closes the open file, if any, and publishes what it holds.

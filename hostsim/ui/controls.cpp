@@ -63,7 +63,12 @@ SimPart::SimPart(SimControl& control, const char* suffix)
     : control_(control), suffix_(suffix), serial_(++nextPartSerial) {}
 
 SimPart::~SimPart() {
+  Withdraw();
+}
+
+void SimPart::Withdraw() {
   if (face_ != nullptr) LiveParts().erase(face_);
+  face_ = nullptr;
 }
 
 void SimPart::Enlist(const durvex::host::StylePart* face) {
@@ -86,11 +91,13 @@ SimTextPart::SimTextPart(SimControl& control) : SimPart(control, "text") {
 
 void SimTextPart::SetFont(GdiHandle font, int redraw) {
   SimControl& owner = control();
+  owner.host().accounting().Used(owner.Interface(), "TextPart.SetFont");
   owner.host().recorder().Record(Name() + ".SetFont(" + owner.host().desktop().GdiName(font) +
                                  ", " + std::to_string(redraw) + ")");
 }
 
 void SimTextPart::SetColor(int colorNumber, std::uint32_t colorRef, int redraw) {
+  control().host().accounting().Used(control().Interface(), "TextPart.SetColor");
   control().host().recorder().Record(Name() + ".SetColor(" + std::to_string(colorNumber) + ", " +
                                      Hex(colorRef) + ", " + std::to_string(redraw) + ")");
 }
@@ -133,7 +140,14 @@ std::string SimControl::Name() {
 }
 
 void SimControl::Record(const std::string& operation) {
+  host_.accounting().Used(Interface(), "Control." + operation);
   host_.recorder().Record(Name() + "." + operation);
+}
+
+void SimControl::GivenBack() {
+  textPart_.Withdraw();
+  kind1Part_.Withdraw();
+  kind2Part_.Withdraw();
 }
 
 durvex::host::StylePart* SimControl::GetStylePart(int kind) {

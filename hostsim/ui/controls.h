@@ -104,6 +104,8 @@ class SimPart {
 
   // The live part behind a style part that a control handed out, or null.
   static const SimPart* Find(const durvex::host::StylePart* part);
+  // Its control was given back: the part is no longer found.
+  void Withdraw();
 
  protected:
   void Enlist(const durvex::host::StylePart* face);
@@ -173,6 +175,7 @@ class SimControl final : public HostObjectOf<durvex::host::Control> {
 
   std::string Name();
   Host& host() { return host_; }
+  void GivenBack() override;
 
  private:
   friend class SimEventSource;

@@ -108,8 +108,33 @@ def open_wrote_nothing(run, clean):
 
 def write_wrote_nothing(run, clean):
     filled = [event for event in of(run.events, "file") if event["bytes"] > 0]
-    return (None if len(filled) < calls(run, "FileStore.Write")
-            else "the failed Write still filled a file")
+    if len(filled) >= calls(run, "FileStore.Write"):
+        return "the failed Write still filled a file"
+    return game_file_not_taken_for_written(run, clean)
+
+
+def game_file_not_taken_for_written(run, clean):
+    # A game file that the failed Write left empty is not the game's: once a page has been
+    # opened without it, the next page that the clean run opened with a URL comes from the file
+    # written again. Taken for written, it would give an empty page from then on.
+    clean_pages = [event["url"] for event in of(clean.events, "navigate")]
+    clean_sizes = {event["path"]: event["bytes"] for event in of(clean.events, "file")}
+    emptied, used = None, None  # the file the Write left empty; then once a page went without it
+    page = 0
+    for event in run.events:
+        if event["event"] == "file" and "Temp" in event["path"]:
+            if event["bytes"] == 0 and clean_sizes.get(event["path"], 0) > 0:
+                emptied, used = event["path"], None
+            elif event["path"] in (emptied, used):
+                emptied, used = None, None
+        elif event["event"] == "navigate":
+            wanted = page < len(clean_pages) and clean_pages[page]
+            if used is not None and wanted and not event["url"]:
+                return f"took {used}, which the failed Write left empty, for the game's file"
+            if emptied is not None:
+                emptied, used = None, emptied
+            page += 1
+    return None
 
 
 def nothing_started(run, clean):
@@ -148,7 +173,8 @@ def nothing_more(run, clean):
 # kind of the failed call -> (what the failure must keep from happening, its check)
 TABLE = {
     "FileStore.Open": ("nothing is written to that file", open_wrote_nothing),
-    "FileStore.Write": ("that file receives nothing", write_wrote_nothing),
+    "FileStore.Write": ("that file receives nothing, and is not taken for written",
+                        write_wrote_nothing),
     "OS.shellOpen": ("the game is not started", nothing_started),
     "DownloadService.StartDownload": ("refused, and nothing is marked in progress",
                                       refused_start),
@@ -186,6 +212,11 @@ def problem(run):
     if status == 2 and "no download was started with key" not in stderr:
         return "refused", stderr.strip()[-300:]
     exit_event = of(run.events, "exit")[-1]
+    # Nothing left behind, yet the host's accounting saw its contract broken: a write without
+    # an open, a use after the give-back, a give-back to a factory that did not make the object.
+    if status == 3 and not exit_event["objects"] and not exit_event["blocks"]:
+        misuses = [line for line in stderr.splitlines() if line.startswith("lobby: ")]
+        return "misuse", " | ".join(misuses[:3]) or stderr.strip()[-300:]
     if status == 3 or exit_event["objects"] or exit_event["blocks"]:
         return "leak", f"{exit_event['objects']} objects, {exit_event['blocks']} blocks; " + \
             " ".join(stderr.split())[-300:]
@@ -195,7 +226,7 @@ def problem(run):
 
 
 class Report:
-    CLASSES = ("crash", "hang", "leak", "exception", "refused", "outcome")
+    CLASSES = ("crash", "hang", "leak", "misuse", "exception", "refused", "outcome")
 
     def __init__(self):
         self.runs = 0
