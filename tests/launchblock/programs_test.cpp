@@ -77,10 +77,12 @@ std::string Lf(std::string text) {
   return text;
 }
 
-// Runs `program` to its end with its streams in `out` and `err` and `environment`
-// ("NAME=value", or empty) added to this process's; returns its exit code.
+// Runs `program` to its end with its standard input read from `in`, its output streams in `out`
+// and `err` and `environment` ("NAME=value", or empty) added to this process's; returns its exit
+// code.
 int RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-               const std::string& environment, const fs::path& out, const fs::path& err) {
+               const std::string& environment, const fs::path& in, const fs::path& out,
+               const fs::path& err) {
   std::wstring command = Quote(program.wstring());
   for (const std::string& argument : arguments)
     command += L" " + Quote(Wide(argument));
@@ -100,12 +102,14 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& argument
     return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   };
+  HANDLE inFile = CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE outFile = open(out);
   HANDLE errFile = open(err);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdInput = inFile;
   startup.hStdOutput = outFile;
   startup.hStdError = errFile;
   PROCESS_INFORMATION process{};
@@ -117,6 +121,7 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& argument
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+  CloseHandle(inFile);
   CloseHandle(outFile);
   CloseHandle(errFile);
   if (!name.empty()) SetEnvironmentVariableW(name.c_str(), hadValue ? saved.c_str() : nullptr);
@@ -147,12 +152,14 @@ std::string Lf(std::string text) {
 // `environment` ("NAME=value ...", or empty) added; returns its exit status, -1 when it did not
 // exit.
 int RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-               const std::string& environment, const fs::path& out, const fs::path& err) {
+               const std::string& environment, const fs::path& in, const fs::path& out,
+               const fs::path& err) {
   std::string command = environment.empty() ? "" : "env " + environment + " ";
   command += Quote(program);
   for (const std::string& argument : arguments)
     command.append(" ").append(Quote(argument));
-  const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+  const int raw =
+      std::system((command + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -168,17 +175,20 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class ProgramsTest : public testing::HostTest {
  protected:
-  // Runs `program` with `arguments` (and `environment`, "NAME=value"), capturing both
-  // streams.
+  // Runs `program` with `arguments` (and `environment`, "NAME=value") and `input` on its
+  // standard input, capturing both output streams.
   Outcome Run(const fs::path& program, const std::vector<std::string>& arguments,
-              const std::string& environment = "") {
+              const std::string& environment = "", const std::string& input = "") {
+    const fs::path in = hostDir() / "run.in";
     const fs::path out = hostDir() / "run.out";
     const fs::path err = hostDir() / "run.err";
-    const int status = RunProgram(program, arguments, environment, out, err);
+    std::ofstream(in, std::ios::binary) << input;
+    const int status = RunProgram(program, arguments, environment, in, out, err);
     return {status, Lf(Slurp(out)), Lf(Slurp(err))};
   }
-  Outcome Tool(const std::vector<std::string>& arguments, const std::string& environment = "") {
-    return Run(LAUNCHBLOCK_PROGRAM, arguments, environment);
+  Outcome Tool(const std::vector<std::string>& arguments, const std::string& environment = "",
+               const std::string& input = "") {
+    return Run(LAUNCHBLOCK_PROGRAM, arguments, environment, input);
   }
 
   // The sample game, copied into Games/Pine of the host directory: it writes beside itself.
@@ -221,6 +231,24 @@ TEST_F(ProgramsTest, ToolEncodesAndDecodesTheFieldsExactly) {
   EXPECT_EQ(zero.out, "/START ZORUIN:0 PWDHASH: TIME:-1\n");
 }
 
+TEST_F(ProgramsTest, ToolTakesNoHashByDefaultAndABlockFromStandardInput) {
+  const Outcome encoded = Tool({"encode", "--user", "9", "--time", "2"});
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  // As a pipe gives it: the block with its line end, or in CR LF lines.
+  for (const std::string& input :
+       {encoded.out, encoded.out.substr(0, encoded.out.size() - 1) + "\r\n"}) {
+    const Outcome decoded = Tool({"decode", "-"}, "", input);
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "/START ZORUIN:9 PWDHASH: TIME:2\n");
+  }
+}
+
+TEST_F(ProgramsTest, ToolPrintsItsVersion) {
+  const Outcome version = Tool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, ::testing::MatchesRegex("launchblock [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
 TEST_F(ProgramsTest, ToolTakesTheKeyFromTheOptionOrTheEnvironment) {
   const std::string other = "ABCDEFGHIJKLMNOP";
   const std::string block = Lines(
@@ -234,42 +262,50 @@ TEST_F(ProgramsTest, ToolTakesTheKeyFromTheOptionOrTheEnvironment) {
   EXPECT_EQ(Tool({"decode", block}).status, 1) << "the build's key is another";
 }
 
-TEST_F(ProgramsTest, ToolRefusesWithAReasonAndStatusOne) {
+// A block that cannot be made or read exits 1; a wrong command line exits 2. Either way with
+// the tool's name and a reason on standard error, and nothing on standard output.
+TEST_F(ProgramsTest, ToolRefusesWithAReasonAndItsStatus) {
   const std::string good =
       Lines(Tool({"encode", "--user", "1", "--pwdhash", "ab", "--time", "1"}).out)[0];
-  const std::string notLaunchText =
-      "000102030405060708090a0b0c0d0e0f"
-      "00000000000000000000000000000000";
   struct Row {
     std::vector<std::string> arguments;
+    int status;
     const char* reason;
+    const char* environment = "";
+    std::string input = "";
   };
   const Row rows[] = {
-      /* 0 */ {{"decode", "xyz"}, "not hexadecimal"},
-      /* 1 */ {{"decode", good.substr(2)}, "wrong length"},
+      /* 0 */ {{"decode", "xyz"}, 1, "not hexadecimal"},
+      /* 1 */ {{"decode", good.substr(2)}, 1, "wrong length"},
       // A wrong key: the padding is almost always wrong, but about one block in 256 deciphers to
       // bytes that are no launch text.
-      /* 2 */ {{"decode", "--key", "0000000000000000", good}, "decipher"},
-      /* 3 */ {{"decode", "--key", "short", good}, "16 ASCII characters"},
-      /* 4 */ {{"encode", "--user", "1", "--pwdhash", "abc"}, "--pwdhash must be hex"},
-      /* 5 */ {{"encode", "--user", "1", "--pwdhash", "xy"}, "--pwdhash must be hex"},
-      /* 6 */ {{"encode", "--user", "1", "--pwdhash", std::string(100, 'a')}, "at most 130"},
+      /* 2 */ {{"decode", "--key", "0000000000000000", good}, 1, "decipher"},
+      /* 3 */ {{"decode", good}, 1, "16 ASCII characters", "DURVEX_LAUNCH_KEY=short"},
+      /* 4 */ {{"encode", "--user", "1", "--pwdhash", std::string(100, 'a')}, 1, "at most 130"},
+      /* 5 */ {{"decode", "-"}, 1, "wrong length", "", " \n"},
+      /* 6 */ {{"decode", "-"}, 1, "more than any block", "", std::string(5000, 'a')},
+      /* 7 */ {{"decode", "--key", "short", good}, 2, "16 ASCII characters"},
+      /* 8 */ {{"encode", "--user", "1", "--key", "short"}, 2, "16 ASCII characters"},
+      /* 9 */ {{"encode", "--user", "1", "--pwdhash", "abc"}, 2, "--pwdhash: must be hex"},
+      /* 10 */ {{"encode", "--user", "1", "--pwdhash", "xy"}, 2, "--pwdhash: must be hex"},
+      /* 11 */ {{"encode", "--pwdhash", "ab"}, 2, "--user is required"},
+      /* 12 */ {{"encode", "--user", "4294967296"}, 2, "--user"},
+      /* 13 */ {{"decode"}, 2, "block is required"},
+      /* 14 */ {{"decode", "--bogus", good}, 2, "--bogus"},
+      /* 15 */ {{}, 2, "subcommand"},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
-    const Outcome outcome = Tool(rows[i].arguments);
-    EXPECT_EQ(outcome.status, 1) << i;
+    const Outcome outcome = Tool(rows[i].arguments, rows[i].environment, rows[i].input);
+    EXPECT_EQ(outcome.status, rows[i].status) << i;
     EXPECT_EQ(outcome.out, "") << i;
     EXPECT_THAT(outcome.err, StartsWith("launchblock: ")) << i;
     EXPECT_THAT(outcome.err, HasSubstr(rows[i].reason)) << i << ": " << outcome.err;
   }
   // A block that deciphers but holds no launch text: refused, whatever its bytes happen to be.
-  const Outcome odd = Tool({"decode", notLaunchText});
+  const Outcome odd = Tool({"decode",
+                            "000102030405060708090a0b0c0d0e0f"
+                            "00000000000000000000000000000000"});
   EXPECT_EQ(odd.status, 1);
-
-  // A wrong command line is not a refused block.
-  EXPECT_EQ(Tool({"encode", "--pwdhash", "ab"}).status, 2);
-  EXPECT_EQ(Tool({"encode", "--user", "4294967296", "--pwdhash", "ab"}).status, 2);
-  EXPECT_EQ(Tool({}).status, 2);
 }
 
 TEST_F(ProgramsTest, GameLogsWhatItWasStartedWith) {
