@@ -1,9 +1,12 @@
 # `cmake --install` makes a self-contained host directory: the module, the stand-in host's
 # modules and the programs side by side, each finding the others through $ORIGIN.
+# `host_directory` builds exactly what it installs (the demo builds that alone).
+add_custom_target(host_directory)
 foreach(target Durvex DurvexObserved hostsim Oxtane Plavir Sorvenk lobby launchblock pine-game)
   # The observed module serves the lobby simulator only: a host's package does not carry it.
   if(TARGET ${target} AND (TARGET hostsim OR NOT target STREQUAL "DurvexObserved"))
     install(TARGETS ${target} RUNTIME DESTINATION . LIBRARY DESTINATION .)
+    add_dependencies(host_directory ${target})
   endif()
 endforeach()
 

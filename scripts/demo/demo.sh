@@ -7,22 +7,57 @@ set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 
-# Quiet while it works; the whole build log when something fails.
-quietly() {
-  log=$(mktemp)
-  if ! "$@" >"$log" 2>&1; then cat "$log"; rm -f "$log"; exit 1; fi
-  rm -f "$log"
+# The build's output goes to a log; on failure its last lines are shown, and where the rest is.
+log="$root/build/demo.log"
+mkdir -p "$root/build"
+: >"$log"
+failed() {
+  printf '\n%s failed; the end of %s:\n' "$1" "$log" >&2
+  tail -n 40 "$log" >&2
+  exit 1
 }
-echo "Building (release)..."
-quietly scripts/install-deps.sh
-quietly cmake --preset release
-quietly cmake --build --preset release
+quietly() {
+  what=$1
+  shift
+  "$@" >>"$log" 2>&1 || failed "$what"
+}
+# Ninja's "[done/total]" lines condensed to one line that counts up on a terminal, and to a line
+# for every tenth of the way elsewhere.
+progress() {
+  if [ -t 1 ]; then tty=1; else tty=0; fi
+  awk -v tty="$tty" '
+    match($0, /^\[[0-9]+\/[0-9]+\]/) {
+      split(substr($0, 2, RLENGTH - 2), n, "/")
+      if (tty) { printf "\r  %d of %d steps", n[1], n[2]; fflush() }
+      else if (int(10 * n[1] / n[2]) > shown) {
+        shown = int(10 * n[1] / n[2]); printf "  %d of %d steps\n", n[1], n[2]; fflush()
+      }
+    }
+    END { if (tty) printf "\n" }'
+}
+# Only what the tour runs: the module, the stand-in host, the lobby, launchblock and the sample
+# game (the target host_directory), in the release build.
+build() {
+  status=$(mktemp)
+  echo 0 >"$status"
+  { cmake --build --preset release --target host_directory 2>&1 || echo $? >"$status"; } |
+    tee -a "$log" | progress
+  code=$(cat "$status")
+  rm -f "$status"
+  [ "$code" -eq 0 ] || failed "The build"
+}
+echo "Installing what the build needs (only what is missing)..."
+quietly "Installing" scripts/install-deps.sh
+echo "Configuring the release build (build/release)..."
+quietly "Configuring" cmake --preset release
+echo "Building the module, the stand-in host, the lobby, launchblock and the sample game..."
+build
 
 demo="$root/build/demo"
 host="$demo/host"
 mirror="$demo/mirror"
 rm -rf "$demo"
-quietly cmake --install build/release --prefix "$host"
+quietly "Installing the tour" cmake --install build/release --prefix "$host"
 mkdir -p "$mirror/pine" "$host/games"
 
 # The mirror: Pine's installer, with the game inside it.
