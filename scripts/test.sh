@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the module, the stand-in host and the tools, and runs every test through CTest:
 # the native suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then, when clang with libFuzzer can be installed, each fuzz target for 20 seconds on its
+# then the demo and the rest of the release build (with its suite on four cores or more), then,
+# when clang with libFuzzer can be installed, each fuzz target for 20 seconds on its
 # corpus, then, when the Windows toolchain and Wine can be installed, the Windows builds for
 # i686 and x86_64 with their suites under Wine and the release DLLs with the C host. The C host
 # runs in each of them: natively, under the sanitizers and under Wine.
@@ -43,6 +44,18 @@ trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "
 installing=$!
 
 run dev asan
+
+# The Quick start as a newcomer runs it: the demo (which builds the part of the release build
+# that its tour needs), then the rest of that release build, so that a warning or a failure of
+# the optimised build is seen here first. Its suite runs on a machine of four cores or more
+# (DURVEX_ALL_RELEASE=1 runs it anyway); the dev and asan suites run the same tests.
+scripts/demo/demo.sh
+cmake --build --preset release
+if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_RELEASE:-0}" = 1 ]; then
+  ctest --preset release
+else
+  echo "test: $(nproc) cores: the release build's suite is not run" >&2
+fi
 
 # The formatting and the static analysis of the project's code, over the dev build's compile
 # commands.

@@ -246,7 +246,7 @@ TEST_F(ProgramsTest, ToolTakesNoHashByDefaultAndABlockFromStandardInput) {
 TEST_F(ProgramsTest, ToolPrintsItsVersion) {
   const Outcome version = Tool({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_THAT(version.out, ::testing::MatchesRegex("launchblock [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_EQ(version.out, "launchblock " DURVEX_PROJECT_VERSION "\n");
 }
 
 TEST_F(ProgramsTest, ToolTakesTheKeyFromTheOptionOrTheEnvironment) {

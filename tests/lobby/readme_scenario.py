@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs the README's "Try it" scenario as a reader would copy it, and checks that it shows a
-launch, a download and a web page, and that explain tells why the download happens.
+launch, a download, the prompt of a second download and a web page, and that explain tells why
+the download happens.
 
     readme_scenario.py SOURCE_DIR BUILD_DIR
 
-The one change to the copied text: `build/dev` becomes BUILD_DIR, so that every preset's build
+The one change to the copied text: `build/release` becomes BUILD_DIR, so that every preset's build
 is tried. The scenario's own scratch directory goes under a temporary directory of this test.
 """
 
@@ -25,7 +26,8 @@ def scenario(readme):
 
 
 def main(source, build):
-    script = scenario(Path(source) / "README.md").replace("build/dev", str(Path(build).resolve()))
+    script = scenario(Path(source) / "README.md").replace("build/release",
+                                                          str(Path(build).resolve()))
     with tempfile.TemporaryDirectory(prefix="durvex-readme-") as scratch, \
             tempfile.TemporaryFile() as out:
         # The started game may outlive the lobby: its output goes to a file, not a pipe.
@@ -36,6 +38,7 @@ def main(source, build):
         shown = out.read().decode("utf-8", "replace")
     expected = [r"^launch    .*pine-game with a 64-byte enciphered block [0-9a-f]+$",
                 r"^fetched   key 1 from file://.*/mirror/fir-setup\.exe to .*fir-setup\.exe$",
+                r"^prompt    .*-> button 3$",
                 r"^browser   https://pine\.example/home ",
                 r"^  decision            download$",
                 r'^  os        readRegistryValue\(HKEY_CURRENT_USER, "Software\\\\Pine", "Exe"']
