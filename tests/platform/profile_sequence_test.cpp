@@ -76,5 +76,22 @@ TEST_F(ProfileSequenceTest, EachSnapshotAnswersForItsOwnFile) {
   }
 }
 
+// One snapshot asked for sections whose names begin alike, or differ only in case: each read
+// finds its own section, whichever was asked before it.
+TEST_F(ProfileSequenceTest, SectionsAskedInTurnAreEachFoundByTheirWholeName) {
+  const std::u16string path = Write(
+      "names.ini", "[Public]\r\nK=public\r\n[Pub]\r\nK=pub\r\n[Publicity]\r\nK=publicity\r\n" +
+                       Padding("Other"));
+  const ProfileFile file(path.c_str());
+  const struct {
+    const char16_t* section;
+    const char16_t* value;
+  } kTurns[] = {{u"Public", u"public"},       {u"Pub", u"pub"}, {u"Public", u"public"},
+                {u"Publicity", u"publicity"}, {u"PUB", u"pub"}, {u"Publ", u"-"},
+                {u"public", u"public"}};
+  for (const auto& turn : kTurns)
+    EXPECT_EQ(Value(file, turn.section), turn.value) << support::ToUtf8(turn.section);
+}
+
 }  // namespace
 }  // namespace durvex::platform
