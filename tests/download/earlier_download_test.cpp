@@ -58,6 +58,11 @@ TEST_F(EarlierDownloadTest, WhatTheEntryNamesIsNoDownloadUnlessItIsTheInstallers
        "..\\elsewhere\\victim.doc",
        {elsewhere, elsewhere.string() + ".tdl"},
        true},
+      // As long as the installer's name, one letter off: "y.exe" against "z.exe".
+      {"another file of a name as long",
+       (root / "elsewhere" / "z.exe").string(),
+       {root / "elsewhere" / "z.exe", (root / "elsewhere" / "z.exe").string() + ".tdl"},
+       true},
       {"a directory of the installer's name",
        hostDir().string() + "/Dir/y.exe",
        {hostDir() / "Dir" / "y.exe" / "inside", hostDir() / "Dir" / "y.exe.tdl"},
