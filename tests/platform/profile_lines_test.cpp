@@ -1,0 +1,57 @@
+// Line ends wherever they stand: lines of every length up to past two groups of sixteen bytes
+// (the group in which line ends are looked for at once), ended by LF, CR, CR LF or runs of
+// them, each read back whole, through the single reads and through snapshots.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/host_test.h"
+#include "platform/profile_file.h"
+#include "support/utf.h"
+
+namespace durvex::platform {
+namespace {
+
+class ProfileLinesTest : public testing::HostTest {};
+
+// The value of the key of line `n`, n units long: its line "K<n>=<value>" takes n + 3 or
+// n + 4 bytes.
+std::string ValueOf(int n) {
+  std::string value = std::to_string(n) + ":";
+  while (value.size() < static_cast<std::size_t>(n))
+    value += static_cast<char>('a' + value.size() % 26);
+  return value.substr(0, static_cast<std::size_t>(n));
+}
+
+TEST_F(ProfileLinesTest, EveryLineEndsAtItsOwnLineEnd) {
+  for (const char* end : {"\n", "\r", "\r\n", "\n\n\r"}) {
+    for (const int padding : {0, 300}) {
+      std::string content = std::string("[Public]") + end;
+      for (int n = 1; n <= 40; ++n)
+        content += "K" + std::to_string(n) + "=" + ValueOf(n) + end;
+      content += "[Other]" + std::string(end);
+      for (int n = 0; n < padding; ++n)
+        content += "P" + std::to_string(n) + "=" + std::string(100, 'p') + end;
+      WriteFile("lines.ini", content);
+      const std::u16string path = HostDir() + u"/lines.ini";
+      const ProfileFile file(path.c_str());
+      for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(::testing::Message()
+                     << "line " << n << ", end " << ::testing::PrintToString(std::string(end))
+                     << ", " << padding << " lines after");
+        const std::u16string key = u"K" + support::FromUtf8(std::to_string(n));
+        const std::u16string expected = support::FromUtf8(ValueOf(n));
+        char16_t single[64], fromSnapshot[64];
+        ReadProfileString(u"Public", key.c_str(), u"-", single, 64, path.c_str());
+        file.ReadString(u"Public", key.c_str(), u"-", fromSnapshot, 64);
+        EXPECT_EQ(std::u16string(single), expected);
+        EXPECT_EQ(std::u16string(fromSnapshot), expected);
+      }
+      // The section after the lines is found too.
+      EXPECT_EQ(file.ReadInt(u"Other", u"P0", 7), padding > 0 ? 0u : 7u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace durvex::platform
