@@ -98,5 +98,49 @@ TEST_F(ProfileCaseTest, SectionNamesFoldOnlyAsciiLetters) {
   }
 }
 
+// Names beyond ASCII: their ASCII letters fold, every other unit must match as it stands, in a
+// file of UTF-8 and in one of UTF-16.
+TEST_F(ProfileCaseTest, NamesBeyondAsciiFoldOnlyTheirAsciiLetters) {
+  const struct {
+    const char16_t* lookedUp;
+    bool same;
+  } kLookups[] = {
+      /* 0 */ {u"Schlüssel", true},
+      /* 1 */ {u"SCHLüSSEL", true},
+      /* 2 */ {u"SCHLÜSSEL", false},
+      /* 3 */ {u"schlussel", false},
+      /* 4 */ {u"Zäh中z", true},
+      /* 5 */ {u"zÄh中Z", false},
+  };
+  for (const bool utf16 : {false, true}) {
+    for (const int padding : {0, 400}) {
+      std::u16string text = u"[Más]\r\n";
+      for (int n = 0; n < padding; ++n)
+        text += u"Pad" + support::FromUtf8(std::to_string(n)) + u"=" + std::u16string(120, u'p') +
+                u"\r\n";
+      text += u"Schlüssel=found\r\nZäh中z=found\r\n";
+      std::string bytes = "\xFF\xFE";
+      for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+      }
+      WriteFile("case.ini", utf16 ? bytes : support::ToUtf8(text));
+      const std::u16string path = HostDir() + u"/case.ini";
+      for (std::size_t i = 0; i < std::size(kLookups); ++i) {
+        SCOPED_TRACE(::testing::Message() << "row " << i << (utf16 ? ", UTF-16" : ", UTF-8") << ", "
+                                          << padding << " keys before");
+        const Answers answers = Read(u"MÁS", kLookups[i].lookedUp, path);
+        const Answers inSection = Read(u"más", kLookups[i].lookedUp, path);
+        const std::u16string expected = kLookups[i].same ? u"found" : u"-";
+        // "MÁS" is another section: only the ASCII letters fold.
+        EXPECT_EQ(answers.single, u"-");
+        EXPECT_EQ(answers.snapshot, u"-");
+        EXPECT_EQ(inSection.single, expected);
+        EXPECT_EQ(inSection.snapshot, expected);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace durvex::platform
