@@ -163,5 +163,44 @@ TEST_F(EarlierDownloadTest, APartialFileNameThatDoesNotFitIsNotDeleted) {
   EXPECT_TRUE(IsReadOnly(folder / "y.exe.t"));
 }
 
+// Beside a saved file that is the download, only a regular file counts as its partial file: a
+// directory of that name stays, and so do a link of that name and the file it leads to, its
+// read-only mark included.
+TEST_F(EarlierDownloadTest, APartialFileNameThatIsNoRegularFileIsLeftAsItIs) {
+  struct Row {
+    const char* what;
+    std::filesystem::path folder;  // holds the saved y.exe and the y.exe.tdl of the row
+    std::vector<std::filesystem::path> stay;
+  };
+  std::vector<Row> rows = {{"a directory", root / "AsDirectory", {}}};
+  std::filesystem::create_directories(root / "AsDirectory" / "y.exe.tdl");
+  rows[0].stay = {root / "AsDirectory" / "y.exe.tdl"};
+  Victim(root / "AsDirectory" / "y.exe.tdl" / "inside");
+  rows[0].stay.push_back(root / "AsDirectory" / "y.exe.tdl" / "inside");
+  if (support::kPosixPaths) {
+    Victim(root / "linked" / "victim.doc");
+    std::filesystem::create_directories(root / "AsLink");
+    std::filesystem::create_symlink(root / "linked" / "victim.doc", root / "AsLink" / "y.exe.tdl");
+    rows.push_back({"a link",
+                    root / "AsLink",
+                    {root / "AsLink" / "y.exe.tdl", root / "linked" / "victim.doc"}});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Victim(row.folder / "y.exe", "saved");
+    shown().clear();
+    WriteLocations("y.exe=" + (row.folder / "y.exe").string() + "\r\n");
+    DownloadAgain();
+    EXPECT_EQ(shown().size(), 1u) << "the saved file is the earlier download";
+    EXPECT_FALSE(std::filesystem::exists(row.folder / "y.exe"));
+    for (const std::filesystem::path& kept : row.stay) {
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(kept))) << kept.string();
+      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(kept))) {
+        EXPECT_TRUE(IsReadOnly(kept)) << kept.string();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace durvex::testing
