@@ -1,4 +1,4 @@
-// What is not a regular file is never opened by a read, not even to be tested: opening a FIFO
+// What is not a regular file is never opened, not even to be tested: opening a FIFO
 // releases a writer blocked on it (which then writes to a reader that is gone), and opening a
 // device has the device's effects. The file system's own notices show whether it was opened.
 #include <fcntl.h>
@@ -49,7 +49,7 @@ class OpenWatch {
 
 class NeverOpenedTest : public testing::HostTest {};
 
-TEST_F(NeverOpenedTest, NoReadOpensAFifoOrWhatALinkLeadsTo) {
+TEST_F(NeverOpenedTest, NoReadOrChangeOpensAFifoOrWhatALinkLeadsTo) {
   const std::string fifo = (hostDir() / "game.cfg").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_symlink(fifo, hostDir() / "link.cfg");
@@ -78,6 +78,8 @@ TEST_F(NeverOpenedTest, NoReadOpensAFifoOrWhatALinkLeadsTo) {
          char16_t out[8];
          file.ReadString(u"Public", u"K", u"", out, 8);
        }},
+      {"made writable", [&] { SetAttributes(direct.c_str(), kNormalAttributes); }},
+      {"made writable through a link", [&] { SetAttributes(linked.c_str(), kNormalAttributes); }},
       {"registry read",
        [&] {
          char16_t data[8];
