@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/host_test.h"
 #include "platform/posix/profile_reader.h"
+#include "platform/posix/profile_scan.h"
 #include "platform/posix/profile_snapshot.h"
 #include "platform/profile_file.h"
 #include "support/utf.h"
@@ -143,6 +146,90 @@ TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
     SCOPED_TRACE(n);
     EXPECT_EQ(index.Int(u"public", key.c_str(), -1), ProfileInt(text, u"public", key.c_str(), -1));
     EXPECT_EQ(index.Int(u"Other", key.c_str(), -1), ProfileInt(text, u"Other", key.c_str(), -1));
+  }
+}
+
+// A snapshot's memory goes back when it is given back, but for a small snapshot's that the
+// next one reuses.
+TEST_F(ProfileSnapshotTest, OnlyASmallSnapshotIsKeptForTheNext) {
+  std::string large = "[Public]\r\n";
+  while (large.size() < (1u << 20))
+    large += "Key" + std::to_string(large.size()) + "=" + std::string(60, 'v') + "\r\n";
+  WriteFile("large.cfg", large);
+  WriteFile("small.cfg", "[Public]\r\nK=v\r\n");
+  for (const char* name : {"large.cfg", "small.cfg", "large.cfg"}) {
+    SCOPED_TRACE(name);
+    posix::CloseProfileSnapshot(posix::OpenProfileSnapshot(PathOf(name).c_str()));
+    EXPECT_LE(posix::KeptSnapshotBytes(), posix::kKeptSnapshotBytes);
+  }
+}
+
+// Names of 16 ASCII letters that all share one hash under `key`: the hash's state after the
+// first eight is made to lead, through the second eight, to one and the same state.
+std::vector<std::string> CollidingNames(std::uint64_t key, std::size_t count) {
+  constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCDu;
+  std::uint64_t inverse = kMultiplier;  // the multiplier's inverse modulo 2^64, by Newton's steps
+  for (int i = 0; i < 6; ++i)
+    inverse *= 2 - kMultiplier * inverse;
+  const std::uint64_t target = 0x0123456789ABCDEFu;
+  // The word that, mixed into a state, gives the target: state ^ word = unshift(target) / M.
+  const std::uint64_t beforeTarget = (target ^ target >> 32) * inverse;
+  const auto usable = [](std::uint64_t word) {
+    for (int b = 0; b < 8; ++b) {
+      const auto c = static_cast<unsigned char>(word >> (8 * b));
+      if (c < 0x21 || c > 0x7E || (c >= 'A' && c <= 'Z') || c == '=') return false;
+    }
+    return true;
+  };
+  std::vector<std::string> names;
+  for (std::uint64_t n = 0; names.size() < count; ++n) {
+    char first[8];
+    for (int i = 0; i < 8; ++i)
+      first[i] = static_cast<char>('a' + (n >> (3 * i)) % 8);
+    std::uint64_t word = 0;
+    std::memcpy(&word, first, 8);
+    const std::uint64_t second = profile::HashStep(key ^ 16, word) ^ beforeTarget;
+    if (!usable(second)) continue;
+    std::string name(first, 8);
+    name.append(reinterpret_cast<const char*>(&second), 8);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Names that share one hash make the index's probes long: past a bound the index is given up
+// and the reads scan the text, answering alike. Under the process's own key the same names are
+// hashed apart.
+TEST(ProfileIndexTest, NamesThatShareAHashAnswerAsTheScan) {
+  constexpr std::uint64_t kKnownKey = 0x5EED5EED5EED5EEDu;
+  const std::vector<std::string> names = CollidingNames(kKnownKey, 400);
+  std::string content = "[Public]\n";
+  for (std::size_t n = 0; n < names.size(); ++n)
+    content += names[n] + "=" + std::to_string(n) + "\n";
+  content += names[7] + "=again\n[Other]\n" + names[3] + "=other\n";
+  const std::uint32_t shared = profile::NameHash(std::string_view(names[0]), kKnownKey);
+  for (const std::string& name : names)
+    ASSERT_EQ(profile::NameHash(std::string_view(name), kKnownKey), shared) << name;
+
+  FileBytes file;
+  file.Assign(content);
+  const ProfileText text = ResolveText(file);
+  struct {
+    const char* name;
+    std::uint64_t key;
+    bool indexed;
+  } const kKeys[] = {{"known key", kKnownKey, false}, {"process key", ProcessHashKey(), true}};
+  for (const auto& row : kKeys) {
+    SCOPED_TRACE(row.name);
+    ProfileIndex index;
+    index.Build(text, ProfileIndex::Table::kAlways, row.key);
+    EXPECT_EQ(index.indexed(), row.indexed);
+    for (std::size_t n = 0; n < names.size(); n += 3) {
+      const std::u16string key = support::FromUtf8(names[n]);
+      SCOPED_TRACE(n);
+      for (const char16_t* section : {u"Public", u"Other"})
+        EXPECT_EQ(index.Int(section, key.c_str(), -1), ProfileInt(text, section, key.c_str(), -1));
+    }
   }
 }
 

@@ -51,12 +51,17 @@ std::uint32_t ProfileInt(std::string_view content, const char16_t* section, cons
                          int defaultValue);
 
 // The seam's single reads: the same over the file at `path` ('\' read as '/'), read afresh on
-// every call into a buffer that the single reads share. A missing or unreadable file
-// reads as an empty one.
+// every call into a buffer that the single reads share, and only as far as the answer needs.
+// A missing or unreadable file reads as an empty one.
 std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
                                 const char16_t* defaultValue, char16_t* out, std::uint32_t capacity,
                                 const char16_t* path);
 std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                              const char16_t* path);
+
+// The most memory that the single reads keep between reads: a larger file's room goes back.
+inline constexpr std::size_t kKeptReadBytes = 64 * 1024;
+// The memory that the single reads keep now.
+std::size_t KeptReadBytes();
 
 }  // namespace durvex::platform::posix

@@ -120,12 +120,24 @@ inline std::uint64_t FoldAsciiWord(std::uint64_t word) {
   return word | ((atLeastA & ~pastZ) >> 2);
 }
 
-// A hash of a name's folded units that is the same for the file's text and the UTF-16 name.
-// An ASCII name (the usual one) is hashed eight units at a time, as bytes; any other unit by
-// unit, as it decodes.
+// One step of the names' hash: a word of folded units mixed into the state.
+inline std::uint64_t HashStep(std::uint64_t state, std::uint64_t word) {
+  state = (state ^ word) * 0xFF51AFD7ED558CCDu;
+  return state ^ state >> 32;
+}
+
+inline std::uint32_t HashFinish(std::uint64_t state) {
+  state *= 0xC4CEB9FE1A85EC53u;
+  return static_cast<std::uint32_t>(state ^ state >> 32);
+}
+
+// A hash of a name's folded units that is the same for the file's text and the UTF-16 name,
+// under `key`: a secret key keeps names that share one hash from being made in advance. An
+// ASCII name (the usual one) is hashed eight units at a time, as bytes; any other four units at
+// a time, as it decodes.
 template <class Unit>
-std::uint32_t NameHash(Text<Unit> text) {
-  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
+  std::uint64_t hash = key ^ text.size();
   std::size_t i = 0;
   for (; i < text.size(); i += 8) {
     unsigned char bytes[8] = {};
@@ -139,17 +151,24 @@ std::uint32_t NameHash(Text<Unit> text) {
     if (!ascii) break;
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    hash = (hash ^ FoldAsciiWord(word)) * 0xFF51AFD7ED558CCDu;
-    hash ^= hash >> 32;
+    hash = HashStep(hash, FoldAsciiWord(word));
   }
-  if (i >= text.size()) return static_cast<std::uint32_t>(hash);
+  if (i >= text.size()) return HashFinish(hash);
   // Not all ASCII: every unit from the start.
-  std::uint32_t units = 2166136261u;
+  hash = ~key;
+  std::uint64_t word = 0;
+  int inWord = 0;
   UnitsOf cursor(text);
   char16_t unit = 0;
-  while (cursor.Next(unit))
-    units = (units ^ support::FoldAscii(unit)) * 16777619u;
-  return units;
+  while (cursor.Next(unit)) {
+    word |= std::uint64_t{support::FoldAscii(unit)} << (16 * inWord);
+    if (++inWord == 4) {
+      hash = HashStep(hash, word);
+      word = 0;
+      inWord = 0;
+    }
+  }
+  return HashFinish(HashStep(hash, word ^ static_cast<std::uint64_t>(inWord) << 62));
 }
 
 // One pair of matching quotes around a text of two or more units is dropped.
@@ -324,29 +343,66 @@ inline bool IsAscii(std::u16string_view text) {
 }
 
 // The value of `key` in the first section named `section` (both names already fields), found
-// by reading from the top; nullopt when the section or the key is missing or the key's line
-// has no '='.
+// by reading the text's lines from the top as they come: a text may be given again, longer,
+// while the file is read. The answer is settled at the first line of the key in that section,
+// or at the next header after it, since later sections of the name are never searched.
+template <class Unit>
+class KeyFinder {
+ public:
+  KeyFinder(std::u16string_view section, std::u16string_view key)
+      : section_(section), key_(key), asciiKey_(IsAscii(key)) {}
+
+  // Reads the lines of `text` not read yet that are complete (all of them when the text is
+  // `whole`); true once the answer is settled. `text` begins with the text given before.
+  bool Feed(Text<Unit> text, bool whole) {
+    std::size_t end = text.size();
+    if (!whole) {
+      // A line is complete once its line end has come.
+      while (end > next_ && !IsLineEnd(text[end - 1]))
+        --end;
+    }
+    Lines<Unit> lines(text.substr(next_, end - next_));
+    next_ = end;
+    Text<Unit> line;
+    while (lines.Next(line)) {
+      if (line.front() == '[') {
+        if (const auto header = HeaderName(line)) {
+          // A later section of the same name is never searched.
+          if (inSection_) return true;
+          inSection_ = NameIs(*header, section_);
+          continue;
+        }
+      }
+      if (!inSection_ || !MayBeNamed(line, key_, asciiKey_)) continue;
+      const KeyLine<Unit> entry = SplitKeyLine(line);
+      if (NameIs(entry.name, key_)) {
+        value_ = entry.value;
+        return true;
+      }
+    }
+    return whole;
+  }
+
+  // The value found: nullopt when the section or the key is missing or the key's line has no
+  // '='. It points into the text last given.
+  const std::optional<Text<Unit>>& value() const { return value_; }
+
+ private:
+  std::u16string_view section_;
+  std::u16string_view key_;
+  bool asciiKey_;
+  std::size_t next_ = 0;    // where the lines not read yet begin
+  bool inSection_ = false;  // the lines read last are the first section of the name
+  std::optional<Text<Unit>> value_;
+};
+
+// The value of `key` in the first section named `section`, by reading the whole text.
 template <class Unit>
 std::optional<Text<Unit>> FindValue(Text<Unit> text, std::u16string_view section,
                                     std::u16string_view key) {
-  Lines<Unit> lines(text);
-  Text<Unit> line;
-  bool inSection = false;
-  const bool asciiKey = IsAscii(key);
-  while (lines.Next(line)) {
-    if (line.front() == '[') {
-      if (const auto header = HeaderName(line)) {
-        // A later section of the same name is never searched.
-        if (inSection) return std::nullopt;
-        inSection = NameIs(*header, section);
-        continue;
-      }
-    }
-    if (!inSection || !MayBeNamed(line, key, asciiKey)) continue;
-    const KeyLine<Unit> entry = SplitKeyLine(line);
-    if (NameIs(entry.name, key)) return entry.value;
-  }
-  return std::nullopt;
+  KeyFinder<Unit> finder(section, key);
+  finder.Feed(text, true);
+  return finder.value();
 }
 
 // A looked-up name as the reads compare it: trimmed and ended at a NUL.

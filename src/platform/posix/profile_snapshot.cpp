@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <random>
 
 #include "platform/posix/native_path.h"
 #include "platform/posix/profile_scan.h"
@@ -35,12 +37,37 @@ Text<Unit> NameOf(Text<Unit> text, const Entry& entry) {
   return text.substr(entry.name, entry.nameLength);
 }
 
+// Probe steps that building an index may take per line, on top of a few to begin with: names
+// that share hashes beyond that would make the build quadratic, and the reads scan instead.
+constexpr std::size_t kProbesPerLine = 32;
+constexpr std::size_t kFirstProbes = 4096;
+
 }  // namespace
+
+std::uint64_t ProcessHashKey() {
+  // Made once, from what differs between processes: the time, where the module was loaded
+  // and, where the system has one, its random source.
+  static const std::uint64_t key = [] {
+    std::uint64_t seed = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    seed ^= reinterpret_cast<std::uintptr_t>(&seed) * 0x9E3779B97F4A7C15u;
+    seed ^= reinterpret_cast<std::uintptr_t>(&ProcessHashKey) << 17;
+    try {
+      std::random_device random;
+      seed ^= std::uint64_t{random()} << 32 | random();
+    } catch (...) {
+      // No random source: the time and the addresses alone.
+    }
+    return profile::HashStep(profile::HashStep(seed, 0x243F6A8885A308D3u), seed);
+  }();
+  return key;
+}
 
 template <class Matches>
 std::uint32_t& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    ++probes_;
     // The table is never full, so the probe ends.
     if (slots_[i] == 0 || matches(entries_[slots_[i] - 1])) return slots_[i];
   }
@@ -48,11 +75,16 @@ std::uint32_t& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
 
 template <class Matches>
 std::uint32_t ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
-  return const_cast<ProfileIndex*>(this)->Seek(hash, matches);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == 0 || matches(entries_[slots_[i] - 1])) return slots_[i];
+  }
 }
 
-void ProfileIndex::Build(const ProfileText& text, Table table) {
+void ProfileIndex::Build(const ProfileText& text, Table table, std::uint64_t hashKey) {
   text_ = text;
+  hashKey_ = hashKey;
+  probes_ = 0;
   lastSection_.length = 0;
   entries_.clear();
   slots_.clear();
@@ -86,9 +118,15 @@ void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
   profile::Lines<Unit> reader(text);
   Text<Unit> line;
   std::uint32_t section = kHeader;  // the entry of the section whose keys are read; kHeader: none
+  std::size_t probeBudget = kFirstProbes;
   while (reader.Next(line)) {
+    probeBudget += kProbesPerLine;
+    if (probes_ > probeBudget) {
+      GiveUp();
+      return;
+    }
     if (const auto header = profile::HeaderName(line)) {
-      const std::uint32_t hash = HeaderHash(profile::NameHash(*header));
+      const std::uint32_t hash = HeaderHash(profile::NameHash(*header, hashKey_));
       std::uint32_t& slot = Seek(hash, [&](const Entry& e) {
         return e.hash == hash && e.section == kHeader &&
                profile::SameName(NameOf(text, e), *header);
@@ -104,7 +142,7 @@ void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
     }
     if (section == kHeader) continue;
     const profile::KeyLine<Unit> entry = profile::SplitKeyLine(line);
-    const std::uint32_t hash = KeyHash(profile::NameHash(entry.name), section);
+    const std::uint32_t hash = KeyHash(profile::NameHash(entry.name, hashKey_), section);
     std::uint32_t& slot = Seek(hash, [&](const Entry& e) {
       return e.hash == hash && e.section == section &&
              profile::SameName(NameOf(text, e), entry.name);
@@ -128,8 +166,7 @@ bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
   const std::size_t moving = entries_.empty() ? 0 : entries_.capacity();
   const std::size_t slots = size + (size > slots_.capacity() ? slots_.capacity() : 0);
   if (slots * sizeof(std::uint32_t) + (room + moving) * sizeof(Entry) > limit) {
-    std::vector<std::uint32_t>().swap(slots_);
-    std::vector<Entry>().swap(entries_);
+    GiveUp();
     return false;
   }
   entries_.reserve(entries);
@@ -143,6 +180,11 @@ bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
   return true;
 }
 
+void ProfileIndex::GiveUp() {
+  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<Entry>().swap(entries_);
+}
+
 template <class Unit>
 std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* sectionName,
                                              const char16_t* keyName) const {
@@ -152,7 +194,7 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
   if (slots_.empty()) return profile::FindValue(text, section, key);
   const std::uint32_t header = HeaderOf(text, section);
   if (header == 0) return std::nullopt;
-  const std::uint32_t keyHash = KeyHash(profile::NameHash(key), header - 1);
+  const std::uint32_t keyHash = KeyHash(profile::NameHash(key, hashKey_), header - 1);
   const std::uint32_t found = Seek(keyHash, [&](const Entry& e) {
     return e.hash == keyHash && e.section == header - 1 && profile::NameIs(NameOf(text, e), key);
   });
@@ -169,7 +211,7 @@ std::uint32_t ProfileIndex::HeaderOf(Text<Unit> text, std::u16string_view sectio
       std::equal(section.begin(), section.end(), lastSection_.name)) {
     return lastSection_.header;
   }
-  const std::uint32_t hash = HeaderHash(profile::NameHash(section));
+  const std::uint32_t hash = HeaderHash(profile::NameHash(section, hashKey_));
   const std::uint32_t header = Seek(hash, [&](const Entry& e) {
     return e.hash == hash && e.section == kHeader && profile::NameIs(NameOf(text, e), section);
   });
@@ -205,6 +247,12 @@ class Spare {
  public:
   ~Spare() { delete kept_.exchange(nullptr); }
   ProfileSnapshot* Take() { return kept_.exchange(nullptr); }
+  std::size_t heldBytes() {
+    ProfileSnapshot* kept = Take();
+    const std::size_t held = kept == nullptr ? 0 : kept->heldBytes();
+    if (kept != nullptr && !Keep(kept)) delete kept;
+    return held;
+  }
   // False when one is kept already.
   bool Keep(ProfileSnapshot* snapshot) {
     ProfileSnapshot* none = nullptr;
@@ -250,7 +298,13 @@ std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* s
 
 void CloseProfileSnapshot(ProfileSnapshot* snapshot) {
   if (snapshot == nullptr) return;
-  if (!SpareSnapshot().Keep(snapshot)) delete snapshot;
+  // Only a small snapshot waits for the next one: a larger one's memory goes back.
+  if (snapshot->heldBytes() > kKeptSnapshotBytes || !SpareSnapshot().Keep(snapshot))
+    delete snapshot;
+}
+
+std::size_t KeptSnapshotBytes() {
+  return SpareSnapshot().heldBytes();
 }
 
 }  // namespace durvex::platform::posix

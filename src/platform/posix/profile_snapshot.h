@@ -2,9 +2,11 @@
 //
 // The index holds, for the first section of each name and for the first line of each key in
 // it, where its name stands in the text, in an open-addressing hash table of folded names: a
-// key is found in time proportional to its name, whatever its place in the file. When the
-// table would hold more bytes than the file (a file of very short lines), there is none and
-// each read scans the text as a single read does; the answers are the same either way.
+// key is found in time proportional to its name, whatever its place in the file. The names'
+// hash is keyed per process, so that names sharing one hash cannot be made in advance. When
+// the table would hold more bytes than the file (a file of very short lines), or its probes
+// grow long all the same, there is none and each read scans the text as a single read does;
+// the answers are the same either way.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +19,18 @@
 
 namespace durvex::platform::posix {
 
+// The key of the names' hash in this process, made at its first use.
+std::uint64_t ProcessHashKey();
+
 class ProfileIndex {
  public:
   // When a table is made: only when it takes fewer bytes than the text, or always.
   enum class Table { kWhenSmaller, kAlways };
 
-  // Indexes `text`, which must stay in place while the index is used, reusing the table's room.
-  void Build(const ProfileText& text, Table table = Table::kWhenSmaller);
+  // Indexes `text`, which must stay in place while the index is used, reusing the table's room;
+  // the names are hashed under `hashKey`.
+  void Build(const ProfileText& text, Table table = Table::kWhenSmaller,
+             std::uint64_t hashKey = ProcessHashKey());
 
   // ProfileString and ProfileInt of the indexed text.
   std::uint32_t String(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
@@ -58,6 +65,8 @@ class ProfileIndex {
   // Room for `entries` entries and a table for them, unless that takes more than `limit`
   // bytes with the room held now: then the index is given up and false returned.
   bool Reserve(std::size_t entries, std::size_t limit);
+  // No table: the reads scan the text.
+  void GiveUp();
   // The slot of the entry with this hash that `matches`, or the empty slot where it would go.
   template <class Matches>
   std::uint32_t& Seek(std::uint32_t hash, Matches matches);
@@ -69,6 +78,8 @@ class ProfileIndex {
   std::uint32_t HeaderOf(std::basic_string_view<Unit> text, std::u16string_view section) const;
 
   ProfileText text_;
+  std::uint64_t hashKey_ = 0;
+  std::size_t probes_ = 0;  // probe steps taken while the index is built
   // The section looked up last and its slot.
   mutable struct {
     char16_t name[32];
@@ -98,7 +109,7 @@ struct ProfileSnapshot {
 namespace durvex::platform::posix {
 
 // The seam's snapshot operations. A snapshot that is given back keeps its room for the next
-// one, unless that room is far larger than the next file needs.
+// one when it holds at most kKeptSnapshotBytes; a larger one's memory goes back.
 ProfileSnapshot* OpenProfileSnapshot(const char16_t* path);
 std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
                                  const char16_t* key, const char16_t* defaultValue, char16_t* out,
@@ -106,5 +117,9 @@ std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t
 std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* section,
                               const char16_t* key, int defaultValue);
 void CloseProfileSnapshot(ProfileSnapshot* snapshot);
+
+inline constexpr std::size_t kKeptSnapshotBytes = 64 * 1024;
+// The memory that the snapshot kept for the next one holds now.
+std::size_t KeptSnapshotBytes();
 
 }  // namespace durvex::platform::posix

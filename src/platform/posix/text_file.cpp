@@ -13,29 +13,6 @@
 #include "support/utf.h"
 
 namespace durvex::platform::posix {
-namespace {
-
-// The first room for a file that holds no room yet, when its size says more.
-constexpr std::size_t kFirstRead = std::size_t{64} * 1024;
-// Room that a reader keeps between reads however small the next file is.
-constexpr std::size_t kKeptRoom = std::size_t{64} * 1024;
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string text(bytes.size() / 2, u'\0');
@@ -50,7 +27,6 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 void FileBytes::Assign(std::string_view bytes) {
   size_ = 0;
-  Fit(bytes.size());
   Grow(bytes.size());
   std::memcpy(room_.get(), bytes.data(), bytes.size());
   size_ = bytes.size();
@@ -65,38 +41,46 @@ void FileBytes::Grow(std::size_t bytes) {
   roomUnits_ = units;
 }
 
-void FileBytes::Fit(std::size_t bytes) {
-  if (size_ == 0 && heldBytes() > 2 * bytes + kKeptRoom) {
-    room_.reset();
-    roomUnits_ = 0;
-  }
+void FileBytes::Release(std::size_t kept) {
+  // The room for a file of `kept` bytes is kept.
+  if (roomUnits_ <= kept / 2 + 1) return;
+  room_.reset();
+  roomUnits_ = 0;
+  size_ = 0;
 }
 
-bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
-  into.Clear();
+FileReader::~FileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FileReader::Open(const std::string& nativePath) {
   // Only a regular file is read. The test before the open keeps devices and FIFOs from being
   // opened at all; the open never blocks and is not inherited by a program started later; the
   // test after it holds for what was really opened.
   struct stat info {};
   if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const FileDescriptor file(open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return false;
-  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  fd_ = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes)
     return false;
+  hint_ = static_cast<std::size_t>(info.st_size);
+  return true;
+}
+
+bool FileReader::ReadMore(FileBytes& into, std::size_t bytes) {
   // The size is only a hint (the file may shrink while it is read, or be longer than it said
-  // when it was opened): the room grows with what is read, to the hint when that is within
-  // twice what was read, and a file that grows past the limit is refused all the same.
-  const auto hint = static_cast<std::size_t>(info.st_size);
-  into.Fit(hint);
-  into.Grow(std::min(hint, kFirstRead));
-  std::size_t filled = 0;
-  for (;;) {
-    const std::size_t room = into.heldBytes() - filled;
+  // when it was opened): the room is made for the file's size, the first piece's worth first,
+  // and grows past it only with what is read; a file that grows past the limit is refused.
+  const std::size_t goal = into.size_ + std::min(bytes, kMaxTextFileBytes + 1);
+  if (into.size_ < hint_) into.Grow(into.size_ == 0 ? std::min(hint_, goal) : hint_);
+  while (!atEnd_ && into.size_ < goal) {
+    const std::size_t room = into.heldBytes() - into.size_;
     char chunk[4096];
     // A full room is probed with a small read first: the end of the file needs no more room.
-    char* target = room > 0 ? reinterpret_cast<char*>(into.units()) + filled : chunk;
-    const ssize_t n = read(file.get(), target, room > 0 ? room : sizeof chunk);
+    char* target = room > 0 ? reinterpret_cast<char*>(into.units()) + into.size_ : chunk;
+    const ssize_t n =
+        read(fd_, target, room > 0 ? std::min(room, goal - into.size_) : sizeof chunk);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -104,21 +88,26 @@ bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
       return false;
     }
     const auto got = static_cast<std::size_t>(n);
-    if (filled + got > kMaxTextFileBytes) {
+    if (into.size_ + got > kMaxTextFileBytes) {
       into.Clear();
       return false;
     }
     if (target == chunk) {
-      into.size_ = filled;
-      into.Grow(std::max(filled + got, hint > filled ? std::min(hint, 2 * filled) : 2 * filled));
-      std::memcpy(reinterpret_cast<char*>(into.units()) + filled, chunk, got);
+      into.Grow(std::max(into.size_ + got, 2 * into.size_));
+      std::memcpy(reinterpret_cast<char*>(into.units()) + into.size_, chunk, got);
     }
-    filled += got;
+    into.size_ += got;
     // The file as its size said when it was opened: no read more to find its end.
-    if (filled == hint) break;
+    atEnd_ = into.size_ == hint_;
   }
-  into.size_ = filled;
+  if (into.size_ < goal) atEnd_ = true;
   return true;
+}
+
+bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
+  into.Clear();
+  FileReader reader;
+  return reader.Open(nativePath) && reader.ReadMore(into, SIZE_MAX);
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& nativePath) {

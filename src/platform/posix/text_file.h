@@ -14,7 +14,8 @@ namespace durvex::platform::posix {
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
 
 // A file's bytes in memory aligned for UTF-16 units, so that a UTF-16 file is read as units
-// where it lies. Its room is kept from one read to the next and grows only with what is read.
+// where it lies. Its room is kept from one read to the next, grows only with what is read and
+// is given back with Release.
 class FileBytes {
  public:
   std::string_view bytes() const { return {reinterpret_cast<const char*>(room_.get()), size_}; }
@@ -26,17 +27,39 @@ class FileBytes {
   void Clear() { size_ = 0; }
   // The bytes become `bytes` (for readers of bytes that are already in memory).
   void Assign(std::string_view bytes);
+  // Gives the room back, bytes and all, when it is larger than a file of `kept` bytes needs.
+  void Release(std::size_t kept);
 
  private:
-  friend bool ReadFileInto(const std::string& nativePath, FileBytes& into);
+  friend class FileReader;
   // Room for at least `bytes` bytes, keeping the first size() bytes.
   void Grow(std::size_t bytes);
-  // Gives back a room far larger than `bytes` bytes need, once they are all that is held.
-  void Fit(std::size_t bytes);
 
   std::unique_ptr<char16_t[]> room_;
   std::size_t roomUnits_ = 0;
   std::size_t size_ = 0;  // bytes held
+};
+
+// A regular file read piece by piece, for a reader that may stop before its end.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Opens the file; false under the conditions of ReadFileBytes that an open can tell.
+  bool Open(const std::string& nativePath);
+  // Appends up to `bytes` further bytes of the file to `into` (fewer only at the end of the
+  // file); false, and `into` empty, when a read fails or the file grows past the limit.
+  bool ReadMore(FileBytes& into, std::size_t bytes);
+  // The whole file has been read.
+  bool atEnd() const { return atEnd_; }
+
+ private:
+  int fd_ = -1;
+  std::size_t hint_ = 0;  // the file's size when it was opened
+  bool atEnd_ = false;
 };
 
 // Reads the file's current bytes into `into`, reusing its room; false (and `into` empty) under
