@@ -6,6 +6,7 @@
 
 #include "common/host_test.h"
 #include "platform/posix/profile_reader.h"
+#include "platform/profile_file.h"
 #include "support/utf.h"
 
 namespace durvex::platform::posix {
@@ -95,16 +96,19 @@ TEST_F(PieceReadTest, AnswersAsTheWholeTextWhereverAPieceEnds) {
 }
 
 // The first key of a large file costs its first piece: the room the read took is that piece's,
-// which waits for the next read; a read that needs the whole file gives its room back.
+// which waits for the next read; a read that needs the whole file gives its room back. (A
+// snapshot is held open meanwhile, so that none is kept beside the reads' room.)
 TEST_F(PieceReadTest, ReadsStopEarlyAndKeepOnlyASmallRoom) {
+  const ProfileFile held(Write("[Public]\r\n").c_str());
   std::string content = "[Public]\r\nFirst=1\r\n";
   while (content.size() < (1u << 20))
     content += "Other" + std::to_string(content.size()) + "=" + std::string(60, 'v') + "\r\n";
   content += "Last=2\r\n";
-  const std::u16string path = Write(content);
+  WriteFile("large.ini", content);
+  const std::u16string path = (hostDir() / "large.ini").u16string();
   EXPECT_EQ(ReadProfileInt(u"Public", u"First", 0, path.c_str()), 1u);
   EXPECT_GT(KeptReadBytes(), 0u);
-  EXPECT_LE(KeptReadBytes(), kKeptReadBytes + 2);
+  EXPECT_LE(KeptReadBytes(), kKeptProfileBytes);
   EXPECT_EQ(ReadProfileInt(u"Public", u"Last", 0, path.c_str()), 2u);
   EXPECT_EQ(KeptReadBytes(), 0u);
 }

@@ -150,17 +150,20 @@ TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
 }
 
 // A snapshot's memory goes back when it is given back, but for a small snapshot's that the
-// next one reuses.
+// next one reuses: with the single reads' room, no more than the small room is kept.
 TEST_F(ProfileSnapshotTest, OnlyASmallSnapshotIsKeptForTheNext) {
   std::string large = "[Public]\r\n";
   while (large.size() < (1u << 20))
     large += "Key" + std::to_string(large.size()) + "=" + std::string(60, 'v') + "\r\n";
   WriteFile("large.cfg", large);
   WriteFile("small.cfg", "[Public]\r\nK=v\r\n");
-  for (const char* name : {"large.cfg", "small.cfg", "large.cfg"}) {
+  const std::u16string large16 = PathOf("large.cfg");
+  for (const char* name : {"large.cfg", "small.cfg", "large.cfg", "small.cfg"}) {
     SCOPED_TRACE(name);
     posix::CloseProfileSnapshot(posix::OpenProfileSnapshot(PathOf(name).c_str()));
-    EXPECT_LE(posix::KeptSnapshotBytes(), posix::kKeptSnapshotBytes);
+    // A single read of the large file's first key keeps its first piece's room.
+    EXPECT_EQ(ReadProfileInt(u"Public", u"Key10", 0, large16.c_str()), 0u);
+    EXPECT_LE(posix::KeptSnapshotBytes() + posix::KeptReadBytes(), posix::kKeptProfileBytes);
   }
 }
 

@@ -4,6 +4,7 @@
 // into the caller's buffer.
 #include "platform/posix/profile_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <optional>
@@ -30,7 +31,7 @@ class SharedBuffer {
   ~SharedBuffer() {
     if (taken_) return;
     // A large file's room goes back: only a small one waits for the next read.
-    Shared().Release(kKeptReadBytes);
+    Shared().Release(kKeptProfileBytes - std::min(kKeptProfileBytes, KeptSnapshotBytes()));
     Free().store(true);
   }
   SharedBuffer(const SharedBuffer&) = delete;

@@ -59,9 +59,12 @@ std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
 std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                              const char16_t* path);
 
-// The most memory that the single reads keep between reads: a larger file's room goes back.
-inline constexpr std::size_t kKeptReadBytes = 64 * 1024;
+// The most memory that the profile reads keep between operations, the single reads' room and
+// the snapshot kept for the next one together: a larger room goes back.
+inline constexpr std::size_t kKeptProfileBytes = 64 * 1024;
 // The memory that the single reads keep now.
 std::size_t KeptReadBytes();
+// The memory that the snapshot kept for the next one holds now.
+std::size_t KeptSnapshotBytes();
 
 }  // namespace durvex::platform::posix

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,6 +75,40 @@ class UnitsOf {
   bool isUtf8_ = true;
 };
 
+// Eight bytes of ASCII with their capital letters made small, all at once.
+inline std::uint64_t FoldAsciiWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const std::uint64_t atLeastA = (word + (0x80 - 'A') * kOnes) & kHigh;
+  const std::uint64_t pastZ = (word + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+  return word | ((atLeastA & ~pastZ) >> 2);
+}
+
+// Up to eight units of `text` from `at` as the bytes of one word (the first in the lowest
+// byte), the rest zero; false when one of them is not ASCII.
+template <class Unit>
+bool AsciiWord(Text<Unit> text, std::size_t at, std::uint64_t& word) {
+  const std::size_t n = std::min<std::size_t>(8, text.size() - at);
+  word = 0;
+  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+    if (n == 8) {
+      std::memcpy(&word, text.data() + at, 8);
+    } else {
+      for (std::size_t k = 0; k < n; ++k)
+        word |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
+    }
+    return (word & 0x8080808080808080u) == 0;
+  } else {
+    std::uint32_t any = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto unit =
+          static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[at + k]));
+      any |= unit;
+      word |= std::uint64_t{unit & 0xFF} << (8 * k);
+    }
+    return any < 0x80;
+  }
+}
+
 // Two names are equal without regard to ASCII letter case, unit by unit as they decode.
 template <class A, class B>
 bool SameName(Text<A> a, Text<B> b) {
@@ -83,18 +118,14 @@ bool SameName(Text<A> a, Text<B> b) {
     // A UTF-8 name is never shorter in bytes than in UTF-16 units.
     if (a.size() < b.size()) return false;
   }
-  // Names are mostly ASCII: unit for unit while they are.
+  // Names are mostly ASCII: eight units at a time while they are.
   std::size_t i = 0;
   if (a.size() == b.size()) {
-    while (i < a.size() && static_cast<char16_t>(a[i]) < 0x80 &&
-           static_cast<char16_t>(b[i]) < 0x80) {
-      if (support::FoldAscii(static_cast<char16_t>(a[i])) !=
-          support::FoldAscii(static_cast<char16_t>(b[i]))) {
-        return false;
-      }
-      ++i;
+    for (std::uint64_t x = 0, y = 0; i < a.size(); i += 8) {
+      if (!AsciiWord(a, i, x) || !AsciiWord(b, i, y)) break;
+      if (FoldAsciiWord(x) != FoldAsciiWord(y)) return false;
     }
-    if (i == a.size()) return true;
+    if (i >= a.size()) return true;
   }
   UnitsOf left(a.substr(i)), right(b.substr(i));
   char16_t x = 0, y = 0;
@@ -110,14 +141,6 @@ bool SameName(Text<A> a, Text<B> b) {
 template <class Unit>
 bool NameIs(Text<Unit> inFile, std::u16string_view name) {
   return SameName(inFile, name);
-}
-
-// Eight bytes of ASCII with their capital letters made small, all at once.
-inline std::uint64_t FoldAsciiWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  const std::uint64_t atLeastA = (word + (0x80 - 'A') * kOnes) & kHigh;
-  const std::uint64_t pastZ = (word + (0x80 - 'Z' - 1) * kOnes) & kHigh;
-  return word | ((atLeastA & ~pastZ) >> 2);
 }
 
 // One step of the names' hash: a word of folded units mixed into the state.
@@ -139,18 +162,8 @@ template <class Unit>
 std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
   std::uint64_t hash = key ^ text.size();
   std::size_t i = 0;
-  for (; i < text.size(); i += 8) {
-    unsigned char bytes[8] = {};
-    const std::size_t n = std::min<std::size_t>(8, text.size() - i);
-    bool ascii = true;
-    for (std::size_t k = 0; k < n; ++k) {
-      const auto unit = static_cast<char16_t>(text[i + k]);
-      ascii = ascii && unit < 0x80;
-      bytes[k] = static_cast<unsigned char>(unit);
-    }
-    if (!ascii) break;
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
+  for (std::uint64_t word = 0; i < text.size(); i += 8) {
+    if (!AsciiWord(text, i, word)) break;
     hash = HashStep(hash, FoldAsciiWord(word));
   }
   if (i >= text.size()) return HashFinish(hash);
@@ -195,14 +208,17 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
     // on, units are decoded.
     const std::size_t limit = std::min<std::size_t>(text.size(), capacity - 1);
     std::size_t ascii = 0;
-    for (std::uint64_t word = 0; ascii + 8 <= limit; ascii += 8) {
-      std::memcpy(&word, text.data() + ascii, sizeof word);
-      if ((word & 0x8080808080808080u) != 0) break;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: tested for ASCII and widened in one go.
+    for (const __m128i zero = _mm_setzero_si128(); ascii + 16 <= limit; ascii += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + ascii));
+      if (_mm_movemask_epi8(bytes) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ascii), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ascii + 8), _mm_unpackhi_epi8(bytes, zero));
     }
-    while (ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80)
-      ++ascii;
-    for (std::size_t k = 0; k < ascii; ++k)
-      out[k] = static_cast<unsigned char>(text[k]);
+#endif
+    for (; ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80; ++ascii)
+      out[ascii] = static_cast<unsigned char>(text[ascii]);
     n = static_cast<std::uint32_t>(ascii);
     UnitsOf units(text.substr(n));
     while (n < capacity - 1 && units.Next(out[n]))
@@ -405,9 +421,9 @@ std::optional<Text<Unit>> FindValue(Text<Unit> text, std::u16string_view section
   return finder.value();
 }
 
-// A looked-up name as the reads compare it: trimmed and ended at a NUL.
+// A looked-up name as the reads compare it: ended at its NUL and trimmed.
 inline std::u16string_view LookedUp(const char16_t* name) {
-  return Field(support::View(name));
+  return Trim(support::View(name));
 }
 
 }  // namespace durvex::platform::posix::profile

@@ -299,8 +299,10 @@ std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* s
 void CloseProfileSnapshot(ProfileSnapshot* snapshot) {
   if (snapshot == nullptr) return;
   // Only a small snapshot waits for the next one: a larger one's memory goes back.
-  if (snapshot->heldBytes() > kKeptSnapshotBytes || !SpareSnapshot().Keep(snapshot))
+  if (snapshot->heldBytes() + KeptReadBytes() > kKeptProfileBytes ||
+      !SpareSnapshot().Keep(snapshot)) {
     delete snapshot;
+  }
 }
 
 std::size_t KeptSnapshotBytes() {

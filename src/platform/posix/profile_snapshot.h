@@ -109,7 +109,8 @@ struct ProfileSnapshot {
 namespace durvex::platform::posix {
 
 // The seam's snapshot operations. A snapshot that is given back keeps its room for the next
-// one when it holds at most kKeptSnapshotBytes; a larger one's memory goes back.
+// one when it fits in kKeptProfileBytes beside the single reads' room; else its memory goes
+// back.
 ProfileSnapshot* OpenProfileSnapshot(const char16_t* path);
 std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
                                  const char16_t* key, const char16_t* defaultValue, char16_t* out,
@@ -117,9 +118,5 @@ std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t
 std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* section,
                               const char16_t* key, int defaultValue);
 void CloseProfileSnapshot(ProfileSnapshot* snapshot);
-
-inline constexpr std::size_t kKeptSnapshotBytes = 64 * 1024;
-// The memory that the snapshot kept for the next one holds now.
-std::size_t KeptSnapshotBytes();
 
 }  // namespace durvex::platform::posix

@@ -33,7 +33,7 @@ void FileBytes::Assign(std::string_view bytes) {
 }
 
 void FileBytes::Grow(std::size_t bytes) {
-  const std::size_t units = bytes / 2 + 1;
+  const std::size_t units = (bytes + 1) / 2;
   if (units <= roomUnits_) return;
   auto room = std::make_unique_for_overwrite<char16_t[]>(units);
   if (size_ > 0) std::memcpy(room.get(), room_.get(), size_);
@@ -43,7 +43,7 @@ void FileBytes::Grow(std::size_t bytes) {
 
 void FileBytes::Release(std::size_t kept) {
   // The room for a file of `kept` bytes is kept.
-  if (roomUnits_ <= kept / 2 + 1) return;
+  if (heldBytes() <= kept) return;
   room_.reset();
   roomUnits_ = 0;
   size_ = 0;
