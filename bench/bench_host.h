@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/platform_seam.h"
 #include "hostsim/core/host.h"
@@ -19,6 +20,14 @@ namespace durvex::bench {
 // numbered keys, `urls` URLs of about 83 characters in all, then other keys up to the size.
 // Its last key's name goes to `lastKey`.
 std::string GameFile(std::size_t bytes, int urls, std::u16string* lastKey = nullptr);
+
+// The key under which a fixed, unkeyed hash of names (the index's hash before it was keyed)
+// hashes them, and `count` names of 16 bytes that all share one hash under it: computed, not
+// searched, from the hash's steps, which can be undone.
+inline constexpr std::uint64_t kKnownHashKey = 0x9E3779B97F4A7C15u;
+std::vector<std::string> CollidingNames(std::size_t count);
+// `count` names of 16 bytes of no pattern.
+std::vector<std::string> PlainNames(std::size_t count);
 
 class BenchHost {
  public:
@@ -37,14 +46,18 @@ class BenchHost {
   // Forgets what the host recorded so far, so that long runs do not grow it.
   void Forget();
 
-  // What the registry answers for every install record: this path, or nothing.
-  std::optional<std::u16string> installedExe;
+  // The game the benchmarks click is installed at `exe`, or not installed: on POSIX in the
+  // registry file that the module reads, on Windows by the registry's answer to every lookup.
+  void Install(const std::optional<std::u16string>& exe);
+  // The registry file of the POSIX build.
+  std::filesystem::path registryFile() const;
 
   hostsim::Host host;
 
  private:
   std::filesystem::path root_;
   std::filesystem::path dir_;
+  std::optional<std::u16string> installedExe_;
   using Registry = std::function<bool(platform::RegistryRoot, const char16_t*, const char16_t*,
                                       void*, std::uint32_t*)>;
   std::optional<testing::ScopedOverride<std::function<std::u16string()>>> executable_;

@@ -1,14 +1,19 @@
 // The manager's operations through the real manager on the stand-in host: LoadDownloadUrls for
 // lists of 1, 8, 64 and 512 URLs, and DoubleClickOn for an installed game and for one that is
 // downloaded, with the stand-in file store's write of the game's file timed alone beside them
-// and a download click without that write.
+// and a download click without that write; each list and the click without the write have
+// their floor beside them ("floor/..."). On POSIX the install records are a registry file of
+// some games, read by the module's own registry store.
 // Each iteration has a new manager, made and released outside the timing, so that every
 // request is a game's first.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "bench_host.h"
+#include "floors.h"
 #include "host/file_store.h"
 #include "hostsim/gametree/game_tree.h"
 #include "hostsim/storage/file_store.h"
@@ -30,6 +35,18 @@ void LoadDownloadUrls(benchmark::State& state, std::u16string path) {
   }
 }
 
+void FloorLoadDownloadUrls(benchmark::State& state, std::u16string path) {
+  const std::filesystem::path file(path);
+  for (auto _ : state) {
+    std::map<std::u16string, std::set<std::u16string>> table;
+    floor::LoadDownloadUrls(file, table);
+    benchmark::DoNotOptimize(table);
+    state.PauseTiming();
+    table.clear();
+    state.ResumeTiming();
+  }
+}
+
 // The configuration data of the game that the double-click benchmarks click: three URLs.
 std::string ClickedGame() {
   return "[Public]\r\nTopKey=Software\\Fir\r\nExeKey=Exe\r\nIfDown=1\r\nIsMosk=0\r\n"
@@ -39,17 +56,42 @@ std::string ClickedGame() {
          "DownURL2=http://mirror2.example.com/games/fir/fir-setup.exe\r\n";
 }
 
-constexpr std::uint32_t kGameId = 7;
+// An entry of a game in the stand-in host's tree: its marker, its game item and the entry.
+hostsim::SimGameTreeItem& AddGame(std::uint32_t id, const char16_t* name, const std::string& data) {
+  hostsim::Host& host = Host().host;
+  hostsim::AddTreeItem(host, id, host::kGameMarkerItem, name, "");
+  hostsim::AddTreeItem(host, id, host::kGameItem, name, data);
+  return hostsim::AddTreeItem(host, id, host::kGameEntryItemA, u"server",
+                              "[Server]\r\nAddress=127.0.0.1\r\n");
+}
 
 hostsim::SimGameTreeItem& Entry() {
-  static hostsim::SimGameTreeItem& entry = []() -> hostsim::SimGameTreeItem& {
-    hostsim::Host& host = Host().host;
-    hostsim::AddTreeItem(host, kGameId, host::kGameMarkerItem, u"Fir", "");
-    hostsim::AddTreeItem(host, kGameId, host::kGameItem, u"Fir", ClickedGame());
-    return hostsim::AddTreeItem(host, kGameId, host::kGameEntryItemA, u"Fir server",
-                                "[Server]\r\nAddress=127.0.0.1\r\n");
-  }();
+  static hostsim::SimGameTreeItem& entry = AddGame(7, u"Fir", ClickedGame());
   return entry;
+}
+
+// A game of 512 URLs that is downloaded.
+hostsim::SimGameTreeItem& EntryOfManyUrls() {
+  static hostsim::SimGameTreeItem& entry = AddGame(8, u"Larch", GameFile(0, 512));
+  return entry;
+}
+
+// The whole click to the download as a lobby run makes it, the host's write and its download
+// service included, on a game of 3 or of 512 URLs: the host's part grows with the URLs.
+void ClickToTheDownload(benchmark::State& state, int urls) {
+  BenchHost& bench = Host();
+  hostsim::SimGameTreeItem& entry = urls == 3 ? Entry() : EntryOfManyUrls();
+  bench.Install(std::nullopt);
+  for (auto _ : state) {
+    state.PauseTiming();
+    BenchHost::Manager manager = bench.MakeManager();
+    state.ResumeTiming();
+    manager->DoubleClickOn(&entry);
+    manager.reset();
+    state.PauseTiming();
+    bench.Forget();
+    state.ResumeTiming();
+  }
 }
 
 // With `storeWrites` false the stand-in file store opens no file, so that SaveGameConfig
@@ -60,13 +102,9 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
   bench.Write("Temp/Fir.cfg", ClickedGame());
   hostsim::SimGameTreeItem& entry = Entry();
   bench.host.state<hostsim::FileStoreState>().openFails = !storeWrites;
+  bench.Install(installed ? std::optional<std::u16string>(exe) : std::nullopt);
   for (auto _ : state) {
     state.PauseTiming();
-    if (installed) {
-      bench.installedExe = exe;
-    } else {
-      bench.installedExe.reset();
-    }
     BenchHost::Manager manager = bench.MakeManager();
     state.ResumeTiming();
     manager->DoubleClickOn(&entry);
@@ -75,8 +113,20 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
     bench.Forget();
     state.ResumeTiming();
   }
-  bench.installedExe.reset();
+  bench.Install(std::nullopt);
   bench.host.state<hostsim::FileStoreState>().openFails = false;
+}
+
+// The reads of the click to the download, from the file the click writes.
+void FloorClickReads(benchmark::State& state) {
+  BenchHost& bench = Host();
+  const std::filesystem::path config = bench.Write("Temp/Fir.cfg", ClickedGame());
+  bench.Install(std::nullopt);
+  for (auto _ : state) {
+    std::map<std::u16string, std::set<std::u16string>> table;
+    floor::ClickReads(config, bench.registryFile(), table);
+    benchmark::DoNotOptimize(table);
+  }
 }
 
 // What the double-click's SaveGameConfig spends in the stand-in host: the game's file opened,
@@ -105,12 +155,18 @@ void RegisterManagerBenchmarks() {
         Host().Write("Temp/list-" + std::to_string(urls) + ".cfg", GameFile(0, urls));
     benchmark::RegisterBenchmark(("LoadDownloadUrls/" + std::to_string(urls)).c_str(),
                                  LoadDownloadUrls, path);
+    benchmark::RegisterBenchmark(("floor/LoadDownloadUrls/" + std::to_string(urls)).c_str(),
+                                 FloorLoadDownloadUrls, path);
   }
   benchmark::RegisterBenchmark("DoubleClickOn/installed", DoubleClickOn, true, true);
   benchmark::RegisterBenchmark("DoubleClickOn/download", DoubleClickOn, false, true);
   benchmark::RegisterBenchmark("DoubleClickOn/download/without-the-write", DoubleClickOn, false,
                                false);
+  benchmark::RegisterBenchmark("floor/DoubleClickOn/download/without-the-write", FloorClickReads);
   benchmark::RegisterBenchmark("file-store-write", FileStoreWrite);
+  for (const int urls : {3, 512})
+    benchmark::RegisterBenchmark(("lobby/click/" + std::to_string(urls)).c_str(),
+                                 ClickToTheDownload, urls);
 }
 
 }  // namespace durvex::bench

@@ -1,41 +1,53 @@
 #!/bin/sh
 # Builds and runs the benchmarks of bench/ on the release build, natively and, when the Windows
-# toolchain and Wine can be installed, as the Windows i686 build under Wine, one after the other
-# in the same run; then prints every median beside the Windows one, with their ratio, and checks
-# the goals. BENCH_REPETITIONS (default 5) and BENCH_MIN_TIME (seconds, default 0.2) tune a run;
-# the raw results stay in build/bench/.
+# toolchain and Wine can be installed, as the Windows i686 build under Wine; then reports each
+# operation as a ratio to its floor (reference code that does the least the operation needs,
+# run in the same process), the median of the ratios of the rounds with their range, and checks
+# the goals. The rounds interleave: native, Windows, native, Windows..., and within a round the
+# benchmarks run in a random order.
+#
+# BENCH_ROUNDS (default 7), BENCH_MIN_TIME (seconds a benchmark runs in a round, default 0.1)
+# and BENCH_JOBS (build jobs, default nproc; fewer on a machine that others share) tune a run;
+# BENCH_WINDOWS=0 leaves the Windows rounds out. The raw results stay in build/bench/.
 set -eu
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-repetitions=${BENCH_REPETITIONS:-5}
-min_time=${BENCH_MIN_TIME:-0.2}
+rounds=${BENCH_ROUNDS:-7}
+min_time=${BENCH_MIN_TIME:-0.1}
+jobs=${BENCH_JOBS:-$(nproc)}
 out=build/bench
 mkdir -p "$out"
-rm -f "$out"/native.json "$out"/windows.json
+rm -f "$out"/native-*.json "$out"/windows-*.json
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target durvex_bench
+cmake --build --preset release --target durvex_bench -j "$jobs"
 
 windows=""
-if scripts/install-windows-deps.sh && scripts/fetch-benchmark-source.sh; then
+if [ "${BENCH_WINDOWS:-1}" != 0 ] && scripts/install-windows-deps.sh &&
+  scripts/fetch-benchmark-source.sh; then
   cmake --preset mingw-i686-bench >/dev/null
-  cmake --build --preset mingw-i686-bench --target durvex_bench
+  cmake --build --preset mingw-i686-bench --target durvex_bench -j "$jobs"
   windows=build/mingw-i686-bench
 else
-  echo "bench: no Windows toolchain and Wine here; the Windows figures are left out" >&2
+  echo "bench: no Windows rounds here; the Windows figures are left out" >&2
 fi
 
-flags="--benchmark_repetitions=$repetitions --benchmark_enable_random_interleaving=true
---benchmark_min_time=$min_time --benchmark_report_aggregates_only=true"
-# shellcheck disable=SC2086
-build/release/host/durvex_bench $flags --benchmark_out="$out/native.json" \
-  --benchmark_out_format=json
-if [ -n "$windows" ]; then
+flags="--benchmark_repetitions=1 --benchmark_enable_random_interleaving=true
+--benchmark_min_time=${min_time} --benchmark_format=console"
+round=1
+while [ "$round" -le "$rounds" ]; do
+  echo "bench: round $round of $rounds" >&2
   # shellcheck disable=SC2086
-  WINEDEBUG=-all cmake/win32/wine-run.sh "$windows/wineprefix" win32 \
-    "$windows/host/durvex_bench.exe" $flags --benchmark_out="Z:$(pwd)/$out/windows.json" \
-    --benchmark_out_format=json
-fi
+  build/release/host/durvex_bench $flags --benchmark_out="$out/native-$round.json" \
+    --benchmark_out_format=json >/dev/null
+  if [ -n "$windows" ]; then
+    # shellcheck disable=SC2086
+    WINEDEBUG=-all cmake/win32/wine-run.sh "$windows/wineprefix" win32 \
+      "$windows/host/durvex_bench.exe" $flags \
+      --benchmark_out="Z:$(pwd)/$out/windows-$round.json" --benchmark_out_format=json >/dev/null
+  fi
+  round=$((round + 1))
+done
 
-python3 scripts/bench_report.py "$out/native.json" "$out/windows.json"
+python3 scripts/bench_report.py "$out"

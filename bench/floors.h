@@ -1,0 +1,75 @@
+// The floors: reference code that does the least each measured operation needs, run in the
+// same process and the same run as the project's code, so that each operation is reported as a
+// ratio to its floor and the goals hold on any machine. A floor knows the benchmarks' files:
+// ASCII, one section "Public", every key line "name=value" as written; it does nothing the
+// files do not need, but what it does it does in full (it reads the bytes, finds the lines and
+// copies the values out as UTF-16).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace durvex::bench::floor {
+
+// A file's bytes, read with one open and reads of 64 KiB, then twice the last.
+class RawFile {
+ public:
+  explicit RawFile(const std::filesystem::path& path);
+  ~RawFile();
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+  // Reads the next piece; false at the end of the file.
+  bool ReadMore();
+  // Reads to the end.
+  void ReadAll();
+  std::string_view bytes() const { return {bytes_.get(), filled_}; }
+
+ private:
+  int fd_ = -1;
+  std::unique_ptr<char[]> bytes_;  // room for the first piece, then for the file's size
+  std::size_t size_ = 0;           // the file's size
+  std::size_t room_ = 0;
+  std::size_t filled_ = 0;
+  std::size_t piece_ = 64 * 1024;
+};
+
+// The value of `key` in section Public, copied into `out` (capacity - 1 units at most); the
+// units stored. The file is read piece by piece until the key's line is complete.
+std::uint32_t ReadOne(const std::filesystem::path& path, std::string_view key, char16_t* out,
+                      std::uint32_t capacity);
+
+// A file read whole and its Public keys in an open-addressing table of ASCII-folded names.
+class Snapshot {
+ public:
+  explicit Snapshot(const std::filesystem::path& path);
+  // As ReadOne, from the table.
+  std::uint32_t Read(std::string_view key, char16_t* out, std::uint32_t capacity) const;
+
+ private:
+  struct Slot {
+    std::string_view name, value;  // an empty name: a free slot
+  };
+  RawFile file_;
+  std::vector<Slot> slots_;
+};
+
+// "DownURL<n>" into `name` (at least 18 bytes); its length.
+std::size_t DownUrlName(int n, char* name);
+
+// The least LoadDownloadUrls: the TopKey, then DownURL and the numbered keys up to the first
+// empty one, from one snapshot, into the ordered set under the TopKey in `table`.
+void LoadDownloadUrls(const std::filesystem::path& path,
+                      std::map<std::u16string, std::set<std::u16string>>& table);
+
+// The reads of a double-click on a game that is downloaded: its file's keys and the lookup of
+// its install record in the registry file, then the game's URL list.
+void ClickReads(const std::filesystem::path& config, const std::filesystem::path& registry,
+                std::map<std::u16string, std::set<std::u16string>>& table);
+
+}  // namespace durvex::bench::floor
