@@ -28,7 +28,7 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 void FileBytes::Assign(std::string_view bytes) {
   size_ = 0;
   Grow(bytes.size());
-  std::memcpy(room_.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(room_.get(), bytes.data(), bytes.size());
   size_ = bytes.size();
 }
 
