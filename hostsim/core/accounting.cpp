@@ -1,5 +1,7 @@
 #include "hostsim/core/accounting.h"
 
+#include <algorithm>
+
 #include "hostsim/core/recorder.h"
 
 namespace hostsim {
@@ -100,9 +102,14 @@ std::vector<std::string> Accounting::Problems(bool atEnd) const {
     out.push_back("leaked " + recorder_.Name(interface) + " made by " + entry.factory + " for " +
                   entry.owner);
   }
+  std::vector<std::string> leakedBlocks;
   for (const auto& [block, entry] : blocks_) {
-    out.push_back("leaked block of " + std::to_string(entry.size) + " bytes for " + entry.owner);
+    leakedBlocks.push_back("leaked block of " + std::to_string(entry.size) + " bytes for " +
+                           entry.owner);
   }
+  // In the same order every run, whatever the blocks' addresses.
+  std::sort(leakedBlocks.begin(), leakedBlocks.end());
+  out.insert(out.end(), leakedBlocks.begin(), leakedBlocks.end());
   return out;
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hostsim/core/host_object.h"
@@ -69,11 +71,13 @@ class Accounting {
 
   Recorder& recorder_;
   std::map<const void*, Entry> objects_;
-  std::map<const void*, Block> blocks_;
+  // Blocks come and go by the hundred in one operation: hashed, so that each costs the same
+  // however many came before.
+  std::unordered_map<const void*, Block> blocks_;
   std::map<const void*, std::string> givenBack_;  // with the names they had
   // The objects given back, ended but kept, so that no later object takes their address.
   std::vector<std::unique_ptr<HostObject>> retired_;
-  std::set<const void*> freed_;
+  std::unordered_set<const void*> freed_;
   std::vector<std::string> problems_;
 };
 

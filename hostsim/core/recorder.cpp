@@ -44,8 +44,11 @@ std::string Recorder::Show(std::u16string_view text) {
 }
 
 std::string Quote(std::u16string_view text) {
-  std::string out = "\"";
-  for (char c : ExactUtf8(text)) {
+  const std::string utf8 = ExactUtf8(text);
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  for (char c : utf8) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

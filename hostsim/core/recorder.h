@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace hostsim {
@@ -59,7 +60,8 @@ class Recorder {
  private:
   std::vector<std::string> lines_;
   std::function<void(const std::string&)> observer_;
-  std::map<const void*, std::string> names_;
+  std::unordered_map<const void*, std::string>
+      names_;  // hashed: named and forgotten by the hundred
   std::map<std::string, int, std::less<>> counts_;
 };
 

@@ -64,7 +64,9 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   for (std::uint32_t i = 0; urls != nullptr && i < urlCount; ++i) {
     if (urls[i] == nullptr) ++start.nullUrls;
     start.urls.emplace_back(View(urls[i]));
-    shownUrls += (i == 0 ? "" : ", ") + (urls[i] != nullptr ? recorder.Show(urls[i]) : "null");
+    // Appended where it stands: a list of hundreds of URLs is shown in one pass.
+    if (i != 0) shownUrls += ", ";
+    shownUrls += urls[i] != nullptr ? recorder.Show(urls[i]) : "null";
   }
   shownUrls += "]";
   start.directory = View(directory);
