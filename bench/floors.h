@@ -36,7 +36,7 @@ class RawFile {
   std::size_t size_ = 0;           // the file's size
   std::size_t room_ = 0;
   std::size_t filled_ = 0;
-  std::size_t piece_ = 64 * 1024;
+  std::size_t piece_ = std::size_t{64} * 1024;
 };
 
 // The value of `key` in section Public, copied into `out` (capacity - 1 units at most); the

@@ -48,7 +48,7 @@ class SharedBuffer {
 };
 
 // The first piece of a file that a single read reads; each further piece is twice the last.
-constexpr std::size_t kFirstPiece = 64 * 1024;
+constexpr std::size_t kFirstPiece = std::size_t{64} * 1024;
 
 void SwapUnits(char16_t* units, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)

@@ -61,7 +61,7 @@ std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int d
 
 // The most memory that the profile reads keep between operations, the single reads' room and
 // the snapshot kept for the next one together: a larger room goes back.
-inline constexpr std::size_t kKeptProfileBytes = 64 * 1024;
+inline constexpr std::size_t kKeptProfileBytes = std::size_t{64} * 1024;
 // The memory that the single reads keep now.
 std::size_t KeptReadBytes();
 // The memory that the snapshot kept for the next one holds now.
