@@ -51,7 +51,8 @@ void CloseFile(int fd) {
 }
 #endif
 
-// The first CR or LF of [from, end), or end: sixteen bytes at a time where SSE2 is.
+// The first CR or LF of [from, end), or end: sixteen bytes at a time where SSE2 is. Written
+// apart from the reader's own scan on purpose: a floor shares no code with what it measures.
 const char* LineEnd(const char* from, const char* end) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
