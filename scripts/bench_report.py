@@ -3,9 +3,12 @@
 
 Usage: bench_report.py DIR
 DIR holds native-N.json and windows-N.json, Google Benchmark's JSON output of round N. In each
-round an operation's real time is divided by that of its floor ("floor/" and the operation's
-name) measured in the same process; the report gives the median of these ratios over the
-rounds and their range. The exit status is 0 whatever the figures: timing is not a test.
+round an operation's CPU time (the process's, system time included: the reads' copies count)
+is divided by that of its floor ("floor/" and the operation's name) measured in the same
+process; the report gives the median of these ratios over the rounds and their range. CPU
+time, not real time, since on a machine that others share the real time of a benchmark
+mostly says how long it waited for a core. The exit status is 0 whatever the figures: timing
+is not a test.
 """
 import glob
 import os
@@ -28,7 +31,7 @@ GOALS = [
 
 
 def rounds(directory, kind):
-    """Per round: name to (real time in µs, counters)."""
+    """Per round: name to (CPU time in µs, counters)."""
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
     found = []
     paths = glob.glob(os.path.join(directory, f"{kind}-*.json"))
@@ -41,7 +44,7 @@ def rounds(directory, kind):
                 continue
             unit = scale[run.get("time_unit", "ns")]
             counters = {k: v for k, v in run.items() if k in ("kept_bytes", "held_per_file_byte")}
-            round_[run["name"]] = (run["real_time"] * unit, counters)
+            round_[run["name"]] = (run["cpu_time"] * unit, counters)
         found.append(round_)
     return found
 
@@ -76,7 +79,7 @@ def main():
     names = sorted({n for r in ours for n in r if not n.startswith("floor/")})
     floored = [n for n in names if any("floor/" + n in r for r in ours)]
 
-    print(f"\n{len(ours)} native rounds, {len(windows)} Windows rounds; real time, medians")
+    print(f"\n{len(ours)} native rounds, {len(windows)} Windows rounds; CPU time, medians")
     print(f"{'operation':44} {'µs':>10} {'floor µs':>10} {'ratio (range)':>20} "
           f"{'Windows ratio':>20}")
     for name in floored:
