@@ -11,7 +11,11 @@
 
 namespace hostsim {
 
-using EventValue = std::variant<std::string, std::int64_t, bool, std::vector<std::string>>;
+// A field of an object inside an event: {"section": "Public", "name": "TopKey", ...}.
+using EventScalar = std::variant<std::string, std::int64_t, bool>;
+using EventObject = std::vector<std::pair<std::string, EventScalar>>;
+using EventValue = std::variant<std::string, std::int64_t, bool, std::vector<std::string>,
+                                EventObject, std::vector<EventObject>>;
 
 struct Event {
   std::string name;  // "log", "launch", "download", ...

@@ -25,8 +25,7 @@ int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {
         self.host_.faults().Countdown("OS." + Utf8(call->operation))) {
       return DURVEX_PLATFORM_FAIL;
     }
-    if (self.pretendChanges && (call->flags & DURVEX_PLATFORM_PRETENDABLE) != 0 &&
-        !self.carryOut.contains(Utf8(call->operation))) {
+    if (self.pretendChanges && (call->flags & DURVEX_PLATFORM_PRETENDABLE) != 0) {
       return DURVEX_PLATFORM_PRETEND;
     }
   } catch (...) {
@@ -34,16 +33,42 @@ int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {
   return DURVEX_PLATFORM_RUN;
 }
 
-void OsCalls::After(void* context, const DurvexPlatformCall* call, int answer,
-                    const char16_t* result) noexcept {
+namespace {
+
+const char* AnswerName(int answer) {
+  if (answer == DURVEX_PLATFORM_FAIL) return "fail";
+  if (answer == DURVEX_PLATFORM_PRETEND) return "pretend";
+  return "run";
+}
+
+OsCall Fields(const DurvexPlatformCall& call, const DurvexPlatformResult& result) {
+  OsCall fields{Utf8(call.operation),     {},
+                Utf8(call.decisionInput), AnswerName(result.answer),
+                Utf8(result.value),       std::nullopt};
+  for (unsigned i = 0; i < call.argumentCount && call.argumentValues != nullptr; ++i) {
+    const char16_t* value = call.argumentValues[i];
+    fields.arguments.push_back(value != nullptr ? std::optional(Utf8(value)) : std::nullopt);
+  }
+  if (result.written != nullptr) fields.written = Utf8(result.written);
+  return fields;
+}
+
+}  // namespace
+
+void OsCalls::After(void* context, const DurvexPlatformCall* call,
+                    const DurvexPlatformResult* result) noexcept {
   try {
     auto& self = *static_cast<OsCalls*>(context);
     std::string line = "OS " + Utf8(call->operation) + "(" + Utf8(call->arguments) + ")";
-    const std::string shown = Utf8(result);
+    const std::string shown = Utf8(result->text);
     if (!shown.empty()) line += " -> " + shown;
-    if (answer == DURVEX_PLATFORM_FAIL) line += " (failed)";
-    if (answer == DURVEX_PLATFORM_PRETEND) line += " (pretended)";
+    if (result->answer == DURVEX_PLATFORM_FAIL) line += " (failed)";
+    if (result->answer == DURVEX_PLATFORM_PRETEND) line += " (pretended)";
     self.host_.recorder().Record(std::move(line));
+    if (self.observers_.empty()) return;
+    const OsCall fields = Fields(*call, *result);
+    for (const auto& observer : self.observers_)
+      observer(fields);
   } catch (...) {
   }
 }

@@ -3,14 +3,26 @@
 // one that can fail is numbered in the faults' countdown and failed when the countdown says so.
 #pragma once
 
-#include <set>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/observer.h"
 
 namespace hostsim {
 
 class Host;
+
+// One OS operation as the observed module reported it, field by field.
+struct OsCall {
+  std::string operation;                              // "pathExists"
+  std::vector<std::optional<std::string>> arguments;  // each as it is; none for a null text
+  std::string decisionInput;                          // the decision it feeds, or empty
+  std::string answered;                               // "run", "fail" or "pretend"
+  std::string value;                                  // what it returned: "true", "12"
+  std::optional<std::string> written;                 // what its out-buffer received
+};
 
 class OsCalls {
  public:
@@ -21,20 +33,22 @@ class OsCalls {
   // What DurvexObservePlatform is handed; valid while the host lives.
   const DurvexPlatformObserver* observer() const { return &observer_; }
 
-  // A dry run: shell opens, deletions, attribute changes and directory creation are recorded
-  // and reported as done without touching the system.
+  // A dry run: every operation flagged as a change (shell opens, deletions, attribute changes,
+  // directory creation) is recorded and reported as done without touching the system.
   bool pretendChanges = false;
-  // Changes that a dry run still carries out, by operation name ("makeDirectory": the lobby's
-  // explain lets the module make the Temp directory of the configuration file it reads back).
-  std::set<std::string, std::less<>> carryOut;
+  // Told of every operation after it answered, in order.
+  void Observe(std::function<void(const OsCall&)> observer) {
+    observers_.push_back(std::move(observer));
+  }
 
  private:
   static int Before(void* context, const DurvexPlatformCall* call) noexcept;
-  static void After(void* context, const DurvexPlatformCall* call, int answer,
-                    const char16_t* result) noexcept;
+  static void After(void* context, const DurvexPlatformCall* call,
+                    const DurvexPlatformResult* result) noexcept;
 
   Host& host_;
   DurvexPlatformObserver observer_;
+  std::vector<std::function<void(const OsCall&)>> observers_;
 };
 
 }  // namespace hostsim

@@ -6,6 +6,7 @@
 #include "host/file_store_return.h"
 #include "host/host_modules.h"
 #include "host/host_paths.h"
+#include "platform/decision_input.h"
 #include "platform/platform.h"
 #include "support/paths.h"
 #include "support/smart_format.h"
@@ -22,8 +23,9 @@ constexpr char16_t kConfigCopyName[] = u"newgames.cfg";
 // names another file), it is a form that the current directory would decide (drive-relative,
 // a stream, or on POSIX any path with ':'), or it is not a regular file (a directory).
 bool ResolveExecutable(const char16_t* exePath, char16_t (&full)[support::kPathCapacity]) {
-  return host::ResolveWholePath(exePath, full, support::kPathCapacity) != 0 &&
-         platform::IsRegularFile(full);
+  if (host::ResolveWholePath(exePath, full, support::kPathCapacity) == 0) return false;
+  const platform::DecisionInput input(platform::kLaunchTargetInput);
+  return platform::IsRegularFile(full);
 }
 
 }  // namespace

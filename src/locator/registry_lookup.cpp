@@ -4,6 +4,7 @@
 
 #include "locator/game_config.h"
 #include "locator/locator.h"
+#include "platform/decision_input.h"
 
 namespace durvex::locator {
 namespace {
@@ -57,6 +58,7 @@ int CExternalGameLocator::GetInstalledExePath(const GameConfigFile& config, char
   GetTopKey(config, topKey, kKeyCapacity);
   char16_t exeKey[kKeyBuffer] = {};
   config.ReadString(kExeKeyKey, exeKey, kKeyCapacity);
+  const platform::DecisionInput input(platform::kInstallRecordInput);
   return ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, exePath, exeCapacity);
 }
 

@@ -2,6 +2,7 @@
 // it is not installed and its configuration allows that.
 #include "host/host_paths.h"
 #include "manager/manager.h"
+#include "platform/decision_input.h"
 #include "platform/platform.h"
 #include "support/paths.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 bool IsGameEntry(std::uint16_t type) {
   return type == host::kGameEntryItemA || type == host::kGameEntryItemB;
+}
+
+// The test that decides whether the game is installed.
+bool InstallPathExists(const char16_t* resolved) {
+  const platform::DecisionInput input(platform::kInstallPathInput);
+  return platform::PathExists(resolved);
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ void CExternalGameManager::DoubleClickOn(host::GameTreeItem* item) {
       // resolve whole) is no installed game.
       char16_t resolved[support::kPathCapacity] = {};
       if (host::ResolveWholePath(installPath, resolved, support::kPathCapacity) != 0 &&
-          platform::PathExists(resolved)) {
+          InstallPathExists(resolved)) {
         // Installed. The game item itself starts nothing; an entry starts the game with the
         // entry's own data. The launcher resolves the path against the host directory again.
         if (IsGameEntry(type)) {

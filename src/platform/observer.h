@@ -31,16 +31,31 @@ typedef struct DurvexPlatformCall {
   const char16_t* operation; /* its name: "pathExists", "readProfileString" */
   const char16_t* arguments; /* its arguments, comma-separated: texts quoted, numbers decimal */
   unsigned flags;            /* DURVEX_PLATFORM_FAILABLE | DURVEX_PLATFORM_PRETENDABLE */
+  /* The same arguments one by one, each as it is: a text unquoted (null for a null text), a
+   * number in decimal, "out" for a buffer that the operation fills. */
+  unsigned argumentCount;
+  const char16_t* const* argumentValues;
+  /* The decision of the module that this operation's answer is an input of, or null:
+   * "installRecord" (the registry read of the installed game's path), "installPath" (the test
+   * that this path exists), "launchTarget" (the test that the path to start is a program). */
+  const char16_t* decisionInput;
 } DurvexPlatformCall;
+
+/* What one operation answered. */
+typedef struct DurvexPlatformResult {
+  int answer;              /* the DurvexPlatformAnswer applied */
+  const char16_t* text;    /* the whole result as one text: "true", "12 \"Pine\"" */
+  const char16_t* value;   /* the returned value alone: "true", "12"; empty when it returns none */
+  const char16_t* written; /* the text that its out-buffer received, or null when none was */
+} DurvexPlatformResult;
 
 typedef struct DurvexPlatformObserver {
   void* context; /* handed back to both callbacks */
   /* Before the call: a DurvexPlatformAnswer. An answer that the call's flags do not allow runs
    * the call. Null: every call runs. */
   int (*before)(void* context, const DurvexPlatformCall* call);
-  /* After the call: the answer that was applied and the result as text ("true", "12 \"Pine\"").
-   * May be null. */
-  void (*after)(void* context, const DurvexPlatformCall* call, int answer, const char16_t* result);
+  /* After the call: what it answered. May be null. */
+  void (*after)(void* context, const DurvexPlatformCall* call, const DurvexPlatformResult* result);
 } DurvexPlatformObserver;
 
 /* Observes every later operation through `observer` (copied); null stops observing. Exported

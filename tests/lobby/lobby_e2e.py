@@ -453,15 +453,135 @@ class ExplainTest(LobbyTest):
                 self.assertIn(reason, explained["reason"])
                 self.assertEqual(explained.get("install_exists"), exists)
         pine, = self.of(self.ok("explain", "7:10"), "explain")
-        self.assertEqual(pine["keys"], ["RootKeyIndex = 0", 'TopKey = "Software\\Pine"', 'ExeKey = "Exe"'])
+        self.assertEqual(pine["keys"], [{"section": "Public", "name": "RootKeyIndex", "value": 0},
+                                        {"section": "Public", "name": "TopKey", "value": "Software\\Pine"},
+                                        {"section": "Public", "name": "ExeKey", "value": "Exe"}])
         self.assertTrue(pine["config_file"].endswith("Pine.cfg"), pine["config_file"])
-        self.assertIn('value "Exe" -> "', pine["registry"])
+        self.assertEqual(pine["written"], [pine["config_file"], pine["written"][1]])
+        self.assertTrue(pine["written"][1].endswith("newgames.cfg"), pine["written"])
+        self.assertEqual({k: v for k, v in pine["registry"].items() if k != "answer"},
+                         {"root": "HKEY_CURRENT_USER", "key": "Software\\Pine", "value_name": "Exe",
+                          "found": True, "file": "" if WINDOWS else str(self.host / "registry.reg")})
+        self.assertTrue(pine["registry"]["answer"].endswith(GAME), pine["registry"])
         fir, = self.of(self.ok("explain", "8:9"), "explain")
-        self.assertIn(f'DownURL = "{self.url("fir-setup.exe")}"', fir["keys"])
+        self.assertIn({"section": "Public", "name": "DownURL", "value": self.url("fir-setup.exe")},
+                      fir["keys"])
         # A dry run: nothing was started or downloaded.
         time.sleep(0.5)
         self.assertFalse((games / "launches.log").exists())
         self.assertFalse((self.host / "Download").exists())
+
+    def explained(self, *arguments):
+        """The explanation as JSON and the text that a person reads."""
+        explained, = self.of(self.ok(*arguments), "explain")
+        text = run([*RUNNER, str(self.host / LOBBY), *arguments])
+        self.assertEqual(text.returncode, 0, text.stderr)
+        return explained, text.stdout
+
+    def test_explain_tells_why_an_install_record_finds_no_game(self):
+        self.write_tree(pine_config())
+        games = self.host / "Games" / "Pine"
+        rows = [
+            ("moved", "7:10", seen(self.host / "Old" / "Pine" / GAME), False,
+             "does not exist: the folder that the registry names was moved or removed"),
+            ("a directory", "7:10", seen(games), True, "names a directory, not a program"),
+            ("drive-relative", "7:10", "C:Games\\Pine\\" + GAME, None, "names no file here"),
+            ("empty", "7:9", "", None, 'the registry value "Exe" under HKEY_CURRENT_USER\\Software\\Pine is empty'),
+        ]
+        if not WINDOWS:
+            rows.append(("drive letter", "7:10", "C:\\Games\\Pine\\" + GAME, None, "names no file here"))
+        for name, item, exe, exists, reason in rows:
+            with self.subTest(name):
+                shutil.rmtree(self.host / "Games", ignore_errors=True)
+                self.install_pine(exe_value=exe)
+                explained, text = self.explained("explain", item)
+                self.assertEqual(explained["decision"], "nothing")
+                self.assertIn(reason, explained["reason"])
+                self.assertNotIn("it is installed", explained["reason"])
+                self.assertEqual(explained.get("install_exists"), exists)
+                self.assertEqual(explained["registry"]["answer"], exe)
+                why, = [line for line in text.splitlines() if line.startswith("  why ")]
+                self.assertIn(reason, why)
+
+    @unittest.skipIf(WINDOWS, "the registry file stands for the registry on POSIX only")
+    def test_explain_names_the_registry_file_it_read(self):
+        self.write_tree(pine_config())
+        self.install_pine()
+        given = self.scratch / "given.reg"
+        shutil.copy2(self.host / "registry.reg", given)
+        explained, text = self.explained("--registry", str(given), "explain", "7:9")
+        self.assertEqual(explained["registry"]["file"], str(given))
+        self.assertIn(f"  registry file       {given}", text)
+        (self.host / "registry.reg").unlink()
+        explained, text = self.explained("explain", "7:9")
+        missing = f"the registry file {self.host / 'registry.reg'} is missing"
+        self.assertIn(missing, explained["reason"])
+        self.assertIn(missing, text)
+
+    def test_explain_warns_of_slips_in_the_game_file(self):
+        rows = [
+            ("a slip", "[Public]\r\nTopKye=Software\\Pine\r\nExeKey=Exe\r\n",
+             ["the module never reads the key TopKye; did you mean TopKey?", "TopKey is empty or missing"]),
+            ("no section", "[Pubilc]\r\nTopKey=Software\\Pine\r\nExeKey=Exe\r\n", ["no [Public] section"]),
+            ("empty keys", "[Public]\r\nTopKey=\r\nExeKey=\r\n",
+             ["TopKey is empty or missing", "ExeKey is empty or missing"]),
+            ("UTF-16 without a mark", pine_config().encode("utf-16-le"),
+             ["the bytes look like UTF-16 without a byte-order mark"]),
+            ("no slip", pine_config(IfDown=0), []),
+        ]
+        for name, config, expected in rows:
+            with self.subTest(name):
+                self.write_tree("")
+                file = self.host / "games" / "Pine.ini"
+                file.write_bytes(config if isinstance(config, bytes) else config.encode())
+                explained, text = self.explained("explain", "7:9")
+                self.assertEqual(len(explained["warnings"]), len(expected), explained["warnings"])
+                for warning, part in zip(explained["warnings"], expected):
+                    self.assertIn(part, warning)
+                    self.assertTrue(warning.startswith(explained["config_file"] + ": "), warning)
+                shown = [line for line in text.splitlines() if line.startswith("  warning ")]
+                self.assertEqual(len(shown), len(expected), text)
+
+    def test_explain_leaves_the_state_as_it_found_it(self):
+        (self.mirror / "fir-setup.exe").write_bytes(b"x")
+        fir = "\r\n".join(["[Public]", "TopKey=Software\\Fir", "ExeKey=Exe", "IfDown=1",
+                            f"DownURL={self.url('fir-setup.exe')}"])
+        # Fir's file in the games folder, where the fault sweep finds its URLs.
+        self.write_tree(pine_config(), extra_items=[
+            {"id": 8, "type": 9, "name": "Fir", "config": "Fir.ini"}, {"id": 8, "type": 8, "name": "Fir"}])
+        (self.host / "games" / "Fir.ini").write_text(fir)
+        self.ok("doubleclick", "8:9")
+        state = lambda: {str(p.relative_to(self.host)): p.read_bytes()
+                         for folder in ("Download", "config") for p in (self.host / folder).rglob("*")
+                         if p.is_file()}
+        before = state()
+        self.assertEqual(len(before), 2, before)
+        rows = [
+            (["--fresh"], "prompt", 'the prompt was answered with "取消 (cancel)", so no download'),
+            (["--choice", "2"], "download", 'answered with "重新下载 (download again)"'),
+            (["--choice", "7"], "prompt", "answered 7, which is none of its buttons"),
+        ]
+        for options, decision, reason in rows:
+            with self.subTest(options=options):
+                status, events, err = self.lobby("--transcript", *options, "explain", "8:9")
+                self.assertEqual(status, 0, err)
+                explained, = self.of(events, "explain")
+                self.assertEqual(explained["decision"], decision)
+                self.assertIn(reason, explained["reason"])
+                self.assertEqual(state(), before)
+                # Every change of the system that the module asked for was pretended.
+                changes = [c for c in self.of(events, "call") if c["to"] == "os" and re.match(
+                    r"(makeDirectory|setAttributes|removeFile|shellOpen)\(", c["text"])]
+                self.assertEqual([c["answered"] for c in changes], ["pretend"] * len(changes))
+        self.assertIn("explain is a dry run", self.lobby("--fresh", "explain", "8:9")[2])
+        # For an IsMosk game, choosing to download again deletes the saved file: pretended too.
+        (self.host / "games" / "Fir.ini").write_text(fir + "\r\nIsMosk=1")
+        status, events, err = self.lobby("--transcript", "--choice", "2", "explain", "8:9")
+        self.assertEqual(status, 0, err)
+        deleted = [c for c in self.of(events, "call") if c["text"].startswith("removeFile(")]
+        self.assertTrue(deleted, "the run deleted nothing")
+        self.assertEqual({c["answered"] for c in deleted}, {"pretend"})
+        self.assertEqual(state(), before)
 
 
 class SlowMirror(http.server.BaseHTTPRequestHandler):

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/decision_input.h"
 #include "platform/observed/observed_table.h"
 
 namespace durvex::platform::observed {
@@ -16,6 +18,8 @@ struct Watch {
   int answer = DURVEX_PLATFORM_RUN;
   std::vector<std::u16string> asked;  // "name(arguments) flags"
   std::vector<std::u16string> told;   // "name answer result"
+  // Field by field: "name [argument|argument] value written mark", a null text as "(null)".
+  std::vector<std::u16string> fields;
 
   DurvexPlatformObserver Observer() { return {this, &Before, &After}; }
 
@@ -25,10 +29,20 @@ struct Watch {
                          char16_t(u'0' + call->flags));
     return self.answer;
   }
-  static void After(void* context, const DurvexPlatformCall* call, int answer,
-                    const char16_t* result) {
-    static_cast<Watch*>(context)->told.push_back(std::u16string(call->operation) + u" " +
-                                                 char16_t(u'0' + answer) + u" " + result);
+  static void After(void* context, const DurvexPlatformCall* call,
+                    const DurvexPlatformResult* result) {
+    auto& self = *static_cast<Watch*>(context);
+    self.told.push_back(std::u16string(call->operation) + u" " + char16_t(u'0' + result->answer) +
+                        u" " + result->text);
+    std::u16string fields = std::u16string(call->operation) + u" [";
+    for (unsigned i = 0; i < call->argumentCount; ++i) {
+      const char16_t* value = call->argumentValues[i];
+      fields += (i > 0 ? u"|" : u"") + std::u16string(value != nullptr ? value : u"(null)");
+    }
+    fields += u"] " + std::u16string(result->value) + u" " +
+              (result->written != nullptr ? result->written : u"(none)") + u" " +
+              (call->decisionInput != nullptr ? call->decisionInput : u"(none)");
+    self.fields.push_back(fields);
   }
 };
 
@@ -73,7 +87,23 @@ constexpr int kPretend = DURVEX_PLATFORM_PRETEND;
 
 // Each operation that a Builder line forgets would run unobserved.
 TEST(ObservedTableTest, WrapsEveryOperationOfTheTable) {
-  EXPECT_EQ(ObservedOperationCount(), sizeof(Operations) / sizeof(std::function<void()>));
+  EXPECT_EQ(ObservedOperationFlags().size(), sizeof(Operations) / sizeof(std::function<void()>));
+}
+
+// A dry run (lobby explain) pretends what can be pretended: an operation that changes the
+// system but is not flagged so would really be carried out, and a read flagged so would
+// answer without reading.
+TEST(ObservedTableTest, EveryChangeOfTheSystemAndNothingElseCanBePretended) {
+  const std::set<std::u16string> changes = {u"makeDirectory", u"setAttributes", u"removeFile",
+                                            u"shellOpen"};
+  std::set<std::u16string> flagged;
+  for (const auto& [name, flags] : ObservedOperationFlags()) {
+    if ((flags & DURVEX_PLATFORM_PRETENDABLE) != 0) flagged.insert(name);
+    if (changes.contains(name)) {
+      EXPECT_NE(flags & DURVEX_PLATFORM_FAILABLE, 0u) << "a change that cannot fail";
+    }
+  }
+  EXPECT_EQ(flagged, changes);
 }
 
 TEST(ObservedTableTest, WithoutAnObserverEveryOperationIsTheBackendsAlone) {
@@ -182,6 +212,27 @@ TEST(ObservedTableTest, APretendedChangeReportsSuccessWithoutTheSystem) {
   // A read cannot be pretended: it runs.
   EXPECT_EQ(Call(table, "exists"), u"true");
   EXPECT_EQ(system.ran, std::vector<std::string>{"exists"});
+}
+
+// The observer reads each argument and the answer as fields, and the decision input that the
+// module marked around the call, without parsing the transcript's text.
+TEST(ObservedTableTest, HandsOverArgumentsAnswersAndDecisionInputsAsFields) {
+  Observed observed(kRun);
+  auto& [system, watch, observer, table] = observed;
+  Call(table, "read");
+  {
+    const DecisionInput input(kInstallPathInput);
+    Call(table, "exists");
+  }
+  Call(table, "registry");
+  table.pathExists(nullptr);
+  EXPECT_EQ(watch.fields,
+            (std::vector<std::u16string>{
+                u"readProfileString [Public|TopKey||out|8|a.ini] 4 Pine (none)",
+                u"pathExists [C:\\a \"b\"] true (none) installPath",
+                u"readRegistryValue [HKEY_CURRENT_USER|Software\\Pine|Exe|ptr|&32] true "
+                u"C:\\Pine.exe (none)",
+                u"pathExists [(null)] true (none) (none)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

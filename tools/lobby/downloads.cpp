@@ -6,6 +6,7 @@
 #include "host/download_service.h"
 #include "hostsim/download/download_service.h"
 #include "mosk_ini.h"
+#include "safe_file.h"
 #include "support/utf.h"
 
 namespace lobby {
@@ -19,13 +20,6 @@ std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
   for (const std::u16string& text : texts)
     out.push_back(ToUtf8(text));
   return out;
-}
-
-// A directory as the module handed it over, in the host's path syntax.
-std::filesystem::path NativeDirectory(const std::u16string& directory) {
-  std::string path = ToUtf8(directory);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
 }
 
 // How many sinks a report reaches.
@@ -84,7 +78,7 @@ void Downloads::Fetch(const Task& task) {
       host_.state<hostsim::DownloadServiceState>().starts[task.start];
   const std::vector<std::string> urls = Utf8(start.urls);
   const std::filesystem::path directory = start.inDirectory && !start.directory.empty()
-                                              ? NativeDirectory(start.directory)
+                                              ? NativePath(ToUtf8(start.directory))
                                               : hostDirectory_ / "Download";
   const std::string fileName = urls.empty() ? "" : InstallerFileName(urls.front());
   const FetchResult result = lobby::Fetch(urls, directory, fileName, start.restart != 1);

@@ -1,11 +1,17 @@
 #include "explain.h"
 
-#include <regex>
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#include "glossary.h"
+#include "safe_file.h"
 
 namespace lobby {
 namespace {
 
 using hostsim::Event;
+using hostsim::OsCall;
 
 std::string Text(const Event& event, std::string_view key) {
   for (const auto& [name, value] : event.fields) {
@@ -25,46 +31,84 @@ std::optional<std::int64_t> Number(const Event& event, std::string_view key) {
   return std::nullopt;
 }
 
-// A text as the transcript quotes it ("a\\b \"c\""), without its quotes and escapes.
-std::string Unquote(const std::string& quoted) {
-  std::string text;
-  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
-    if (quoted[i] == '\\' && i + 2 < quoted.size()) ++i;
-    text += quoted[i];
-  }
-  return text;
+std::string Argument(const OsCall& call, std::size_t index) {
+  return index < call.arguments.size() ? call.arguments[index].value_or("") : std::string();
 }
 
-const std::string kQuoted = R"("(?:[^"\\]|\\.)*")";
-// readProfileString(section, key, default, out, capacity, file), readSnapshotInt(ptr, section,
-// key, default), ... -> answer
-const std::regex kRead("^read(?:Profile|Snapshot)(String|Int)\\((?:ptr, )?(" + kQuoted + "), (" +
-                       kQuoted + ")(.*)\\) -> (.*)$");
-const std::regex kRegistry("^readRegistryValue\\((\\w+), (" + kQuoted + "), (" + kQuoted +
-                           "), .*\\) -> (true|false)(?: (.*))?$");
-const std::regex kExists("^pathExists\\((" + kQuoted + ")\\) -> (true|false)");
-const std::regex kLastQuoted(".*, (" + kQuoted + ")$");
+// Where each profile read has its section, its key and its file: the snapshot reads take the
+// snapshot first and their file from the snapshot's opening.
+struct ReadShape {
+  std::string_view operation;
+  std::size_t section;
+  std::optional<std::size_t> file;
+  bool text;
+};
+constexpr ReadShape kReads[] = {
+    {"readProfileString", 0, 5, true},
+    {"readProfileInt", 0, 3, false},
+    {"readSnapshotString", 1, std::nullopt, true},
+    {"readSnapshotInt", 1, std::nullopt, false},
+};
 
-// A value as the transcript gave it, a quoted text shown in plain quotes.
-std::string Shown(const std::string& value) {
-  return value.starts_with('"') ? "\"" + Unquote(value) + "\"" : value;
+std::string Item(const ItemRef& item) {
+  return std::to_string(item.id) + ":" + std::to_string(item.type);
 }
 
-// The answer of a string read ("12 \"Software\\\\Pine\"", or "0" for none) as a quoted text.
-std::string StringAnswer(const std::string& answer) {
-  const std::size_t space = answer.find(' ');
-  return space == std::string::npos ? "\"\"" : answer.substr(space + 1);
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 }  // namespace
 
+Explainer::Explainer(ItemRef item, std::string registryFile) {
+  explanation_.item = item;
+  explanation_.registry.file = std::move(registryFile);
+}
+
+void Explainer::Observe(const OsCall& call) {
+  Explanation& e = explanation_;
+  const auto read =
+      std::find_if(std::begin(kReads), std::end(kReads),
+                   [&call](const ReadShape& shape) { return shape.operation == call.operation; });
+  if (read != std::end(kReads)) {
+    KeyRead key{Argument(call, read->section), Argument(call, read->section + 1),
+                read->text ? call.written.value_or("") : call.value, !read->text,
+                read->file ? Argument(call, *read->file) : snapshotFile_};
+    e.keys.push_back(std::move(key));
+  } else if (call.operation == "openProfileSnapshot") {
+    snapshotFile_ = Argument(call, 0);
+  } else if (call.decisionInput == "installRecord" && call.operation == "readRegistryValue") {
+    e.registry.read = true;
+    e.registry.root = Argument(call, 0);
+    e.registry.key = Argument(call, 1);
+    e.registry.valueName = Argument(call, 2);
+    e.registry.found = call.value == "true";
+    e.registry.answer = call.written.value_or("");
+  } else if (call.decisionInput == "installPath") {
+    e.installPath = Argument(call, 0);
+    e.installExists = call.value == "true";
+  } else if (call.decisionInput == "launchTarget") {
+    e.launchTargetIsFile = call.value == "true";
+  } else if (call.operation == "shellOpen") {
+    launched_ = true;
+  }
+}
+
 void Explainer::Observe(const Event& event) {
   if (event.name == "call") {
-    if (Text(event, "to") == "os") OsCall(Text(event, "text"));
-    if (Text(event, "to") == "host") HostCall(Text(event, "text"));
-  } else if (event.name == "file" && explanation_.configFile.empty()) {
-    explanation_.configFile = Text(event, "path");
-    explanation_.configBytes = Number(event, "bytes").value_or(0);
+    const std::string text = Text(event, "text");
+    if (Text(event, "to") == "host" && text.starts_with("GameTree.FindItem(")) {
+      explanation_.lookups.push_back(text);
+    }
+  } else if (event.name == "file") {
+    if (explanation_.configFile.empty()) {
+      explanation_.configFile = Text(event, "path");
+      explanation_.configBytes = Number(event, "bytes").value_or(0);
+    }
+    explanation_.written.push_back(Text(event, "path"));
   } else if (event.name == "download") {
     downloadResult_ = Number(event, "result");
     downloadName_ = Text(event, "name");
@@ -72,65 +116,75 @@ void Explainer::Observe(const Event& event) {
     dialogCode_ = Number(event, "code");
   } else if (event.name == "choice") {
     promptAnswer_ = Number(event, "answer");
+    promptButtons_ = Text(event, "buttons");
   } else if (event.name == "message") {
     message_ = Text(event, "text");
   }
 }
 
-void Explainer::OsCall(const std::string& text) {
-  std::smatch m;
-  if (std::regex_match(text, m, kRead)) {
-    const std::string key = Unquote(m[3]);
-    std::string shown = key + " = " + (m[1] == "Int" ? m[5].str() : Shown(StringAnswer(m[5])));
-    std::smatch file;
-    const std::string rest = m[4];
-    if (std::regex_match(rest, file, kLastQuoted) && Unquote(file[1]) != explanation_.configFile) {
-      shown += "   (in " + Unquote(file[1]) + ")";
-    }
-    explanation_.keys.push_back(shown);
-    if (key == "IfDown" && m[1] == "Int") explanation_.ifDown = std::stoll(m[5]);
-  } else if (std::regex_match(text, m, kRegistry)) {
-    explanation_.registryRead = true;
-    explanation_.registryFound = m[4] == "true";
-    explanation_.registryKey = m[1].str() + "\\" + Unquote(m[2]);
-    explanation_.registryValue = Unquote(m[3]);
-    explanation_.registry = explanation_.registryKey + ", value \"" + explanation_.registryValue +
-                            "\" -> " + (explanation_.registryFound ? Shown(m[5]) : "no such value");
-    afterRegistry_ = true;
-  } else if (afterRegistry_ && std::regex_search(text, m, kExists)) {
-    explanation_.installPath = Unquote(m[1]);
-    explanation_.installExists = m[2] == "true";
-    afterRegistry_ = false;
-  } else if (text.starts_with("shellOpen(")) {
-    launched_ = true;
-  }
-}
-
-void Explainer::HostCall(const std::string& text) {
-  if (text.starts_with("GameTree.FindItem(")) explanation_.lookups.push_back(text);
-}
-
 namespace {
+
+std::string Registry(const RegistryLookup& r) {
+  return r.root + "\\" + r.key;
+}
 
 // Why the game counts as not installed, from what the run read.
 std::string NotInstalled(const Explanation& e) {
-  if (!e.registryRead) return "no install path was read from the registry";
-  if (!e.registryFound) {
-    return "the registry has no value \"" + e.registryValue + "\" under " + e.registryKey;
+  const RegistryLookup& r = e.registry;
+  if (!r.read) return "no install path was read from the registry";
+  if (!r.found) {
+    std::string why = "the registry has no value \"" + r.valueName + "\" under " + Registry(r);
+    std::error_code error;
+    if (!r.file.empty() && !std::filesystem::exists(NativePath(r.file), error)) {
+      why += ": the registry file " + r.file + " is missing";
+    }
+    return why;
   }
-  if (e.installPath.empty() || !e.installExists) {
-    return "its install path " +
-           (e.installPath.empty() ? std::string("is empty") : e.installPath + " does not exist");
+  if (r.answer.empty()) {
+    return "the registry value \"" + r.valueName + "\" under " + Registry(r) + " is empty";
+  }
+  if (!e.installExists) {
+    return "its install path " + r.answer +
+           " names no file here (a drive-letter, drive-relative, stream or network path, or "
+           "one that does not resolve whole), so the module did not look for it";
+  }
+  if (!*e.installExists) {
+    return "its install path " + e.installPath +
+           " does not exist: the folder that the registry names was moved or removed";
   }
   return "it is installed";
 }
 
 std::string IfDown(const Explanation& e) {
-  return e.ifDown ? std::to_string(*e.ifDown) : std::string("not read");
+  for (const KeyRead& key : e.keys) {
+    if (key.file == e.configFile && SameName(key.name, "IfDown")) return key.value;
+  }
+  return "not read";
 }
 
-std::string Item(const ItemRef& item) {
-  return std::to_string(item.id) + ":" + std::to_string(item.type);
+// The button that answered the prompt, by its label.
+std::string Button(const std::string& buttons, std::int64_t answer) {
+  std::vector<std::string> labels;
+  for (std::size_t begin = 0;;) {
+    const std::size_t comma = buttons.find(',', begin);
+    labels.push_back(buttons.substr(begin, comma - begin));
+    if (comma == std::string::npos) break;
+    begin = comma + 1;
+  }
+  if (answer < 1 || answer > static_cast<std::int64_t>(labels.size())) {
+    return std::to_string(answer) + ", which is none of its buttons";
+  }
+  return "with \"" + Glossed(labels[static_cast<std::size_t>(answer - 1)]) + "\"";
+}
+
+// Why an installed game's entry started nothing.
+std::string NotStarted(const Explanation& e) {
+  std::error_code error;
+  const bool directory = std::filesystem::is_directory(NativePath(e.installPath), error);
+  return "The install path " + e.installPath + " exists but " +
+         (directory ? "names a directory, not a program"
+                    : "is not a program file (a link, a device or a FIFO)") +
+         ", so the launcher started nothing.";
 }
 
 // The sentence for a run that started nothing.
@@ -143,11 +197,16 @@ std::string Nothing(const Explanation& e) {
     return sentence + ".";
   }
   if (e.installExists.value_or(false)) {
+    if (e.launchTargetIsFile == false) return NotStarted(e);
+    if (e.launchTargetIsFile) {
+      return "The game is installed (" + e.installPath +
+             " is a program), but the launcher started nothing: see its log lines.";
+    }
     return "The game is installed (" + e.installPath +
            " exists), and a double-click on the game item itself (type 9) starts nothing: its "
            "entries of type 10 or 11 start it.";
   }
-  if (e.ifDown != 1) {
+  if (IfDown(e) != "1") {
     return "The game is not installed (" + NotInstalled(e) + ") and IfDown is " + IfDown(e) +
            ", not 1, so it may not be downloaded.";
   }
@@ -169,9 +228,10 @@ Explanation Explainer::Finish() {
     e.decision = "download";
     e.reason = notInstalled + " and IfDown is 1, so the module asked the download service for " +
                downloadName_;
-    if (promptAnswer_)
-      e.reason +=
-          " after the earlier-download prompt was answered " + std::to_string(*promptAnswer_);
+    if (promptAnswer_) {
+      e.reason += " after the earlier-download prompt was answered " +
+                  Button(promptButtons_, *promptAnswer_);
+    }
     if (dialogCode_) e.reason += ", into the directory that the dialog gave";
     e.reason += *downloadResult_ != 0 ? " (the dry run fetched nothing)."
                                       : ", and the service refused the start.";
@@ -184,12 +244,11 @@ Explanation Explainer::Finish() {
   } else if (promptAnswer_) {
     e.decision = "prompt";
     e.reason = notInstalled +
-               " and IfDown is 1; an earlier download exists, and the prompt was "
-               "answered " +
-               std::to_string(*promptAnswer_) + ", so no download started.";
+               " and IfDown is 1; an earlier download exists, and the prompt was answered " +
+               Button(promptButtons_, *promptAnswer_) + ", so no download started.";
   } else if (!message_.empty()) {
     e.decision = "message";
-    e.reason = notInstalled + " and IfDown is 1, but the module showed \"" + message_ +
+    e.reason = notInstalled + " and IfDown is 1, but the module showed \"" + Glossed(message_) +
                "\" and started no download.";
   } else {
     e.decision = "nothing";
@@ -198,16 +257,158 @@ Explanation Explainer::Finish() {
   return e;
 }
 
+namespace {
+
+// Optimal string alignment distance: a swap of two neighbours counts as one edit.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+constexpr std::string_view kWhitespace = " \t\r\n\v\f\x1a";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(kWhitespace);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(kWhitespace) - begin + 1);
+}
+
+// The sections of an INI text and the key names in each, as a person reads the file.
+struct Section {
+  std::string name;
+  std::vector<std::string> keys;
+};
+
+std::vector<Section> Sections(const std::string& content) {
+  std::vector<Section> sections(1);
+  std::size_t begin = 0;
+  while (begin < content.size()) {
+    std::size_t end = content.find_first_of("\r\n", begin);
+    if (end == std::string::npos) end = content.size();
+    const std::string_view line = Trimmed(std::string_view(content).substr(begin, end - begin));
+    begin = end + 1;
+    if (line.starts_with('[') && line.find(']') != std::string_view::npos) {
+      sections.push_back({std::string(Trimmed(line.substr(1, line.rfind(']') - 1))), {}});
+    } else if (!line.empty()) {
+      sections.back().keys.emplace_back(Trimmed(line.substr(0, line.find('='))));
+    }
+  }
+  return sections;
+}
+
+// Bytes that look like UTF-16 without a byte-order mark: many NULs, nearly all on one side.
+bool LooksLikeBomlessUtf16(const std::string& content) {
+  if (content.size() < 4 || content.starts_with("\xEF\xBB\xBF") ||
+      content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+    return false;
+  }
+  std::size_t even = 0;
+  std::size_t odd = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  }
+  return std::max(even, odd) * 4 >= content.size();
+}
+
+}  // namespace
+
+std::vector<std::string> GameFileWarnings(const std::string& content,
+                                          const std::vector<KeyRead>& keys,
+                                          const std::string& file) {
+  std::vector<std::string> warnings;
+  if (LooksLikeBomlessUtf16(content)) {
+    warnings.push_back(file +
+                       ": the bytes look like UTF-16 without a byte-order mark; the module reads "
+                       "such a file as UTF-8 and finds none of its keys (save it with a BOM)");
+    return warnings;
+  }
+  std::vector<const KeyRead*> read;
+  for (const KeyRead& key : keys) {
+    if (key.file == file && SameName(key.section, "Public")) read.push_back(&key);
+  }
+  if (read.empty()) return warnings;
+  const std::vector<Section> sections = Sections(content);
+  const auto pub = std::find_if(sections.begin() + 1, sections.end(),
+                                [](const Section& s) { return SameName(s.name, "Public"); });
+  if (pub == sections.end()) {
+    warnings.push_back(file + ": no [Public] section: every key reads as its default");
+    return warnings;
+  }
+  for (const std::string& name : pub->keys) {
+    auto same = [&name](const KeyRead* key) { return SameName(key->name, name); };
+    if (std::any_of(read.begin(), read.end(), same)) continue;
+    for (const KeyRead* key : read) {
+      if (name.size() >= 3 && Distance(name, key->name) <= 2) {
+        warnings.push_back(file + ": the module never reads the key " + name + "; did you mean " +
+                           key->name + "?");
+        break;
+      }
+    }
+  }
+  for (const KeyRead* key : read) {
+    if ((SameName(key->name, "TopKey") || SameName(key->name, "ExeKey")) && key->value.empty()) {
+      warnings.push_back(file + ": " + key->name + " is empty or missing");
+    }
+  }
+  return warnings;
+}
+
+namespace {
+
+hostsim::EventObject KeyObject(const KeyRead& key, const std::string& configFile) {
+  hostsim::EventObject object{{"section", key.section}, {"name", key.name}};
+  std::int64_t number = 0;
+  const char* end = key.value.data() + key.value.size();
+  if (key.number && std::from_chars(key.value.data(), end, number).ptr == end) {
+    object.emplace_back("value", number);
+  } else {
+    object.emplace_back("value", key.value);
+  }
+  if (key.file != configFile) object.emplace_back("file", key.file);
+  return object;
+}
+
+}  // namespace
+
 Event ToEvent(const Explanation& e) {
+  std::vector<hostsim::EventObject> keys;
+  for (const KeyRead& key : e.keys)
+    keys.push_back(KeyObject(key, e.configFile));
   Event event{"explain"};
   event.With("item", Item(e.item))
       .With("config_file", e.configFile)
       .With("config_bytes", e.configBytes)
-      .With("keys", e.keys)
-      .With("registry", e.registry)
-      .With("install_path", e.installPath);
+      .With("written", e.written)
+      .With("keys", keys);
+  if (e.registry.read) {
+    event.With("registry", hostsim::EventObject{{"root", e.registry.root},
+                                                {"key", e.registry.key},
+                                                {"value_name", e.registry.valueName},
+                                                {"found", e.registry.found},
+                                                {"answer", e.registry.answer},
+                                                {"file", e.registry.file}});
+  }
+  event.With("install_path", e.installPath);
   if (e.installExists) event.With("install_exists", *e.installExists);
-  event.With("lookups", e.lookups).With("decision", e.decision).With("reason", e.reason);
+  event.With("lookups", e.lookups)
+      .With("warnings", e.warnings)
+      .With("decision", e.decision)
+      .With("reason", e.reason);
   return event;
 }
 

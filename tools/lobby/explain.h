@@ -1,60 +1,87 @@
 // `lobby explain ID:TYPE`: what the module read and decided on a double-click of one item,
-// told from a dry run of the real module (the observed build, its shell open, deletions and
-// attribute changes pretended, no download fetched). It holds no copy of the module's
-// decisions: it reads them off the run's host calls, OS operations and events.
+// told from a dry run of the real module (the observed build, every change of the system
+// pretended, no download fetched). It holds no copy of the module's decisions: it reads them
+// off the run's records, the OS operations field by field with the decision inputs that the
+// module marks, the host calls and the events.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hostsim/core/events.h"
+#include "hostsim/core/os_calls.h"
 #include "options.h"
 
 namespace lobby {
 
-// What the dry run showed, gathered from its events in order.
+// One key that the run read, with its answer.
+struct KeyRead {
+  std::string section;
+  std::string name;
+  std::string value;
+  bool number = false;  // an integer read: `value` is its decimal digits
+  std::string file;     // the file it was read from
+};
+
+// The registry read of the install record.
+struct RegistryLookup {
+  bool read = false;
+  std::string root;  // "HKEY_CURRENT_USER"
+  std::string key;   // "Software\Pine"
+  std::string valueName;
+  bool found = false;
+  std::string answer;  // the value's text, when found
+  std::string file;    // the .reg file that stood for the registry; empty: the real registry
+};
+
+// What the dry run showed, gathered from its records in order.
 struct Explanation {
   ItemRef item{};
   std::string configFile;  // the game configuration file the module wrote, or empty
   std::int64_t configBytes = 0;
-  std::vector<std::string> keys;  // "TopKey = \"Software\\Pine\"", in the order read
-  std::optional<std::int64_t> ifDown;
-  std::string registry;       // "HKEY_CURRENT_USER\Software\Pine, value \"Exe\" -> ..."
-  std::string registryKey;    // "HKEY_CURRENT_USER\Software\Pine"
-  std::string registryValue;  // "Exe"
-  bool registryFound = false;
-  bool registryRead = false;
+  std::vector<std::string> written;  // every file the module wrote, in order
+  std::vector<KeyRead> keys;         // in the order read
+  RegistryLookup registry;
   std::string installPath;  // as the module tested it, resolved
   std::optional<bool> installExists;
-  std::vector<std::string> lookups;  // the game-tree lookups: "GameTree.FindItem(7, 8) -> 0"
-  std::string decision;              // launch, download, dialog, prompt, message, nothing
-  std::string reason;                // one sentence
+  std::optional<bool> launchTargetIsFile;  // the launcher's test of the path it would start
+  std::vector<std::string> lookups;        // the game-tree lookups: "GameTree.FindItem(7, 8) -> 0"
+  std::vector<std::string> warnings;       // what looks wrong in the game's or the registry file
+  std::string decision;                    // launch, download, dialog, prompt, message, nothing
+  std::string reason;                      // one sentence
 };
 
 class Explainer {
  public:
-  explicit Explainer(ItemRef item) { explanation_.item = item; }
+  // `registryFile`: the .reg file that the run's registry reads were served from, or empty.
+  Explainer(ItemRef item, std::string registryFile);
 
-  // Told of every event of the run, the transcript's "call" events included.
+  // Told of every OS operation and every event of the run, in order.
+  void Observe(const hostsim::OsCall& call);
   void Observe(const hostsim::Event& event);
   // The explanation once the run is over.
   Explanation Finish();
 
  private:
-  void OsCall(const std::string& text);
-  void HostCall(const std::string& text);
-
   Explanation explanation_;
-  bool afterRegistry_ = false;  // the next existence test is the install path's
+  std::string snapshotFile_;  // the file of the profile snapshot last opened
   bool launched_ = false;
   std::optional<std::int64_t> downloadResult_;
   std::string downloadName_;
   std::optional<std::int64_t> dialogCode_;
   std::optional<std::int64_t> promptAnswer_;
+  std::string promptButtons_;
   std::string message_;
-  std::string pretended_;  // the launch the dry run did not carry out
 };
+
+// What in the game's configuration file `content` looks wrong, given the keys the run read from
+// it: a key never read that looks like a slip for one that was, no [Public] section, an empty
+// TopKey or ExeKey, UTF-16 without a byte-order mark.
+std::vector<std::string> GameFileWarnings(const std::string& content,
+                                          const std::vector<KeyRead>& keys,
+                                          const std::string& file);
 
 // The explanation as an event ("explain") for the printer.
 hostsim::Event ToEvent(const Explanation& explanation);

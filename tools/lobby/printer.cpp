@@ -9,22 +9,60 @@ using hostsim::Event;
 using hostsim::EventValue;
 using hostsim::JsonString;
 
+std::string ScalarJson(const hostsim::EventScalar& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+  return std::get<bool>(value) ? "true" : "false";
+}
+
+std::string ObjectJson(const hostsim::EventObject& object) {
+  std::string text = "{";
+  for (const auto& [key, value] : object)
+    text += (text.size() > 1 ? "," : "") + JsonString(key) + ":" + ScalarJson(value);
+  return text + "}";
+}
+
 std::string ToJson(const EventValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
   if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
   if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  if (const auto* object = std::get_if<hostsim::EventObject>(&value)) return ObjectJson(*object);
   std::string list = "[";
+  if (const auto* objects = std::get_if<std::vector<hostsim::EventObject>>(&value)) {
+    for (const hostsim::EventObject& object : *objects)
+      list += (list.size() > 1 ? "," : "") + ObjectJson(object);
+    return list + "]";
+  }
   for (const std::string& item : std::get<std::vector<std::string>>(value)) {
     list += (list.size() > 1 ? "," : "") + JsonString(item);
   }
   return list + "]";
 }
 
+std::string ScalarText(const hostsim::EventScalar& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+  return std::get<bool>(value) ? "yes" : "no";
+}
+
+std::string ObjectText(const hostsim::EventObject& object) {
+  std::string text;
+  for (const auto& [key, value] : object)
+    text += (text.empty() ? "" : " ") + key + "=" + ScalarText(value);
+  return text;
+}
+
 std::string Text(const EventValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
   if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "yes" : "no";
+  if (const auto* object = std::get_if<hostsim::EventObject>(&value)) return ObjectText(*object);
   std::string joined;
+  if (const auto* objects = std::get_if<std::vector<hostsim::EventObject>>(&value)) {
+    for (const hostsim::EventObject& object : *objects)
+      joined += (joined.empty() ? "" : "; ") + ObjectText(object);
+    return joined;
+  }
   for (const std::string& item : std::get<std::vector<std::string>>(value)) {
     joined += (joined.empty() ? "" : " ") + item;
   }
@@ -43,6 +81,39 @@ std::string F(const Event& event, std::string_view key) {
   return value != nullptr ? Text(*value) : "";
 }
 
+std::string Scalar(const hostsim::EventObject& object, std::string_view key) {
+  for (const auto& [name, value] : object) {
+    if (name == key) return ScalarText(value);
+  }
+  return {};
+}
+
+const std::vector<std::string>& List(const Event& event, std::string_view key) {
+  static const std::vector<std::string> none;
+  const auto* list = std::get_if<std::vector<std::string>>(Field(event, key));
+  return list != nullptr ? *list : none;
+}
+
+// A key as read: `TopKey = "Software\Pine"`, with its file when it is not the game's.
+std::string KeyRow(const hostsim::EventObject& key) {
+  std::string row = Scalar(key, "name") + " = ";
+  for (const auto& [name, value] : key) {
+    if (name != "value") continue;
+    const auto* text = std::get_if<std::string>(&value);
+    row += text != nullptr ? "\"" + *text + "\"" : ScalarText(value);
+  }
+  if (const std::string file = Scalar(key, "file"); !file.empty()) row += "   (in " + file + ")";
+  return row;
+}
+
+std::string RegistryRow(const hostsim::EventObject& r) {
+  return r.empty() ? std::string()
+                   : Scalar(r, "root") + "\\" + Scalar(r, "key") + ", value \"" +
+                         Scalar(r, "value_name") + "\" -> " +
+                         (Scalar(r, "found") == "yes" ? "\"" + Scalar(r, "answer") + "\""
+                                                      : std::string("no such value"));
+}
+
 std::string ReadableExplanation(const Event& event) {
   std::string text = "explain   " + F(event, "item");
   auto row = [&text](const char* label, const std::string& value) {
@@ -52,15 +123,26 @@ std::string ReadableExplanation(const Event& event) {
   const std::string file = F(event, "config_file");
   row("configuration file",
       file.empty() ? "(none written)" : file + " (" + F(event, "config_bytes") + " bytes)");
-  for (const std::string& key : std::get<std::vector<std::string>>(*Field(event, "keys")))
-    row("read", key);
-  if (!F(event, "registry").empty()) row("registry", F(event, "registry"));
+  for (const std::string& written : List(event, "written")) {
+    if (written != file) row("also wrote", written);
+  }
+  if (const auto* keys = std::get_if<std::vector<hostsim::EventObject>>(Field(event, "keys"))) {
+    for (const hostsim::EventObject& key : *keys)
+      row("read", KeyRow(key));
+  }
+  if (const auto* r = std::get_if<hostsim::EventObject>(Field(event, "registry"))) {
+    row("registry", RegistryRow(*r));
+    const std::string reg = Scalar(*r, "file");
+    row("registry file", reg.empty() ? "(the system's registry)" : reg);
+  }
   if (Field(event, "install_exists") != nullptr) {
     row("install path", F(event, "install_path") +
                             (F(event, "install_exists") == "yes" ? " (exists)" : " (missing)"));
   }
-  for (const std::string& lookup : std::get<std::vector<std::string>>(*Field(event, "lookups")))
+  for (const std::string& lookup : List(event, "lookups"))
     row("game tree", lookup);
+  for (const std::string& warning : List(event, "warnings"))
+    row("warning", warning);
   row("decision", F(event, "decision"));
   row("why", F(event, "reason"));
   return text;

@@ -1,5 +1,6 @@
 #include "safe_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -102,6 +103,14 @@ bool MayWrite(const std::filesystem::path& file) {
   const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
   if (!std::filesystem::exists(status)) return true;
   return std::filesystem::is_regular_file(std::filesystem::status(file, error));
+}
+
+std::filesystem::path NativePath(const std::string& utf8) {
+  std::u8string path(utf8.begin(), utf8.end());
+#if !defined(_WIN32)
+  std::replace(path.begin(), path.end(), u8'\\', u8'/');
+#endif
+  return std::filesystem::path(path);
 }
 
 }  // namespace lobby

@@ -18,6 +18,10 @@ inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{64} << 20;
 // regular file, larger than kMaxReadBytes, or cannot be read. Never blocks on the open.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::string* why);
 
+// A path that the module handed over (UTF-8, either separator) as a path of this system: on
+// POSIX, where the module takes '\\' as '/', with every '\\' made '/'.
+std::filesystem::path NativePath(const std::string& utf8);
+
 // True when nothing stands at `file` or a regular file does: it may be written without the
 // open blocking on a FIFO or writing into a device.
 bool MayWrite(const std::filesystem::path& file);

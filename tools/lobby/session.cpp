@@ -18,6 +18,7 @@
 #include "module_loader.h"
 #include "observed_run.h"
 #include "printer.h"
+#include "safe_file.h"
 #include "sequence.h"
 #include "state_files.h"
 #include "support/utf.h"
@@ -154,6 +155,19 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
   return error;
 }
 
+// The explanation, with what looks wrong in the game's configuration file that it read.
+Explanation Explained(Explainer& explainer) {
+  Explanation explanation = explainer.Finish();
+  if (explanation.configFile.empty()) return explanation;
+  const std::string& file = explanation.configFile;
+  std::string why;
+  const auto content = ReadRegularFile(NativePath(file), &why);
+  if (!content) return explanation;
+  for (std::string& warning : GameFileWarnings(*content, explanation.keys, file))
+    explanation.warnings.push_back(std::move(warning));
+  return explanation;
+}
+
 }  // namespace
 
 int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
@@ -175,7 +189,10 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     err << "lobby: " << error << " (" << treeFile.string() << ")\n";
     return kExitUsage;
   }
-  if (options.fresh) {
+  const bool explain = IsExplain(options);
+  if (options.fresh && explain) {
+    err << "lobby: --fresh: explain is a dry run and keeps the state of earlier runs\n";
+  } else if (options.fresh) {
     if (std::string error = ForgetState(hostDirectory); !error.empty()) {
       err << "lobby: " << error << '\n';
       return kExitUsage;
@@ -191,9 +208,9 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   hostsim::Host host;
   Printer printer(out, options.json, options.transcript);
   DialogScripts dialogs(host, options.dialogs, err);
-  const bool explain = IsExplain(options);
   SequenceWriter sequence;
-  Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{});
+  Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
+                      RegistryFileInUse(hostDirectory));
   host.events().Observe([&](const hostsim::Event& event) {
     // An explanation shows the run's own events only under --transcript.
     if (!explain || options.transcript) printer.Print(event);
@@ -204,14 +221,18 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   SetUpHost(host, options, tree);
   if (explain) {
     host.osCalls().pretendChanges = true;
-    host.osCalls().carryOut.insert("makeDirectory");
+    host.osCalls().Observe([&explainer](const hostsim::OsCall& call) { explainer.Observe(call); });
+    // The module writes the game's configuration file and reads it back: its folder must be
+    // there, since the dry run pretends the module's own making of it.
+    std::error_code ignored;
+    std::filesystem::create_directories(hostDirectory / "Temp", ignored);
   }
   Transcript transcript(host, options.transcript || explain || !options.sequence.empty());
   Downloads downloads(host, hostDirectory, options.offline, IsExplain(options));
   ObservedRun observed(options, module, host);
   const std::string error = Play(host, module, options, transcript, downloads, tree);
   observed.Report();
-  if (explain) printer.Print(ToEvent(explainer.Finish()));
+  if (explain) printer.Print(ToEvent(Explained(explainer)));
   if (!options.sequence.empty()) {
     std::ofstream file(options.sequence, std::ios::binary | std::ios::trunc);
     file << sequence.Text();

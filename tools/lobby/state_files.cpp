@@ -26,6 +26,17 @@ std::string UseRegistryFile(const std::string& file) {
 #endif
 }
 
+std::string RegistryFileInUse(const std::filesystem::path& hostDirectory) {
+#if defined(_WIN32)
+  (void)hostDirectory;
+  return {};
+#else
+  const char* set = std::getenv("DURVEX_REGISTRY");
+  return set != nullptr && set[0] != 0 ? std::string(set)
+                                       : (hostDirectory / "registry.reg").string();
+#endif
+}
+
 std::string ForgetState(const std::filesystem::path& hostDirectory) {
   for (const std::filesystem::path& kept : {hostDirectory / "config" / "Dynamic" / "mosk.ini",
                                             hostDirectory / "Download", hostDirectory / "Temp"}) {

@@ -12,6 +12,10 @@ namespace lobby {
 // Returns an error for standard error, or empty.
 std::string UseRegistryFile(const std::string& file);
 
+// The .reg file that the module's registry reads are served from after UseRegistryFile: the
+// one given, else the module's default in `hostDirectory`. Empty on Windows (the real registry).
+std::string RegistryFileInUse(const std::filesystem::path& hostDirectory);
+
 // Removes what earlier runs kept in `hostDirectory`: config/Dynamic/mosk.ini (the saved
 // downloads), Download/ (the fetched installers and partial files) and Temp/ (the games'
 // configuration files). Returns an error, or empty.

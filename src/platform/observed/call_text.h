@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -63,23 +65,60 @@ std::u16string ResultText(const R& value) {
   }
 }
 
-// What the out-buffers received, after the result: ` "Software\Pine"`. Only read when the
-// result says that they were written: a count of units stored gives their length, a true or
-// non-null result a NUL-terminated text.
+// One argument alone, as it is: a text unquoted (none for a null text), anything else as
+// ArgumentText gives it.
+template <class T>
+std::optional<std::u16string> ArgumentValue(const T& value) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<T>, const char16_t*>) {
+    if (value == nullptr) return std::nullopt;
+    return std::u16string(value);
+  } else {
+    return ArgumentText(value);
+  }
+}
+
+template <class... Args>
+std::vector<std::optional<std::u16string>> ArgumentValues(const Args&... args) {
+  return {ArgumentValue(args)...};
+}
+
+// What a call answered: its returned value, and the text its out-buffer received.
+struct Answer {
+  std::u16string shown;  // the value as the transcript shows it: a text quoted
+  std::u16string value;
+  std::optional<std::u16string> written;
+
+  // The whole answer as one text: `12 "Pine"`, the written text after the value.
+  std::u16string Text() const { return written ? shown + u" " + Quoted(*written) : shown; }
+};
+
+// The returned value alone: a text as it is, anything else as ResultText gives it.
+template <class R>
+std::u16string ValueText(const R& value) {
+  if constexpr (std::is_same_v<R, std::u16string>) {
+    return value;
+  } else {
+    return ResultText(value);
+  }
+}
+
+// The answer of an operation whose out-buffer (if any) is only read when the result says that
+// it was written: a count of units stored gives its length, a true or non-null result a
+// NUL-terminated text.
 template <class R, class... Args>
-std::u16string OutBuffersText(const R& result, const Args&... args) {
-  std::u16string text;
+Answer AnswerOf(const R& result, const Args&... args) {
+  Answer answer{ResultText(result), ValueText(result), std::nullopt};
   [[maybe_unused]] auto one = [&](const auto& value) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, char16_t*>) {
       if constexpr (std::is_same_v<R, std::uint32_t>) {
-        if (result > 0) text += u" " + Quoted(std::u16string(value, result));
+        if (result > 0) answer.written = std::u16string(value, result);
       } else if constexpr (std::is_same_v<R, bool> || std::is_pointer_v<R>) {
-        if (result) text += u" " + Quoted(static_cast<const char16_t*>(value));
+        if (result) answer.written = std::u16string(static_cast<const char16_t*>(value));
       }
     }
   };
   (one(args), ...);
-  return text;
+  return answer;
 }
 
 }  // namespace durvex::platform::observed

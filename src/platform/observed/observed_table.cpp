@@ -1,7 +1,9 @@
 #include "platform/observed/observed_table.h"
 
 #include <type_traits>
+#include <vector>
 
+#include "platform/decision_input.h"
 #include "platform/observed/call_text.h"
 
 namespace durvex::platform::observed {
@@ -24,14 +26,18 @@ int Ask(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call) 
   return DURVEX_PLATFORM_RUN;
 }
 
-void Tell(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call, int answer,
-          const std::u16string& result) {
-  if (observer.after != nullptr) observer.after(observer.context, &call, answer, result.c_str());
+void Tell(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call, int applied,
+          const Answer& answer) {
+  if (observer.after == nullptr) return;
+  const std::u16string text = answer.Text();
+  const DurvexPlatformResult result{applied, text.c_str(), answer.value.c_str(),
+                                    answer.written ? answer.written->c_str() : nullptr};
+  observer.after(observer.context, &call, &result);
 }
 
 // The failure of an operation that returns R: empty, 0, false or null.
 struct ValueFailure {};
-// The result's text followed by what its out-buffers received.
+// The result's value and what its out-buffer received.
 struct ResultAndBuffers {};
 
 // Fills `table` with one observed operation per Add.
@@ -45,7 +51,7 @@ class Builder {
   template <class R, class... Args, class Failure = ValueFailure, class Describe = ResultAndBuffers>
   void Add(std::function<R(Args...)> Operations::*member, const char16_t* name, unsigned flags,
            Failure failure = {}, Describe describe = {}) {
-    ++count_;
+    flags_.emplace_back(name, flags);
     const Operations* inner = &inner_;
     const DurvexPlatformObserver* observer = &observer_;
     table_.*member = [=](Args... args) -> R {
@@ -53,17 +59,26 @@ class Builder {
         return ((*inner).*member)(args...);
       }
       const std::u16string arguments = ArgumentsText(args...);
-      const DurvexPlatformCall call{name, arguments.c_str(), flags};
+      const std::vector<std::optional<std::u16string>> values = ArgumentValues(args...);
+      std::vector<const char16_t*> pointers;
+      for (const auto& value : values)
+        pointers.push_back(value ? value->c_str() : nullptr);
+      const DurvexPlatformCall call{name,
+                                    arguments.c_str(),
+                                    flags,
+                                    static_cast<unsigned>(pointers.size()),
+                                    pointers.data(),
+                                    DecisionInput::Current()};
       const int answer = Ask(*observer, call);
       if constexpr (std::is_void_v<R>) {
         if (answer == DURVEX_PLATFORM_RUN) ((*inner).*member)(args...);
-        Tell(*observer, call, answer, u"");
+        Tell(*observer, call, answer, Answer{});
       } else {
         R result = answer == DURVEX_PLATFORM_RUN       ? ((*inner).*member)(args...)
                    : answer == DURVEX_PLATFORM_PRETEND ? Pretended<R>()
                                                        : Fail<R>(failure, args...);
         if constexpr (std::is_same_v<Describe, ResultAndBuffers>) {
-          Tell(*observer, call, answer, ResultText(result) + OutBuffersText(result, args...));
+          Tell(*observer, call, answer, AnswerOf(result, args...));
         } else {
           Tell(*observer, call, answer, describe(result, args...));
         }
@@ -72,7 +87,7 @@ class Builder {
     };
   }
 
-  std::size_t count() const { return count_; }
+  const std::vector<std::pair<std::u16string, unsigned>>& flags() const { return flags_; }
 
  private:
   // Only the changes can be pretended, and each reports its success as true.
@@ -97,7 +112,7 @@ class Builder {
   Operations& table_;
   const Operations& inner_;
   const DurvexPlatformObserver& observer_;
-  std::size_t count_ = 0;
+  std::vector<std::pair<std::u16string, unsigned>> flags_;
 };
 
 // A failed profile read stores an empty text, as a read of an absent key with an empty default.
@@ -115,19 +130,20 @@ std::uint32_t EmptySnapshotText(const ProfileSnapshot*, const char16_t*, const c
 }
 
 // A registry read shows its data as the text that it holds, up to its first NUL.
-std::u16string RegistryText(bool found, RegistryRoot, const char16_t*, const char16_t*, void* data,
-                            std::uint32_t* byteSize) {
-  if (!found || data == nullptr || byteSize == nullptr) return ResultText(found);
+Answer RegistryText(bool found, RegistryRoot, const char16_t*, const char16_t*, void* data,
+                    std::uint32_t* byteSize) {
+  Answer answer{ResultText(found), ResultText(found), std::nullopt};
+  if (!found || data == nullptr || byteSize == nullptr) return answer;
   const auto* units = static_cast<const char16_t*>(data);
   std::u16string text(units, *byteSize / sizeof(char16_t));
-  text = text.substr(0, text.find(u'\0'));
-  return u"true " + Quoted(text);
+  answer.written = text.substr(0, text.find(u'\0'));
+  return answer;
 }
 
 // One line per operation; an operation left out runs unobserved (the test of
-// ObservedOperationCount notices).
-std::size_t Build(Operations& table, const Operations& inner,
-                  const DurvexPlatformObserver& observer) {
+// ObservedOperationFlags notices).
+std::vector<std::pair<std::u16string, unsigned>> Build(Operations& table, const Operations& inner,
+                                                       const DurvexPlatformObserver& observer) {
   using O = Operations;
   Builder b(table, inner, observer);
   b.Add(&O::hostExecutablePath, u"hostExecutablePath", kFailable);
@@ -157,7 +173,7 @@ std::size_t Build(Operations& table, const Operations& inner,
   b.Add(&O::bringWindowToTop, u"bringWindowToTop", kRuns);
   b.Add(&O::makeFont, u"makeFont", kFailable);
   b.Add(&O::deleteGdiObject, u"deleteGdiObject", kRuns);
-  return b.count();
+  return b.flags();
 }
 
 }  // namespace
@@ -168,7 +184,7 @@ Operations ObservedTable(const Operations& inner, const DurvexPlatformObserver& 
   return table;
 }
 
-std::size_t ObservedOperationCount() {
+std::vector<std::pair<std::u16string, unsigned>> ObservedOperationFlags() {
   static const Operations none;
   static const DurvexPlatformObserver silent{};
   Operations table;

@@ -3,7 +3,9 @@
 // shipped module never contains it.
 #pragma once
 
-#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/observer.h"
 #include "platform/platform.h"
@@ -15,8 +17,8 @@ namespace durvex::platform::observed {
 // neither callback set, each operation is `inner`'s, plus one test.
 Operations ObservedTable(const Operations& inner, const DurvexPlatformObserver& observer);
 
-// How many operations ObservedTable wraps; equal to the number in Operations when none was
-// forgotten.
-std::size_t ObservedOperationCount();
+// The operations that ObservedTable wraps, by name, with their flags (DURVEX_PLATFORM_FAILABLE,
+// DURVEX_PLATFORM_PRETENDABLE): as many as Operations holds when none was forgotten.
+std::vector<std::pair<std::u16string, unsigned>> ObservedOperationFlags();
 
 }  // namespace durvex::platform::observed
