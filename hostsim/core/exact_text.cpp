@@ -15,6 +15,16 @@ bool IsSurrogate(char32_t c) {
   return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// C0 controls, DEL and C1 controls: a terminal acts on them, a line splitter may break at them.
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Separators that some line splitters break at, though JSON allows them raw.
+bool IsLineSeparator(char32_t c) {
+  return c == 0x2028 || c == 0x2029;
+}
+
 std::string Hex(const char* format, unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, format, value);
@@ -37,7 +47,15 @@ std::string Escaped(std::string_view exact) {
       ++i;
       continue;
     }
-    if (IsSurrogate(d.c)) {
+    if (d.c == '\n') {
+      out += "\\n";
+    } else if (d.c == '\r') {
+      out += "\\r";
+    } else if (d.c == '\t') {
+      out += "\\t";
+    } else if (d.c < 0x80 && IsControl(d.c)) {
+      out += Hex("\\x%02X", static_cast<unsigned>(d.c));
+    } else if (IsSurrogate(d.c) || IsControl(d.c) || IsLineSeparator(d.c)) {
       out += Hex("\\u%04X", static_cast<unsigned>(d.c));
     } else {
       out.append(exact.substr(i, d.length));
@@ -65,7 +83,7 @@ std::string JsonString(std::string_view exact) {
       out += "\\r";
     } else if (d.c == '\t') {
       out += "\\t";
-    } else if (d.c < 0x20 || d.c == 0x7F || IsSurrogate(d.c)) {
+    } else if (IsControl(d.c) || IsSurrogate(d.c) || IsLineSeparator(d.c)) {
       out += Hex("\\u%04x", static_cast<unsigned>(d.c));
     } else {
       out.append(exact.substr(i, d.length));

@@ -413,6 +413,35 @@ class TranscriptTest(LobbyTest):
         self.assertIn("a" * 2046 + "\\uD83D\"", navigated[0])
 
 
+    def test_names_from_the_tree_cannot_shape_the_output(self):
+        name = "Pine\r\n\x1b[2J\x07\x7f\u0085\u2028\u2029end"
+        self.write_tree(pine_config())
+        tree = json.loads((self.host / "games" / "tree.json").read_text())
+        tree["items"][0]["name"] = name
+        (self.host / "games" / "tree.json").write_text(json.dumps(tree))
+        sequence = self.scratch / "run.mmd"
+        arguments = ["--transcript", "--sequence", str(sequence), "list", "doubleclick", "7:9"]
+        # JSON: any line splitter sees one object a line, and the name comes back exact.
+        status, _, err = self.lobby(*arguments)
+        self.assertEqual(status, 0, err)
+        raw = run([*RUNNER, str(self.host / LOBBY), "--json", *arguments]).stdout
+        objects = [json.loads(line) for line in raw.splitlines()]
+        item, = [o for o in objects if o["event"] == "item" and o["type"] == 9]
+        self.assertEqual(item["name"], name)
+        # Text and transcript: no control reaches the terminal, each event stays on its line.
+        text = run([*RUNNER, str(self.host / LOBBY), *arguments]).stdout
+        for control in ["\r", "\x1b", "\x07", "\x7f", "\u0085", "\u2028", "\u2029"]:
+            self.assertNotIn(control, text)
+        shown = "Pine\\r\\n\\x1B[2J\\x07\\x7F\\u0085\\u2028\\u2029end"
+        self.assertIn(f"item      7:9 {shown} (", text)
+        self.assertTrue(any(shown in line and "GetName()" in line for line in text.splitlines()), text)
+        # Mermaid: every line of the diagram is a line of the diagram's syntax.
+        diagram = sequence.read_text(encoding="utf-8").splitlines()
+        self.assertTrue(any(shown in line for line in diagram))
+        for line in diagram[1:]:
+            self.assertRegex(line, r"^  (participant \w as \w+|Note over [HMO,]+: .*|[HMO]->>[HMO]: .*)$")
+
+
 class ExplainTest(LobbyTest):
     OAK_KEY = "HKEY_CURRENT_USER\\Software\\Oak"
 

@@ -39,8 +39,10 @@ std::string ToJson(const EventValue& value) {
   return list + "]";
 }
 
+// The readable forms below escape every text that came from outside (hostsim::Escaped), so
+// that a name from the game tree cannot break a line or reach a terminal as a control.
 std::string ScalarText(const hostsim::EventScalar& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* text = std::get_if<std::string>(&value)) return hostsim::Escaped(*text);
   if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
   return std::get<bool>(value) ? "yes" : "no";
 }
@@ -53,7 +55,7 @@ std::string ObjectText(const hostsim::EventObject& object) {
 }
 
 std::string Text(const EventValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* text = std::get_if<std::string>(&value)) return hostsim::Escaped(*text);
   if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
   if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "yes" : "no";
   if (const auto* object = std::get_if<hostsim::EventObject>(&value)) return ObjectText(*object);
@@ -64,7 +66,7 @@ std::string Text(const EventValue& value) {
     return joined;
   }
   for (const std::string& item : std::get<std::vector<std::string>>(value)) {
-    joined += (joined.empty() ? "" : " ") + item;
+    joined += (joined.empty() ? "" : " ") + hostsim::Escaped(item);
   }
   return joined;
 }
@@ -100,7 +102,7 @@ std::string KeyRow(const hostsim::EventObject& key) {
   for (const auto& [name, value] : key) {
     if (name != "value") continue;
     const auto* text = std::get_if<std::string>(&value);
-    row += text != nullptr ? "\"" + *text + "\"" : ScalarText(value);
+    row += text != nullptr ? "\"" + hostsim::Escaped(*text) + "\"" : ScalarText(value);
   }
   if (const std::string file = Scalar(key, "file"); !file.empty()) row += "   (in " + file + ")";
   return row;
@@ -124,7 +126,7 @@ std::string ReadableExplanation(const Event& event) {
   row("configuration file",
       file.empty() ? "(none written)" : file + " (" + F(event, "config_bytes") + " bytes)");
   for (const std::string& written : List(event, "written")) {
-    if (written != file) row("also wrote", written);
+    if (hostsim::Escaped(written) != file) row("also wrote", hostsim::Escaped(written));
   }
   if (const auto* keys = std::get_if<std::vector<hostsim::EventObject>>(Field(event, "keys"))) {
     for (const hostsim::EventObject& key : *keys)
@@ -140,9 +142,9 @@ std::string ReadableExplanation(const Event& event) {
                             (F(event, "install_exists") == "yes" ? " (exists)" : " (missing)"));
   }
   for (const std::string& lookup : List(event, "lookups"))
-    row("game tree", lookup);
+    row("game tree", hostsim::Escaped(lookup));
   for (const std::string& warning : List(event, "warnings"))
-    row("warning", warning);
+    row("warning", hostsim::Escaped(warning));
   row("decision", F(event, "decision"));
   row("why", F(event, "reason"));
   return text;
@@ -218,7 +220,7 @@ std::string Readable(const Event& event) {
                        " failed; call N is:";
     int number = 0;
     for (const std::string& kind : std::get<std::vector<std::string>>(*Field(event, "order"))) {
-      text += "\n          " + std::to_string(++number) + " " + kind;
+      text += "\n          " + std::to_string(++number) + " " + hostsim::Escaped(kind);
     }
     return text;
   }
@@ -248,7 +250,7 @@ void Printer::Print(const Event& event) {
     if (event.name == "command") inCommand_ = true;
     if (event.name == "exit") inCommand_ = false;
     const bool indent = calls_ && inCommand_ && event.name != "command";
-    out_ << (indent ? "  " : "") << hostsim::Escaped(Readable(event)) << '\n';
+    out_ << (indent ? "  " : "") << Readable(event) << '\n';
   }
   out_.flush();
 }

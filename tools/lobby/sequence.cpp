@@ -65,6 +65,7 @@ std::string MermaidText(const std::string& text, std::size_t limit) {
         out += "#lt;";
         break;
       case '\n':
+      case '\r':
         out += ' ';
         break;
       default:
@@ -76,7 +77,7 @@ std::string MermaidText(const std::string& text, std::size_t limit) {
 
 void SequenceWriter::Observe(const Event& event) {
   if (event.name == "command") {
-    lines_.push_back("  Note over H,O: " + MermaidText(Field(event, "text")));
+    lines_.push_back("  Note over H,O: " + MermaidText(hostsim::Escaped(Field(event, "text"))));
   } else if (event.name == "call") {
     lines_.push_back(std::string("  ") + Participant(Field(event, "from")) + "->>" +
                      Participant(Field(event, "to")) + ": " +
