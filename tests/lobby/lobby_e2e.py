@@ -22,6 +22,7 @@ import pty
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -187,6 +188,27 @@ class LaunchTest(LobbyTest):
             self.assertNotIn("0aff10", line["text"])
             self.assertNotIn(launch["params"], line["text"])
 
+    def test_with_json_the_games_output_stays_off_standard_output(self):
+        self.write_tree(pine_config())
+        games = self.install_pine()
+        command = [*RUNNER, str(self.host / LOBBY), "--json", "--user", "42", "doubleclick", "7:10"]
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            self.assertEqual(subprocess.run(command, stdout=out, stderr=err, timeout=120).returncode, 0)
+            deadline = time.monotonic() + 20
+            log = games / "launches.log"
+            while time.monotonic() < deadline and not log.exists():
+                time.sleep(0.05)
+            time.sleep(0.5)  # the game prints its greeting before it writes its log
+            out.seek(0)
+            err.seek(0)
+            lines = out.read().decode("utf-8", "replace").splitlines()
+            # On Windows a game that the shell opens does not inherit the lobby's streams.
+            if not WINDOWS:
+                self.assertIn("Welcome to Pine", err.read().decode("utf-8", "replace"))
+        self.assertTrue(lines)
+        for line in lines:
+            json.loads(line)
+
     def test_a_relative_install_path_is_started_from_the_host_directory(self):
         self.write_tree(pine_config())
         games = self.install_pine(exe_value=f"Games\\Pine\\{GAME}")
@@ -219,6 +241,18 @@ class DownloadTest(LobbyTest):
         mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
         self.assertIn("[public]", mosk)
         self.assertIn(f"pine-setup.exe={fetched['path']}", mosk)
+
+    def test_a_download_that_fails_on_every_mirror_has_its_own_status(self):
+        self.write_tree(pine_config(IfDown=1, DownURL=self.url("gone/pine-setup.exe"),
+                                    DownURL1=self.url("also-gone/pine-setup.exe")))
+        status, events, err = self.lobby("doubleclick", "7:9")
+        self.assertEqual(status, 4, err)
+        failed, = self.of(events, "download-failed")
+        self.assertIn("also-gone", failed["error"])
+        self.assertEqual(events[-1], {"event": "exit", "objects": 0, "blocks": 0})
+        # No empty partial file is left to look like an earlier download.
+        self.assertEqual(list((self.host / "Download").iterdir()), [])
+        self.assertEqual(self.of(self.ok("--offline", "doubleclick", "7:9"), "choice"), [])
 
     def test_a_second_request_asks_to_continue_or_download_again(self):
         self.ok("doubleclick", "7:9")
@@ -619,10 +653,13 @@ class SlowMirror(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Length", str(20 * 8192))
         self.end_headers()
-        for _ in range(20):
-            self.wfile.write(b"x" * 8192)
-            self.wfile.flush()
-            time.sleep(0.08)
+        try:
+            for _ in range(20):
+                self.wfile.write(b"x" * 8192)
+                self.wfile.flush()
+                time.sleep(0.08)
+        except (BrokenPipeError, ConnectionResetError):  # the lobby stopped the fetch
+            pass
 
     def log_message(self, *arguments):
         pass
@@ -667,12 +704,41 @@ class ProgressTest(LobbyTest):
         self.assertEqual((status, len(self.of(events, "downloaded")), err), (0, 1, ""))
 
 
+    def test_ctrl_c_during_a_fetch_keeps_the_partial_file_for_the_next_click(self):
+        partial = self.host / "Download" / "pine-setup.exe.tdl"
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen([str(self.host / LOBBY), "--json", "doubleclick", "7:9"],
+                                       stdout=out, stderr=err)
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not (partial.exists() and partial.stat().st_size):
+                time.sleep(0.02)
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(process.wait(timeout=30), 130)
+            out.seek(0)
+            err.seek(0)
+            lines = [json.loads(line) for line in out.read().decode().splitlines()]
+            said = err.read().decode()
+        self.assertIn(f"interrupted: the partial file {partial}", said)
+        self.assertEqual(lines[-1], {"event": "exit", "objects": 0, "blocks": 0})
+        self.assertEqual(self.of(lines, "downloaded"), [])
+        self.assertTrue(0 < partial.stat().st_size < 20 * 8192)
+        mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
+        self.assertIn(f"pine-setup.exe={partial.with_suffix('')}", mosk)
+        # As after a host was closed mid-download: the next double-click offers to continue.
+        again = self.ok("--offline", "doubleclick", "7:9")
+        self.assertEqual(len(self.of(again, "choice")), 1)
+
+
 class BadInputTest(LobbyTest):
     def assert_refused(self, arguments, expected):
         status, events, err = self.lobby(*arguments)
         self.assertEqual(status, 2, err)
         self.assertIn(expected, err)
-        self.assertEqual(events, [])
+        # A program that reads the lines still learns why, and the exit line still ends them.
+        error, end = events
+        self.assertEqual(error["event"], "error")
+        self.assertIn(expected, error["message"])
+        self.assertEqual(end, {"event": "exit", "objects": 0, "blocks": 0})
 
     def test_bad_input_is_refused_with_a_clear_message(self):
         self.write_tree(pine_config())
@@ -714,9 +780,24 @@ class BadInputTest(LobbyTest):
                 tree.write_text(json.dumps({"items": [item]}))
                 self.assert_refused(["list"], expected)
 
+    def test_a_sequence_file_that_cannot_be_written_is_an_input_error(self):
+        self.write_tree(pine_config())
+        rows = [(self.host / "games", "--sequence: not a regular file"),
+                (self.scratch / "no-such-folder" / "run.mmd", "--sequence: cannot write")]
+        if not WINDOWS:
+            # Outside the scratch tree, which the fault sweep copies.
+            folder = tempfile.mkdtemp(prefix="durvex-fifo-")
+            self.addCleanup(shutil.rmtree, folder, True)
+            fifo = Path(folder) / "run.fifo"
+            os.mkfifo(fifo)
+            rows.append((fifo, "--sequence: not a regular file"))
+        for path, expected in rows:
+            with self.subTest(path=path.name):
+                self.assert_refused(["--sequence", seen(path), "list"], expected)
+
     def test_the_usage_hint_is_printed_once(self):
         status, events, err = self.lobby()
-        self.assertEqual((status, events), (2, []))
+        self.assertEqual((status, [e["event"] for e in events]), (2, ["error", "exit"]))
         self.assertEqual(err.count("--help"), 1, err)
 
 

@@ -457,9 +457,10 @@ class BlockingReadTest(HostileInputTest):
             ("the game tree", lambda: self.fifo(self.host / "games" / "tree.json"), 2),
             ("an item's configuration file", lambda: self.fifo(self.host / "games" / "Pine.ini"),
              2),
-            ("the download's source", lambda: self.fifo(self.mirror / "pine-setup.exe"), 0),
+            # The download fails on its one URL: the status of a failed download.
+            ("the download's source", lambda: self.fifo(self.mirror / "pine-setup.exe"), 4),
             ("the partial file", lambda: self.fifo(self.host / "Download" / "pine-setup.exe.tdl"),
-             0),
+             4),
         ]
         def check(_, make, status):
             self.download_game()

@@ -205,7 +205,8 @@ def problem(run):
         return "crash", " | ".join(reports[:3])
     if status == 1:
         return "exception", stderr.strip()[-300:]
-    if status not in (0, 2, 3) or not of(run.events, "exit"):
+    # 4: a download failed on every URL, as when a failed read left it only dead mirrors.
+    if status not in (0, 2, 3, 4) or not of(run.events, "exit"):
         return "crash", f"exit status {status}"
     # A command that names a download which the failure kept from starting ends the commands;
     # the run still releases the module and accounts for what it left.

@@ -40,9 +40,15 @@ void Downloads::AfterCommand() {
 std::size_t Downloads::Wait() {
   std::vector<Task> tasks;
   if (!dry_) tasks.swap(pending_);
-  for (const Task& task : tasks) {
-    if (!offline_) Fetch(task);
-    Report(task.key);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    if (!offline_) Fetch(tasks[i]);
+    if (interrupted_) {
+      // What was not reached stays pending, as for a host that was closed.
+      pending_.insert(pending_.begin(), tasks.begin() + static_cast<std::ptrdiff_t>(i),
+                      tasks.end());
+      return i;
+    }
+    Report(tasks[i].key);
   }
   return tasks.size();
 }
@@ -82,14 +88,25 @@ void Downloads::Fetch(const Task& task) {
                                               : hostDirectory_ / "Download";
   const std::string fileName = urls.empty() ? "" : InstallerFileName(urls.front());
   const FetchResult result = lobby::Fetch(urls, directory, fileName, start.restart != 1);
+  const std::filesystem::path locations = hostDirectory_ / "config" / "Dynamic" / "mosk.ini";
+  if (result.interrupted) {
+    // As a host that is closed mid-download: the saved file's path is recorded and the partial
+    // file kept, so that the next double-click offers to continue.
+    interrupted_ = true;
+    RecordSavedPath(locations, fileName, (directory / fileName).string());
+    err_ << "lobby: interrupted: the partial file " << result.path.string() << " ("
+         << result.partialBytes << " bytes) is kept and recorded in " << locations.string()
+         << "; the next double-click offers to continue\n";
+    return;
+  }
   if (!result.ok) {
+    ++failed_;
     host_.events().Publish(hostsim::Event{"download-failed"}
                                .With("key", std::int64_t{task.key})
                                .With("error", result.error));
     return;
   }
-  RecordSavedPath(hostDirectory_ / "config" / "Dynamic" / "mosk.ini", fileName,
-                  result.path.string());
+  RecordSavedPath(locations, fileName, result.path.string());
   host_.events().Publish(hostsim::Event{"downloaded"}
                              .With("key", std::int64_t{task.key})
                              .With("url", result.url)

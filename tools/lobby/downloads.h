@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,15 @@ namespace lobby {
 
 class Downloads {
  public:
-  // With `dry`, nothing is fetched or reported: the tasks only stay pending.
-  Downloads(hostsim::Host& host, std::filesystem::path hostDirectory, bool offline, bool dry)
-      : host_(host), hostDirectory_(std::move(hostDirectory)), offline_(offline), dry_(dry) {}
+  // With `dry`, nothing is fetched or reported: the tasks only stay pending. What an
+  // interrupted fetch left is said on `err`.
+  Downloads(hostsim::Host& host, std::filesystem::path hostDirectory, bool offline, bool dry,
+            std::ostream& err)
+      : host_(host),
+        hostDirectory_(std::move(hostDirectory)),
+        offline_(offline),
+        dry_(dry),
+        err_(err) {}
 
   // Takes up the starts the service accepted since the last call; fetches them unless offline.
   void AfterCommand();
@@ -28,6 +35,11 @@ class Downloads {
   std::string Finish(std::uint32_t key);
   // Reports event `id` for the task with `key` (OnTaskEvent); an error as for Finish.
   std::string Event(std::uint32_t id, std::uint32_t key);
+
+  // How many fetches failed on every URL.
+  std::size_t failed() const { return failed_; }
+  // A fetch was stopped by Ctrl-C: the run stops, its partial file kept and recorded.
+  bool interrupted() const { return interrupted_; }
 
  private:
   struct Task {
@@ -43,7 +55,10 @@ class Downloads {
   std::filesystem::path hostDirectory_;
   bool offline_;
   bool dry_;
+  std::ostream& err_;
   std::size_t seen_ = 0;
+  std::size_t failed_ = 0;
+  bool interrupted_ = false;
   std::vector<Task> pending_;
 };
 

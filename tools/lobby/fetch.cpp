@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "fetch_one.h"
+#include "interrupt.h"
 #include "safe_file.h"
 
 namespace lobby {
@@ -30,6 +31,7 @@ FetchResult Fetch(const std::vector<std::string>& urls, const std::filesystem::p
     result.error = "not a regular file: " + partial.string();
     return result;
   }
+  const CatchInterrupt catcher;
   for (const std::string& url : urls) {
     const std::uintmax_t offset = resume && std::filesystem::exists(partial, error)
                                       ? std::filesystem::file_size(partial, error)
@@ -47,9 +49,20 @@ FetchResult Fetch(const std::vector<std::string>& urls, const std::filesystem::p
       result.path = saved;
       return result;
     }
+    if (Interrupted()) {
+      result.interrupted = true;
+      result.path = partial;
+      const std::uintmax_t bytes = std::filesystem::file_size(partial, error);
+      result.partialBytes = error ? 0 : bytes;
+      return result;
+    }
     result.error += (result.error.empty() ? "" : "; ") + url + ": " + failure;
   }
   if (urls.empty()) result.error = "no URL";
+  if (std::filesystem::is_regular_file(partial, error) &&
+      std::filesystem::file_size(partial, error) == 0) {
+    std::filesystem::remove(partial, error);
+  }
   return result;
 }
 

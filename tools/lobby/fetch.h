@@ -13,10 +13,13 @@ struct FetchResult {
   std::string url;             // the URL that worked
   std::filesystem::path path;  // the saved file
   std::string error;           // why every URL failed
+  bool interrupted = false;    // Ctrl-C stopped it: `path` is the partial file, kept
+  std::uintmax_t partialBytes = 0;
 };
 
 // Fetches `fileName` into `directory` from the first working URL (file:// and http(s)://).
 // With `resume`, a partial file left by an earlier run is continued where the URL allows it.
+// A partial file that holds nothing after every URL failed is removed.
 FetchResult Fetch(const std::vector<std::string>& urls, const std::filesystem::path& directory,
                   const std::string& fileName, bool resume);
 

@@ -52,9 +52,10 @@ struct Transfer {
 
 int Report(void* data, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   const auto& transfer = *static_cast<Transfer*>(data);
-  transfer.progress->Update(transfer.offset + static_cast<std::uint64_t>(now),
-                            total > 0 ? transfer.offset + static_cast<std::uint64_t>(total) : 0);
-  return 0;
+  const bool goOn = transfer.progress->Update(
+      transfer.offset + static_cast<std::uint64_t>(now),
+      total > 0 ? transfer.offset + static_cast<std::uint64_t>(total) : 0);
+  return goOn ? 0 : 1;
 }
 
 }  // namespace

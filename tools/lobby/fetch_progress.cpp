@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "interrupt.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -43,13 +45,14 @@ FetchProgress::~FetchProgress() {
   if (printed_) std::fputc('\n', stderr);
 }
 
-void FetchProgress::Update(std::uint64_t done, std::uint64_t total) {
+bool FetchProgress::Update(std::uint64_t done, std::uint64_t total) {
   if (!started_) {
     started_ = true;
     first_ = done;
   }
   const Clock::time_point now = Clock::now();
-  if (!terminal_ || now - start_ < kQuiet || now - shown_ < kInterval) return;
+  if (Interrupted()) return false;
+  if (!terminal_ || now - start_ < kQuiet || now - shown_ < kInterval) return true;
   shown_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   std::string line = "fetching " + Bytes(static_cast<double>(done));
@@ -62,6 +65,7 @@ void FetchProgress::Update(std::uint64_t done, std::uint64_t total) {
   std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
   std::fflush(stderr);
   printed_ = true;
+  return true;
 }
 
 }  // namespace lobby

@@ -17,8 +17,9 @@ class FetchProgress {
   FetchProgress(const FetchProgress&) = delete;
   FetchProgress& operator=(const FetchProgress&) = delete;
 
-  // `done` bytes of `total` (0: not known) are in the partial file.
-  void Update(std::uint64_t done, std::uint64_t total);
+  // `done` bytes of `total` (0: not known) are in the partial file. False when the fetch must
+  // stop: Ctrl-C came (see interrupt.h).
+  bool Update(std::uint64_t done, std::uint64_t total);
 
  private:
   using Clock = std::chrono::steady_clock;

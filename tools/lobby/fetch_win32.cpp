@@ -81,7 +81,7 @@ std::string FetchFile(const std::string& url, const std::filesystem::path& parti
   std::uintmax_t done = offset;
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, source.get())) {
     if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
-    progress.Update(done += n, size);
+    if (!progress.Update(done += n, size)) return "interrupted";
   }
   if (std::ferror(source.get())) return "cannot read the file";
   return {};
@@ -128,7 +128,7 @@ std::string FetchHttp(const std::string& url, const std::filesystem::path& parti
     }
     if (n == 0) return {};
     if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
-    progress.Update(done += n, total);
+    if (!progress.Update(done += n, total)) return "interrupted";
   }
 }
 

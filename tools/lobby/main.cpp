@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
+#include "kept_output.h"
 #include "options.h"
 #include "session.h"
 
@@ -25,6 +27,15 @@ std::filesystem::path HostDirectory() {
 #endif
 }
 
+// --json among the words: an error found before the options are known still ends with the
+// JSON lines that docs/lobby.md promises.
+bool WantsJson(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--json") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,12 +46,16 @@ int main(int argc, char** argv) {
       return lobby::kExitOk;
     }
     if (auto* error = std::get_if<lobby::UsageError>(&parsed)) {
-      std::cerr << "lobby: " << error->message << "\n(lobby --help for the usage)\n";
-      return lobby::kExitUsage;
+      const int status =
+          lobby::ReportInputError(error->message, WantsJson(argc, argv), std::cout, std::cerr);
+      std::cerr << "(lobby --help for the usage)\n";
+      return status;
     }
     const auto& options = std::get<lobby::Options>(parsed);
     if (options.version) return lobby::PrintVersions(HostDirectory(), std::cout, std::cerr);
-    return lobby::RunSession(options, HostDirectory(), std::cout, std::cerr);
+    if (!options.json) return lobby::RunSession(options, HostDirectory(), std::cout, std::cerr);
+    lobby::KeptOutput output;
+    return lobby::RunSession(options, HostDirectory(), output.stream(), std::cerr);
   } catch (const std::exception& error) {
     // Whatever went wrong, the run stops with the status of an input error and says why.
     std::cerr << "lobby: " << error.what() << '\n';

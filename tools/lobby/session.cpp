@@ -146,8 +146,9 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
   for (const Command& command : options.commands) {
     transcript.Command(++index, Describe(command));
     error = Run(command, stage);
-    if (!error.empty()) break;
+    if (!error.empty() || downloads.interrupted()) break;
     downloads.AfterCommand();
+    if (downloads.interrupted()) break;
   }
   transcript.Command(index + 1, "(end)");
   transcript.ToModule("Manager.Release()");
@@ -170,41 +171,74 @@ Explanation Explained(Explainer& explainer) {
 
 }  // namespace
 
-int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
-               std::ostream& out, std::ostream& err) {
-  if (std::string error = UseRegistryFile(options.registry); !error.empty()) {
-    err << "lobby: " << error << '\n';
-    return kExitUsage;
+int ReportInputError(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
+  err << "lobby: " << message << '\n';
+  if (json) {
+    out << Json(hostsim::Event{"error"}.With("message", message)) << '\n'
+        << Json(hostsim::Event{"exit"}
+                    .With("objects", std::int64_t{0})
+                    .With("blocks", std::int64_t{0}))
+        << '\n';
+    out.flush();
   }
+  return kExitUsage;
+}
+
+namespace {
+
+// What a run needs before the module is loaded: the registry file, the tree, the items its
+// commands name, the state, the files it will write. Returns an input error, or empty.
+std::string Prepare(const Options& options, const std::filesystem::path& hostDirectory,
+                    std::vector<TreeItem>& tree, std::ostream& err) {
+  if (std::string error = UseRegistryFile(options.registry); !error.empty()) return error;
   const std::filesystem::path treeFile = options.tree.empty()
                                              ? hostDirectory / "games" / "tree.json"
                                              : std::filesystem::path(options.tree);
   auto loaded = LoadTree(treeFile);
-  if (auto* error = std::get_if<std::string>(&loaded)) {
-    err << "lobby: " << *error << '\n';
-    return kExitUsage;
-  }
-  const std::vector<TreeItem>& tree = std::get<std::vector<TreeItem>>(loaded);
+  if (auto* error = std::get_if<std::string>(&loaded)) return *error;
+  tree = std::get<std::vector<TreeItem>>(std::move(loaded));
   if (std::string error = CheckItems(options.commands, tree); !error.empty()) {
-    err << "lobby: " << error << " (" << treeFile.string() << ")\n";
-    return kExitUsage;
+    return error + " (" + treeFile.string() + ")";
   }
-  const bool explain = IsExplain(options);
-  if (options.fresh && explain) {
-    err << "lobby: --fresh: explain is a dry run and keeps the state of earlier runs\n";
-  } else if (options.fresh) {
-    if (std::string error = ForgetState(hostDirectory); !error.empty()) {
-      err << "lobby: " << error << '\n';
-      return kExitUsage;
+  // A FIFO or a device as the diagram's file would block the run's end or take the text.
+  if (!options.sequence.empty()) {
+    if (!MayWrite(options.sequence)) return "--sequence: not a regular file: " + options.sequence;
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(options.sequence, error).parent_path();
+    if (error || !std::filesystem::is_directory(folder, error)) {
+      return "--sequence: cannot write " + options.sequence + ": no folder " + folder.string();
     }
   }
-
-  LoadedModule module(ModuleFile(hostDirectory, NeedsObservedModule(options)));
-  if (!module.ok()) {
-    err << "lobby: " << module.error() << '\n';
-    return kExitUsage;
+  if (options.fresh && IsExplain(options)) {
+    err << "lobby: --fresh: explain is a dry run and keeps the state of earlier runs\n";
+  } else if (options.fresh) {
+    return ForgetState(hostDirectory);
   }
+  return {};
+}
 
+// Writes the diagram; returns an error, or empty.
+std::string WriteSequence(const std::string& path, const SequenceWriter& sequence) {
+  if (!MayWrite(path)) return "--sequence: not a regular file: " + path;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << sequence.Text();
+  file.close();
+  return file ? std::string() : "--sequence: cannot write " + path;
+}
+
+}  // namespace
+
+int RunSession(const Options& options, const std::filesystem::path& hostDirectory,
+               std::ostream& out, std::ostream& err) {
+  std::vector<TreeItem> tree;
+  if (std::string error = Prepare(options, hostDirectory, tree, err); !error.empty()) {
+    return ReportInputError(error, options.json, out, err);
+  }
+  LoadedModule module(ModuleFile(hostDirectory, NeedsObservedModule(options)));
+  if (!module.ok()) return ReportInputError(module.error(), options.json, out, err);
+
+  const bool explain = IsExplain(options);
   hostsim::Host host;
   Printer printer(out, options.json, options.transcript);
   DialogScripts dialogs(host, options.dialogs, err);
@@ -228,17 +262,14 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     std::filesystem::create_directories(hostDirectory / "Temp", ignored);
   }
   Transcript transcript(host, options.transcript || explain || !options.sequence.empty());
-  Downloads downloads(host, hostDirectory, options.offline, IsExplain(options));
+  Downloads downloads(host, hostDirectory, options.offline, explain, err);
   ObservedRun observed(options, module, host);
-  const std::string error = Play(host, module, options, transcript, downloads, tree);
+  std::string error = Play(host, module, options, transcript, downloads, tree);
   observed.Report();
   if (explain) printer.Print(ToEvent(Explained(explainer)));
-  if (!options.sequence.empty()) {
-    std::ofstream file(options.sequence, std::ios::binary | std::ios::trunc);
-    file << sequence.Text();
-    if (!file) err << "lobby: --sequence: cannot write " << options.sequence << '\n';
-  }
+  if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
   dialogs.Finish();
+  if (!error.empty()) printer.Print(hostsim::Event{"error"}.With("message", error));
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::Event{"exit"}
@@ -247,11 +278,13 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   for (const std::string& problem : host.Problems(/*atEnd=*/false)) {
     err << "lobby: " << problem << '\n';
   }
+  if (downloads.interrupted()) return kExitInterrupted;
   if (!error.empty()) {
     err << "lobby: " << error << '\n';
     return kExitUsage;
   }
-  return objects == 0 && blocks == 0 && host.Problems(false).empty() ? kExitOk : kExitLeftBehind;
+  if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
+  return downloads.failed() > 0 ? kExitDownloadFailed : kExitOk;
 }
 
 }  // namespace lobby
