@@ -524,7 +524,8 @@ class ExplainTest(LobbyTest):
         self.assertTrue(pine["written"][1].endswith("newgames.cfg"), pine["written"])
         self.assertEqual({k: v for k, v in pine["registry"].items() if k != "answer"},
                          {"root": "HKEY_CURRENT_USER", "key": "Software\\Pine", "value_name": "Exe",
-                          "found": True, "file": "" if WINDOWS else str(self.host / "registry.reg")})
+                          "found": True, "file": "" if WINDOWS else str(self.host / "registry.reg"),
+                          "file_given": False})
         self.assertTrue(pine["registry"]["answer"].endswith(GAME), pine["registry"])
         fir, = self.of(self.ok("explain", "8:9"), "explain")
         self.assertIn({"section": "Public", "name": "DownURL", "value": self.url("fir-setup.exe")},
@@ -575,9 +576,24 @@ class ExplainTest(LobbyTest):
         explained, text = self.explained("--registry", str(given), "explain", "7:9")
         self.assertEqual(explained["registry"]["file"], str(given))
         self.assertIn(f"  registry file       {given}", text)
-        (self.host / "registry.reg").unlink()
+        self.assertEqual(explained["registry"]["file_given"], True)
+        # Every line that the registry does not understand, by file and line, in explain and
+        # as a warning in any run.
+        default = self.host / "registry.reg"
+        with open(default, "a", encoding="utf-8") as reg:
+            reg.write('"Broken"=bogus:1\r\n')
+        broken = len(default.read_text(encoding="utf-8").splitlines())
         explained, text = self.explained("explain", "7:9")
-        missing = f"the registry file {self.host / 'registry.reg'} is missing"
+        self.assertEqual(explained["registry"]["file_given"], False)
+        self.assertIn("(the default: no --registry given)", text)
+        warning, = [w for w in explained["warnings"] if w.startswith(f"{default}:")]
+        self.assertTrue(warning.startswith(f"{default}:{broken}: "), warning)
+        self.assertIn(f"  warning             {warning}", text)
+        status, _, err = self.lobby("list")
+        self.assertEqual((status, err.count(f"lobby: warning: {warning}")), (0, 1), err)
+        default.unlink()
+        explained, text = self.explained("explain", "7:9")
+        missing = f"the registry file {default} is missing"
         self.assertIn(missing, explained["reason"])
         self.assertIn(missing, text)
 

@@ -63,9 +63,10 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Explainer::Explainer(ItemRef item, std::string registryFile) {
+Explainer::Explainer(ItemRef item, std::string registryFile, bool given) {
   explanation_.item = item;
   explanation_.registry.file = std::move(registryFile);
+  explanation_.registry.given = given;
 }
 
 void Explainer::Observe(const OsCall& call) {
@@ -401,7 +402,8 @@ Event ToEvent(const Explanation& e) {
                                                 {"value_name", e.registry.valueName},
                                                 {"found", e.registry.found},
                                                 {"answer", e.registry.answer},
-                                                {"file", e.registry.file}});
+                                                {"file", e.registry.file},
+                                                {"file_given", e.registry.given}});
   }
   event.With("install_path", e.installPath);
   if (e.installExists) event.With("install_exists", *e.installExists);

@@ -34,6 +34,7 @@ struct RegistryLookup {
   bool found = false;
   std::string answer;  // the value's text, when found
   std::string file;    // the .reg file that stood for the registry; empty: the real registry
+  bool given = false;  // `file` was given (--registry or DURVEX_REGISTRY), not the default
 };
 
 // What the dry run showed, gathered from its records in order.
@@ -55,8 +56,9 @@ struct Explanation {
 
 class Explainer {
  public:
-  // `registryFile`: the .reg file that the run's registry reads were served from, or empty.
-  Explainer(ItemRef item, std::string registryFile);
+  // `registryFile`: the .reg file that the run's registry reads were served from, or empty;
+  // `given` when it was named rather than the default.
+  Explainer(ItemRef item, std::string registryFile, bool given);
 
   // Told of every OS operation and every event of the run, in order.
   void Observe(const hostsim::OsCall& call);

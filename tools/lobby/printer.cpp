@@ -135,7 +135,10 @@ std::string ReadableExplanation(const Event& event) {
   if (const auto* r = std::get_if<hostsim::EventObject>(Field(event, "registry"))) {
     row("registry", RegistryRow(*r));
     const std::string reg = Scalar(*r, "file");
-    row("registry file", reg.empty() ? "(the system's registry)" : reg);
+    const bool given = Scalar(*r, "file_given") == "yes";
+    row("registry file", reg.empty() ? "(the system's registry)"
+                         : given     ? reg
+                                     : reg + " (the default: no --registry given)");
   }
   if (Field(event, "install_exists") != nullptr) {
     row("install path", F(event, "install_path") +

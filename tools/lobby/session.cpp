@@ -156,9 +156,11 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
   return error;
 }
 
-// The explanation, with what looks wrong in the game's configuration file that it read.
+// The explanation, with what looks wrong in the registry file and in the game's configuration
+// file that it read.
 Explanation Explained(Explainer& explainer) {
   Explanation explanation = explainer.Finish();
+  explanation.warnings = RegistryFileWarnings(explanation.registry.file);
   if (explanation.configFile.empty()) return explanation;
   const std::string& file = explanation.configFile;
   std::string why;
@@ -191,6 +193,8 @@ namespace {
 std::string Prepare(const Options& options, const std::filesystem::path& hostDirectory,
                     std::vector<TreeItem>& tree, std::ostream& err) {
   if (std::string error = UseRegistryFile(options.registry); !error.empty()) return error;
+  for (const std::string& warning : RegistryFileWarnings(RegistryFileInUse(hostDirectory)))
+    err << "lobby: warning: " << warning << '\n';
   const std::filesystem::path treeFile = options.tree.empty()
                                              ? hostDirectory / "games" / "tree.json"
                                              : std::filesystem::path(options.tree);
@@ -244,7 +248,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   DialogScripts dialogs(host, options.dialogs, err);
   SequenceWriter sequence;
   Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
-                      RegistryFileInUse(hostDirectory));
+                      RegistryFileInUse(hostDirectory), RegistryFileGiven());
   host.events().Observe([&](const hostsim::Event& event) {
     // An explanation shows the run's own events only under --transcript.
     if (!explain || options.transcript) printer.Print(event);

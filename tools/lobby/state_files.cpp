@@ -5,6 +5,10 @@
 
 #include "safe_file.h"
 
+#if !defined(_WIN32)
+#include "platform/posix/registry_format.h"
+#endif
+
 namespace lobby {
 
 std::string UseRegistryFile(const std::string& file) {
@@ -34,6 +38,25 @@ std::string RegistryFileInUse(const std::filesystem::path& hostDirectory) {
   const char* set = std::getenv("DURVEX_REGISTRY");
   return set != nullptr && set[0] != 0 ? std::string(set)
                                        : (hostDirectory / "registry.reg").string();
+#endif
+}
+
+bool RegistryFileGiven() {
+#if defined(_WIN32)
+  return false;
+#else
+  const char* set = std::getenv("DURVEX_REGISTRY");
+  return set != nullptr && set[0] != 0;
+#endif
+}
+
+std::vector<std::string> RegistryFileWarnings(const std::string& file) {
+#if defined(_WIN32)
+  (void)file;
+  return {};
+#else
+  return durvex::platform::posix::RegistryFileDiagnostics(file).value_or(
+      std::vector<std::string>{});
 #endif
 }
 

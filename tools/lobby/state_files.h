@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace lobby {
 
@@ -15,6 +16,12 @@ std::string UseRegistryFile(const std::string& file);
 // The .reg file that the module's registry reads are served from after UseRegistryFile: the
 // one given, else the module's default in `hostDirectory`. Empty on Windows (the real registry).
 std::string RegistryFileInUse(const std::filesystem::path& hostDirectory);
+// The file in use was named (--registry, or DURVEX_REGISTRY in the environment).
+bool RegistryFileGiven();
+
+// Every line of the .reg file `file` that the module's registry does not understand, as
+// "FILE:LINE: reason". None on Windows, or when the file cannot be read.
+std::vector<std::string> RegistryFileWarnings(const std::string& file);
 
 // Removes what earlier runs kept in `hostDirectory`: config/Dynamic/mosk.ini (the saved
 // downloads), Download/ (the fetched installers and partial files) and Temp/ (the games'
