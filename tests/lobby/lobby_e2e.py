@@ -388,6 +388,27 @@ class CommandLineTest(LobbyTest):
         self.assertEqual(self.of(events, "choice"), [])
         self.assertEqual(len(self.of(events, "downloaded")), 1)
 
+    def test_help_names_the_values_defaults_and_where_to_read_more(self):
+        result = run([*RUNNER, str(self.host / LOBBY), "--help"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for part in ["--tree FILE", "--sequence FILE", "--user N", "--fail N", "doubleclick ID:TYPE",
+                     "(default 3, cancel); the module takes any other number as cancel",
+                     "Examples:\n  lobby ", "docs/lobby.md", "Exit status: 0"]:
+            self.assertIn(part, result.stdout)
+
+    def test_text_output_is_quiet_and_glosses_the_hosts_texts(self):
+        self.write_tree(pine_config())
+        lobby = [*RUNNER, str(self.host / LOBBY)]
+        quiet = run([*lobby, "navigate", "7:9"]).stdout
+        self.assertNotIn("CExternalGameManager()", quiet)
+        self.assertIn('"游戏主页 (the game\'s home page)"', quiet)
+        verbose = run([*lobby, "-v", "navigate", "7:9"]).stdout
+        self.assertIn("log       CExternalGameManager: CExternalGameManager()", verbose)
+        # JSON keeps every line and the exact text.
+        events = self.ok("navigate", "7:9")
+        self.assertIn("CExternalGameManager()", [e["text"] for e in self.of(events, "log")])
+        self.assertEqual(self.of(events, "navigate")[0]["text"], "游戏主页")
+
     def test_version_names_the_lobby_and_the_module(self):
         result = run([*RUNNER, str(self.host / LOBBY), "--version"])
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -751,6 +772,8 @@ class BadInputTest(LobbyTest):
         self.assertEqual(status, 2, err)
         self.assertIn(expected, err)
         # A program that reads the lines still learns why, and the exit line still ends them.
+        self.assertTrue(err.startswith("lobby: "), err)
+        self.assertNotIn("The following argument", err)  # no argument library's own words
         error, end = events
         self.assertEqual(error["event"], "error")
         self.assertIn(expected, error["message"])
@@ -763,7 +786,12 @@ class BadInputTest(LobbyTest):
                     "on Windows the module reads the real registry") if WINDOWS else \
                    (["--registry", str(self.scratch / "none.reg"), "list"], "--registry: no such file")
         cases = [
-            (["--frobnicate", "list"], "--frobnicate"),
+            (["--frobnicate", "list"], "unknown option '--frobnicate'"),
+            (["--fersh", "list"], "unknown option '--fersh'; did you mean --fresh?"),
+            (["list", "--trancsript"], "did you mean --transcript?"),
+            (["list", "--tree"], "--tree needs a value"),
+            (["--fail", "0", "list"], "--fail counts calls from 1"),
+            (["--fail-from", "x", "list"], "--fail-from must be a number"),
             (["fly", "7:9"], "unknown command 'fly'"),
             (["doubleclick", "seven"], "ID:TYPE"),
             (["doubleclick", "8:9"], "item 8:9 is not in the game tree"),

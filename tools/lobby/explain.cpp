@@ -6,6 +6,7 @@
 
 #include "glossary.h"
 #include "safe_file.h"
+#include "spelling.h"
 
 namespace lobby {
 namespace {
@@ -260,27 +261,6 @@ Explanation Explainer::Finish() {
 
 namespace {
 
-// Optimal string alignment distance: a swap of two neighbours counts as one edit.
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i)
-    d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j)
-    d[0][j] = j;
-  auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
-          lower(a[i - 2]) == lower(b[j - 1])) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 constexpr std::string_view kWhitespace = " \t\r\n\v\f\x1a";
 
 std::string_view Trimmed(std::string_view text) {
@@ -354,7 +334,7 @@ std::vector<std::string> GameFileWarnings(const std::string& content,
     auto same = [&name](const KeyRead* key) { return SameName(key->name, name); };
     if (std::any_of(read.begin(), read.end(), same)) continue;
     for (const KeyRead* key : read) {
-      if (name.size() >= 3 && Distance(name, key->name) <= 2) {
+      if (LooksLikeSlip(name, key->name)) {
         warnings.push_back(file + ": the module never reads the key " + name + "; did you mean " +
                            key->name + "?");
         break;

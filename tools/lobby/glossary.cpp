@@ -11,6 +11,7 @@ struct Gloss {
 };
 
 constexpr Gloss kGlosses[] = {
+    {"游戏主页", "the game's home page"},
     {"继续下载", "continue downloading"},
     {"重新下载", "download again"},
     {"取消", "cancel"},

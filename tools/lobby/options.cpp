@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <tuple>
+
+#include "spelling.h"
 
 namespace lobby {
 namespace {
@@ -29,6 +32,17 @@ host objects or memory blocks behind; 4 when a started download failed on every 
 Ctrl-C stopped a fetch (its partial file is kept for the next double-click).)";
 
 constexpr std::uint32_t kMaxType = 0xFFFF;
+constexpr std::uint32_t kMaxInt = std::numeric_limits<int>::max();
+
+constexpr const char* kExamples = R"(
+
+Examples:
+  lobby --user 42 doubleclick 7:10      start Pine with entry 7:10, as user 42
+  lobby --transcript --choice 2 doubleclick 8:9 wait
+                                        download Fir again, every call shown
+  lobby explain 8:9                     why a double-click on 8:9 does what it does
+docs/lobby.md has the whole guide: the game tree, the game-file keys, every option, command and
+JSON event.)";
 
 // A decimal number from 0 to `max`, or a message that says what `what` must be.
 std::variant<std::uint32_t, std::string> Number(std::string_view text, std::uint32_t max,
@@ -73,47 +87,71 @@ struct Words {
   std::string owner = "0";
   std::string choice = "3";
   std::string logLevel = "512";
+  std::string failCall;  // empty: not given
+  std::string failFrom;
   std::string pwdhash;
   std::vector<std::string> dialogs;
   std::vector<std::string> commands;
 };
 
 void Declare(CLI::App& app, Options& options, Words& words) {
-  app.footer(kCommandsHelp);
+  app.footer(std::string(kCommandsHelp) + kExamples);
+  app.set_help_flag("-h,--help", "print this help and exit");
   app.add_option("--tree", options.tree,
-                 "game tree, JSON (default: games/tree.json in the host directory)");
-  app.add_option("--registry", options.registry, "the .reg file that stands for the registry");
-  app.add_option("--user", words.user, "user number for SetUserInfo (default 0)");
-  app.add_option("--pwdhash", words.pwdhash, "password-hash bytes for SetUserInfo, hex");
-  app.add_option("--owner", words.owner, "window handle for SetOwnerWindow (default 0)");
+                 "the game tree, JSON (default: games/tree.json in the host directory)")
+      ->type_name("FILE");
+  app.add_option("--registry", options.registry,
+                 "the .reg file that stands for the registry, POSIX (default: registry.reg in "
+                 "the host directory)")
+      ->type_name("FILE");
+  app.add_option("--user", words.user, "the user number for SetUserInfo (default 0)")
+      ->type_name("N");
+  app.add_option("--pwdhash", words.pwdhash,
+                 "the password-hash bytes for SetUserInfo, hex digits (default: none)")
+      ->type_name("HEX");
+  app.add_option("--owner", words.owner, "the window handle for SetOwnerWindow (default 0)")
+      ->type_name("N");
   app.add_option("--choice", words.choice,
-                 "the button pressed in the continue / download again / cancel prompt (default 3)");
+                 "the button pressed in the continue / download again / cancel prompt: 1, 2 or "
+                 "3 (default 3, cancel); the module takes any other number as cancel")
+      ->type_name("N");
   app.add_option("--dialog", words.dialogs,
                  "one dialog's script, comma-separated: start | cancel | browse:PATH | "
                  "browse-cancel | browse-nopath | hide | show (repeatable, default start)")
+      ->type_name("ACTIONS")
       ->allow_extra_args(false);
   app.add_option("--held", options.held,
-                 "the download service holds a download of URL (repeatable)")
+                 "the download service holds a download of URL (repeatable; default: none)")
+      ->type_name("URL")
       ->allow_extra_args(false);
   app.add_flag("--refuse", options.refuse, "the download service refuses every start");
   app.add_flag("--offline", options.offline, "the download service fetches nothing");
-  app.add_option("--log-level", words.logLevel, "the level the host log sets on every client");
-  app.add_flag("--json", options.json, "one JSON object per line on standard output");
+  app.add_flag("-v,--verbose", options.verbose,
+               "print the module's trace log lines too (its constructors and calls)");
+  app.add_option("--log-level", words.logLevel,
+                 "the level the host log sets on every client: 512 trace and errors, 128 "
+                 "errors only (default 512)")
+      ->type_name("N");
+  app.add_flag("--json", options.json,
+               "one JSON object per line on standard output, every log line included");
   app.add_flag("--transcript", options.transcript,
                "every host call and OS operation of the module, under the command that caused it");
   app.add_option("--sequence", options.sequence,
-                 "write a sequence diagram (Mermaid) of host, module and OS to FILE");
+                 "write a sequence diagram (Mermaid) of host, module and OS to FILE")
+      ->type_name("FILE");
   app.add_flag("--fresh", options.fresh,
                "start clean: remove mosk.ini, Download/ and Temp/ from the host directory");
   app.add_flag("--version", options.version, "print the module's and the lobby's versions");
-  app.add_option("--fail", options.failCall,
+  app.add_option("--fail", words.failCall,
                  "the Nth failable call (host call or OS operation, from 1) fails once")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--fail-from", options.failFrom, "every failable call from the Nth on fails")
-      ->check(CLI::PositiveNumber);
+      ->type_name("N");
+  app.add_option("--fail-from", words.failFrom, "every failable call from the Nth on fails")
+      ->type_name("N");
   app.add_flag("--failable", options.failable,
                "print how many failable calls the run made, and their kinds in order");
-  app.add_option("commands", words.commands, "COMMAND [COMMAND ...]");
+  app.add_option("COMMAND", words.commands,
+                 "the commands below, run in order; options may stand among them")
+      ->type_name("");
   app.positionals_at_end(false);
 }
 
@@ -126,6 +164,13 @@ std::string Check(const Words& words, Options& options) {
       !Take(Signed(words.choice, "--choice"), options.choice, error) ||
       !Take(Signed(words.logLevel, "--log-level"), options.logLevel, error)) {
     return error;
+  }
+  for (auto [text, target, name] :
+       {std::tuple{&words.failCall, &options.failCall, "--fail"},
+        std::tuple{&words.failFrom, &options.failFrom, "--fail-from"}}) {
+    if (text->empty()) continue;
+    if (!Take(Number(*text, kMaxInt, name), *target, error)) return error;
+    if (*target == 0) return std::string(name) + " counts calls from 1: '0'";
   }
   if (!words.pwdhash.empty() && !Take(ParseHex(words.pwdhash), options.pwdhash, error)) {
     return error;
@@ -286,17 +331,68 @@ std::string Describe(const Command& command) {
   return "event " + std::to_string(event.id) + " " + std::to_string(event.key);
 }
 
+namespace {
+
+// The option among `app`'s nearest to a mistyped `name`, or empty.
+std::string Nearest(const CLI::App& app, const std::string& name) {
+  std::string best;
+  std::size_t distance = 3;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& known : option->get_lnames()) {
+      const std::string candidate = "--" + known;
+      if (LooksLikeSlip(name, candidate) && Distance(name, candidate) < distance) {
+        best = candidate;
+        distance = Distance(name, candidate);
+      }
+    }
+  }
+  return best;
+}
+
+// The first word that names no option, told in the lobby's own words; empty when there is
+// none. A value of an option that takes one is skipped, so that "--user -1" reaches its check.
+std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.size() < 2 || word[0] != '-') continue;
+    const std::string name = word.substr(0, word.find('='));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr) {
+      const std::string nearest = Nearest(app, name);
+      return "unknown option '" + name + "'" +
+             (nearest.empty() ? std::string() : "; did you mean " + nearest + "?");
+    }
+    if (option->get_items_expected_max() > 0 && name == word) ++i;
+  }
+  return {};
+}
+
+// CLI11's own message for the few errors that the checks above leave to it, in our words.
+std::string Rephrased(const CLI::ParseError& error) {
+  const std::string text = error.what();
+  if (const std::size_t colon = text.find(':');
+      colon != std::string::npos && text.find("required") != std::string::npos) {
+    return text.substr(0, colon) + " needs a value";
+  }
+  return "cannot read the command line (" + text + ")";
+}
+
+}  // namespace
+
 std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* const* argv) {
   Options options;
   Words words;
   CLI::App app{"lobby: plays the lobby host for the external-game module", "lobby"};
   Declare(app, options, words);
+  if (std::string unknown = UnknownOption(app, argc, argv); !unknown.empty()) {
+    return UsageError{unknown};
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     return Help{app.help()};
   } catch (const CLI::ParseError& error) {
-    return UsageError{std::string(error.what())};
+    return UsageError{Rephrased(error)};
   }
   if (std::string error = Check(words, options); !error.empty()) return UsageError{error};
   return options;

@@ -64,6 +64,7 @@ struct Options {
   bool refuse = false;
   bool offline = false;
   int logLevel = 512;
+  bool verbose = false;  // -v: readable output shows the module's trace log lines too
   bool json = false;
   bool transcript = false;  // every call between host, module and OS, under its command
   std::string sequence;     // non-empty: write a sequence diagram of the run to this file

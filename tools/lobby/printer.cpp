@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include "glossary.h"
 #include "hostsim/core/exact_text.h"
 
 namespace lobby {
@@ -155,6 +156,9 @@ std::string ReadableExplanation(const Event& event) {
 
 }  // namespace
 
+// The level of the log's trace lines.
+constexpr std::string_view kTraceLevel = "512";
+
 std::string Readable(const Event& event) {
   const std::string& name = event.name;
   if (name == "log") return "log       " + F(event, "class") + ": " + F(event, "text");
@@ -165,14 +169,16 @@ std::string Readable(const Event& event) {
            std::to_string(F(event, "params").size() / 2) + "-byte enciphered block " +
            F(event, "params");
   }
-  if (name == "navigate") return "browser   " + F(event, "url") + "  \"" + F(event, "text") + "\"";
-  if (name == "message") return "message   " + F(event, "text");
+  if (name == "navigate") {
+    return "browser   " + F(event, "url") + "  \"" + Glossed(F(event, "text")) + "\"";
+  }
+  if (name == "message") return "message   " + Glossed(F(event, "text"));
   if (name == "choice") {
-    return "prompt    [" + F(event, "buttons") + "] -> button " + F(event, "answer");
+    return "prompt    [" + Glossed(F(event, "buttons")) + "] -> button " + F(event, "answer");
   }
   if (name == "dialog") {
-    return "dialog    \"" + F(event, "title") + "\" path box " + F(event, "pathbox") + " -> code " +
-           F(event, "code") + ", path box at the end " + F(event, "pathbox_end") +
+    return "dialog    \"" + Glossed(F(event, "title")) + "\" path box " + F(event, "pathbox") +
+           " -> code " + F(event, "code") + ", path box at the end " + F(event, "pathbox_end") +
            (F(event, "ran_out") == "yes" ? " (ran out of actions)" : "");
   }
   if (name == "hide" || name == "show") {
@@ -247,6 +253,7 @@ std::string Json(const Event& event) {
 void Printer::Print(const Event& event) {
   const bool transcriptOnly = event.name == "command" || event.name == "call";
   if (transcriptOnly && !calls_) return;
+  if (!json_ && !verbose_ && event.name == "log" && F(event, "level") == kTraceLevel) return;
   if (json_) {
     out_ << Json(event) << '\n';
   } else {

@@ -13,8 +13,11 @@ namespace lobby {
 class Printer {
  public:
   // With `calls`, the "command" and "call" events of the transcript are printed too, and in
-  // readable form every line is set under the command that caused it.
-  Printer(std::ostream& out, bool json, bool calls) : out_(out), json_(json), calls_(calls) {}
+  // readable form every line is set under the command that caused it. Readable form shows the
+  // module's trace log lines (level 512: its constructors, destructors and calls) only when
+  // `verbose`; JSON has every event.
+  Printer(std::ostream& out, bool json, bool calls, bool verbose = false)
+      : out_(out), json_(json), calls_(calls), verbose_(verbose) {}
 
   void Print(const hostsim::Event& event);
 
@@ -22,6 +25,7 @@ class Printer {
   std::ostream& out_;
   bool json_;
   bool calls_;
+  bool verbose_;
   bool inCommand_ = false;
 };
 

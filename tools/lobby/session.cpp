@@ -244,7 +244,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
 
   const bool explain = IsExplain(options);
   hostsim::Host host;
-  Printer printer(out, options.json, options.transcript);
+  Printer printer(out, options.json, options.transcript, options.verbose);
   DialogScripts dialogs(host, options.dialogs, err);
   SequenceWriter sequence;
   Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
