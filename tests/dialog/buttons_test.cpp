@@ -58,7 +58,7 @@ TEST_F(ButtonsTest, ItemWithoutAPathShowsTheMessageOnceAndChangesNothing) {
   EXPECT_THAT(PathBoxTexts(), ElementsAre("EditBox@1.SetText(\"C:\\\\Initial\")"));
   // The message box is made for the message and given back at once.
   EXPECT_THAT(host.recorder().Lines("LogicFactory.Create"),
-              ElementsAre("LogicFactory.Create(owner@1, \"Gantrel.dll\", 49153) -> MessageBox@1"));
+              ElementsAre("LogicFactory.Create(owner@1, \"Gantrel.dll\", 0xC001) -> MessageBox@1"));
   EXPECT_THAT(host.recorder().Lines("LogicFactory.Destroy"),
               ElementsAre("LogicFactory.Destroy(MessageBox@1, 0)"));
 }

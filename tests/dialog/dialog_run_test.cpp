@@ -45,12 +45,12 @@ TEST_F(DialogRunTest, StartDownloadWithoutOtherActionsMakesShowsAndGivesBackEver
           "HostLog.RegisterClient(1, object@1)",
           // The controls, in their order of creation.
           "LogicFactory.GetUIFactory() -> UIFactory@1",
-          "UIFactory.Create(owner@1, \"Trovane.dll\", 33550347) -> DialogWindow@1",
-          "UIFactory.Create(owner@1, \"Trovane.dll\", 33550355) -> StaticText@1",
-          "UIFactory.Create(owner@1, \"Trovane.dll\", 33550340) -> EditBox@1",
-          "UIFactory.Create(owner@1, \"Trovane.dll\", 33550337) -> Button@1",  // Browse
-          "UIFactory.Create(owner@1, \"Trovane.dll\", 33550337) -> Button@2",  // Start download
-          "UIFactory.Create(owner@1, \"Trovane.dll\", 33550337) -> Button@3",  // Cancel
+          "UIFactory.Create(owner@1, \"Trovane.dll\", 0x1FFF00B) -> DialogWindow@1",
+          "UIFactory.Create(owner@1, \"Trovane.dll\", 0x1FFF013) -> StaticText@1",
+          "UIFactory.Create(owner@1, \"Trovane.dll\", 0x1FFF004) -> EditBox@1",
+          "UIFactory.Create(owner@1, \"Trovane.dll\", 0x1FFF001) -> Button@1",  // Browse
+          "UIFactory.Create(owner@1, \"Trovane.dll\", 0x1FFF001) -> Button@2",  // Start download
+          "UIFactory.Create(owner@1, \"Trovane.dll\", 0x1FFF001) -> Button@3",  // Cancel
           "DialogWindow@1.SetDialogOptions(1, 0, 0)",
           "DialogWindow@1.SetTitle(\"保存文件\")",
           "LogicFactory.GetResourceManager() -> ResourceManager@1",

@@ -44,7 +44,7 @@ TEST_F(DownloadByUrlsTest, RefusesAnEmptyListWithAMessage) {
   EXPECT_THAT(message.numbers, ElementsAre(0, 0, 0, 0, 1, 0));
   EXPECT_THAT(manager->downloadKeys(), IsEmpty());
   EXPECT_THAT(host.recorder().Lines("LogicFactory.Create("),
-              ElementsAre("LogicFactory.Create(manager, \"Gantrel.dll\", 49153) -> MessageBox@1"));
+              ElementsAre("LogicFactory.Create(manager, \"Gantrel.dll\", 0xC001) -> MessageBox@1"));
   EXPECT_EQ(host.recorder().Lines("LogicFactory.Destroy(MessageBox@1, 0)").size(), 1u);
   EXPECT_THAT(starts(), IsEmpty());
 }

@@ -42,9 +42,9 @@ TEST_F(LauncherTest, FetchesItsServicesInOrderAndGivesThemBackWhenReleased) {
       host.recorder().Lines(),
       ElementsAre(kWrite + "\"OnSetLogicFactory()\", 512)",
                   "LogicFactory.GetStorageFactory() -> StorageFactory@1",
-                  "StorageFactory.Create(launcher, \"Zemdra.dll\", 83886082) -> FileStore@1",
-                  "ObjectFactory.Create(launcher, \"Plavir.dll\", 67145739) -> TextEncoder@1",
-                  "ObjectFactory.Create(launcher, \"Plavir.dll\", 67145738) -> CipherService@1",
+                  "StorageFactory.Create(launcher, \"Zemdra.dll\", 0x5000002) -> FileStore@1",
+                  "ObjectFactory.Create(launcher, \"Plavir.dll\", 0x400900B) -> TextEncoder@1",
+                  "ObjectFactory.Create(launcher, \"Plavir.dll\", 0x400900A) -> CipherService@1",
                   kWrite + "\"~CExternalGameLauncher()\", 512)",
                   "ObjectFactory.Destroy(TextEncoder@1, 0)",
                   "ObjectFactory.Destroy(CipherService@1, 0)",
@@ -110,9 +110,9 @@ TEST_P(LauncherHookFailureTest, ReturnsZeroAndGivesBackWhatItFetched) {
   EXPECT_EQ(starts[0].parameters, u"");
 }
 
-const std::string kCreateStore = "StorageFactory.Create(launcher, \"Zemdra.dll\", 83886082) -> ";
-const std::string kCreateEncoder = "ObjectFactory.Create(launcher, \"Plavir.dll\", 67145739) -> ";
-const std::string kCreateCipher = "ObjectFactory.Create(launcher, \"Plavir.dll\", 67145738) -> ";
+const std::string kCreateStore = "StorageFactory.Create(launcher, \"Zemdra.dll\", 0x5000002) -> ";
+const std::string kCreateEncoder = "ObjectFactory.Create(launcher, \"Plavir.dll\", 0x400900B) -> ";
+const std::string kCreateCipher = "ObjectFactory.Create(launcher, \"Plavir.dll\", 0x400900A) -> ";
 
 INSTANTIATE_TEST_SUITE_P(
     EachService, LauncherHookFailureTest,

@@ -426,6 +426,9 @@ class TranscriptTest(LobbyTest):
         self.assertEqual(commands, [(0, "(start)"), (1, "list"), (2, "doubleclick 7:10"), (3, "(end)")])
         calls = self.of(events, "call")
         self.assertEqual(calls[0]["command"], 0)
+        # Class ids in hex, as docs/hosting.md writes them.
+        self.assertIn('StorageFactory.Create(owner@1, "Zemdra.dll", 0x5000002) -> FileStore@1',
+                      [c["text"] for c in calls if c["command"] == 0])
         click = [c for c in calls if c["command"] == 2]
         self.assertEqual((click[0]["from"], click[0]["to"], click[0]["text"]),
                          ("host", "module", "Manager.DoubleClickOn(Item7:10)"))

@@ -28,7 +28,7 @@ TEST_F(LocatorLifeTest, FetchesTheFileStoreAndGivesItBackAtTheEnd) {
   EXPECT_EQ(locator->SetLogicFactory(&host.logicFactory()), 1);
   EXPECT_THAT(host.recorder().Lines(),
               ElementsAre("LogicFactory.GetStorageFactory() -> StorageFactory@1",
-                          "StorageFactory.Create(locator, \"Zemdra.dll\", 83886082) -> "
+                          "StorageFactory.Create(locator, \"Zemdra.dll\", 0x5000002) -> "
                           "FileStore@1"));
   host.recorder().Clear();
   locator.reset();
