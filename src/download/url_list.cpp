@@ -2,6 +2,7 @@
 #include "locator/game_config.h"
 #include "manager/manager.h"
 #include "support/paths.h"
+#include "support/text.h"
 
 namespace durvex::manager {
 namespace {
@@ -10,6 +11,14 @@ inline constexpr int kTopKeyCapacity = 1024;
 inline constexpr int kFirstUrlCapacity = 2048;
 inline constexpr int kNumberedUrlCapacity = 2047;
 inline constexpr int kLastUrlNumber = 511;
+
+// The text a read stored, by the length it returned where that length ends the text (as it
+// always does), else measured again.
+std::u16string_view Stored(const char16_t* text, int length, int capacity) {
+  if (length > 0 && length < capacity && text[length] == 0 && text[length - 1] != 0)
+    return {text, static_cast<std::size_t>(length)};
+  return support::View(text);
+}
 
 }  // namespace
 
@@ -28,9 +37,9 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
   // Each read terminates what it stores: the buffers are not cleared beforehand.
   char16_t url[kFirstUrlCapacity];
   url[0] = 0;
-  config.ReadString(locator::kDownUrlKey, url, kFirstUrlCapacity);
+  int length = config.ReadString(locator::kDownUrlKey, url, kFirstUrlCapacity);
   // Each URL is copied once, into the set's own node.
-  if (url[0] != 0) urls.emplace(url);
+  if (url[0] != 0) urls.emplace(Stored(url, length, kFirstUrlCapacity));
 
   // The numbered keys run without gaps: the first empty one ends the list.
   char16_t keyName[locator::kDownUrlKeyCapacity];
@@ -38,9 +47,9 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
     // Every name fits: the formatter's failure that would skip a number cannot happen.
     locator::DownUrlKeyName(n, keyName);
     url[0] = 0;
-    config.ReadString(keyName, url, kNumberedUrlCapacity);
+    length = config.ReadString(keyName, url, kNumberedUrlCapacity);
     if (url[0] == 0) break;
-    urls.emplace(url);
+    urls.emplace(Stored(url, length, kNumberedUrlCapacity));
   }
   downloadUrls_.emplace(topKey, std::move(urls));
 }
