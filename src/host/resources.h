@@ -1,7 +1,7 @@
 // The host's resource manager, from the LogicFactory's GetResourceManager.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/handles.h"
 
 namespace durvex::host {
 

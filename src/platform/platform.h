@@ -9,14 +9,9 @@
 #include <functional>
 #include <string>
 
-namespace durvex::platform {
+#include "platform/handles.h"
 
-// A GDI object: a font or an image; 0 is none.
-using GdiHandle = std::uintptr_t;
-// A top-level window of the system; 0 is none.
-using WindowHandle = std::uintptr_t;
-// An item that the folder picker returned; null is none (the user cancelled).
-using FolderItem = void*;
+namespace durvex::platform {
 
 // The predefined registry roots that an install record can live under.
 enum class RegistryRoot { kClassesRoot, kCurrentUser, kLocalMachine, kUsers, kCurrentConfig };
