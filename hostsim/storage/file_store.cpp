@@ -36,12 +36,12 @@ int SimFileStore::Open(const char16_t* path, int mode) {
       !host_.state<FileStoreState>().openFails) {
     path_ = durvex::support::View(path);
     try {
-      // Only a regular file is replaced: opening a FIFO to write would block the host, and a
-      // device would take the bytes.
+      // Only a regular file is replaced: opening a FIFO to write would block the host, a
+      // device would take the bytes, and a link would lead the bytes to any file.
       const std::filesystem::path file = FileSystemPath(path_);
       std::error_code error;
       const auto status = std::filesystem::symlink_status(file, error);
-      if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(file, error)) {
+      if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
         file_.open(file, std::ios::binary | std::ios::trunc);
       }
     } catch (...) {

@@ -488,6 +488,30 @@ class BlockingReadTest(HostileInputTest):
         self.row("--user", "7", "doubleclick", "7:10")
 
 
+@unittest.skipIf(WINDOWS, "symbolic links, as any user makes them on POSIX")
+class LinkedWriteTest(HostileInputTest):
+    """A link where the stand-in host or the lobby writes leads to a victim outside."""
+
+    def test_no_write_goes_through_a_link(self):
+        rows = lambda: [
+            ("the game configuration file", self.host / "Temp" / "Pine.cfg",
+             ("--user", "7", "doubleclick", "7:10", "navigate", "7:9"), 0),
+            # The download fails: status 4.
+            ("the partial download", self.host / "Download" / "pine-setup.exe.tdl",
+             ("doubleclick", "7:9"), 4),
+        ]
+        def check(_, link, commands, status):
+            self.download_game()
+            victim = self.elsewhere / "victim.doc"
+            victim.write_text("victim")
+            link.parent.mkdir(parents=True, exist_ok=True)
+            link.symlink_to(victim)
+            self.row(*commands, status=status)
+            self.assertEqual(victim.read_text(), "victim")
+            self.assertTrue(link.is_symlink(), link)
+        self.each(rows, check)
+
+
 class TreeInputTest(HostileInputTest):
     """Long, NUL-holding and non-UTF-8 names and configuration data from the game tree."""
 

@@ -1,5 +1,7 @@
 // The fetcher's transfers through libcurl: this file holds only the libcurl calls.
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,19 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 struct CurlCloser {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
+
+// The partial file, opened without following a link: one swapped in after the test of its name
+// would lead the bytes to any file. Never blocks on a FIFO.
+File OpenPartial(const std::filesystem::path& partial, bool append) {
+  const int fd = open(partial.c_str(),
+                      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                          (append ? O_APPEND : O_TRUNC),
+                      0666);
+  if (fd < 0) return File(nullptr);
+  File file(fdopen(fd, append ? "ab" : "wb"));
+  if (!file) close(fd);
+  return file;
+}
 
 std::size_t WriteTo(char* data, std::size_t size, std::size_t count, void* file) {
   return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
@@ -65,7 +80,7 @@ std::string FetchOne(const std::string& url, const std::filesystem::path& partia
   if (std::string refused = RefusedFileSource(url); !refused.empty()) return refused;
   std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
   if (!curl) return "cannot start a transfer";
-  File file(std::fopen(partial.c_str(), offset > 0 ? "ab" : "wb"));
+  File file = OpenPartial(partial, offset > 0);
   if (!file) return "cannot write " + partial.string();
   char message[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());

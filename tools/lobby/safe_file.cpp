@@ -101,8 +101,8 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, st
 bool MayWrite(const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
-  if (!std::filesystem::exists(status)) return true;
-  return std::filesystem::is_regular_file(std::filesystem::status(file, error));
+  // A link is not followed: it would lead the bytes to any file.
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 std::filesystem::path NativePath(const std::string& utf8) {

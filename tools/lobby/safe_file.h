@@ -22,8 +22,8 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, st
 // POSIX, where the module takes '\\' as '/', with every '\\' made '/'.
 std::filesystem::path NativePath(const std::string& utf8);
 
-// True when nothing stands at `file` or a regular file does: it may be written without the
-// open blocking on a FIFO or writing into a device.
+// True when nothing stands at `file` or a regular file does, not a link: it may be written
+// without the open blocking on a FIFO, writing into a device or following a link elsewhere.
 bool MayWrite(const std::filesystem::path& file);
 
 }  // namespace lobby
