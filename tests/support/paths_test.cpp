@@ -32,6 +32,20 @@ class PathsTest : public testing::HostTest {
   static Executable At(std::u16string executable) {
     return {&platform::Operations::hostExecutablePath, [executable] { return executable; }};
   }
+  // The directories that EnsureDirectory("Temp") asks for, in order, when nothing exists yet;
+  // it must succeed.
+  static std::vector<std::u16string> MadeForTemp() {
+    std::vector<std::u16string> made;
+    testing::ScopedOverride<std::function<bool(const char16_t*)>> nothingExists(
+        &platform::Operations::pathExists, [](const char16_t*) { return false; });
+    testing::ScopedOverride<std::function<bool(const char16_t*)>> recordMade(
+        &platform::Operations::makeDirectory, [&made](const char16_t* path) {
+          made.emplace_back(path);
+          return true;
+        });
+    EXPECT_EQ(EnsureDirectory(u"Temp"), 1);
+    return made;
+  }
 };
 
 TEST_F(PathsTest, HostDirectoryIsTheExecutablesDirectory) {
@@ -378,21 +392,40 @@ TEST_F(PathsTest, EnsureDirectoryCreatesMissingParents) {
 // and nothing found on the way, the walk once recursed until the stack overflowed.
 TEST_F(PathsTest, EnsureDirectoryEndsWhereAParentResolvesToALongerPath) {
   auto lobby = AtLobbyExe();
-  std::vector<std::u16string> made;
-  testing::ScopedOverride<std::function<bool(const char16_t*)>> nothingExists(
-      &platform::Operations::pathExists, [](const char16_t*) { return false; });
-  testing::ScopedOverride<std::function<bool(const char16_t*)>> recordMade(
-      &platform::Operations::makeDirectory, [&made](const char16_t* path) {
-        made.emplace_back(path);
-        return true;
-      });
-  EXPECT_EQ(EnsureDirectory(u"Temp"), 1);
+  const std::vector<std::u16string> made = MadeForTemp();
   const std::u16string drive = support::kPosixPaths ? u"" : u"C:";
   std::vector<std::u16string> expected;
   if (!drive.empty()) expected.push_back(drive);
   expected.push_back(kLobby);
   expected.push_back(kLobby + u"\\Temp");
   EXPECT_EQ(made, expected);
+}
+
+// The walk goes down to the path's root and no further: a share, or the "\\?\" of a verbatim
+// path, is never made.
+TEST_F(PathsTest, EnsureDirectoryWalksDownToTheRootOfItsPath) {
+  struct Row {
+    std::u16string executable;
+    std::vector<std::u16string> made;  // nearest the root first
+  };
+  std::vector<Row> rows;
+  if (kPosixPaths) {
+    rows = {{u"/Lobby/Lobby.exe", {u"/Lobby", u"/Lobby\\Temp"}}};
+  } else {
+    rows = {
+        {u"\\\\?\\C:\\Lobby\\Lobby.exe",
+         {u"\\\\?\\C:", u"\\\\?\\C:\\Lobby", u"\\\\?\\C:\\Lobby\\Temp"}},
+        {u"\\\\srv\\share\\Lobby\\Lobby.exe",
+         {u"\\\\srv\\share\\Lobby", u"\\\\srv\\share\\Lobby\\Temp"}},
+        {u"\\\\?\\UNC\\srv\\share\\Lobby.exe", {u"\\\\?\\UNC\\srv\\share\\Temp"}},
+        {u"C:/Lobby/Lobby.exe", {u"C:", u"C:/Lobby", u"C:/Lobby\\Temp"}},
+    };
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.executable));
+    auto at = At(row.executable);
+    EXPECT_EQ(MadeForTemp(), row.made);
+  }
 }
 
 // A path that names no file makes nothing, not even a parent that would resolve under the host
