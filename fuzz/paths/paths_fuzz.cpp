@@ -87,6 +87,13 @@ void CheckResolving(const std::u16string& path, int capacity) {
   FUZZ_CHECK(IsRelativePath(path.c_str()) == model::IsRelative(path), "IsRelativePath" + what);
   FUZZ_CHECK(IsFullyQualifiedPath(path) == model::IsFullyQualified(path),
              "IsFullyQualifiedPath" + what);
+  // The Windows rules are pure: checked here too, on every input.
+  FUZZ_CHECK(
+      IsFullyQualifiedPath(path, PathStyle::kWindows) == model::IsFullyQualifiedWindows(path),
+      "IsFullyQualifiedPath, Windows" + what);
+  FUZZ_CHECK(HostDirectoryOf(executable, PathStyle::kWindows) ==
+                 model::HostDirectoryWindows(executable).value_or(u""),
+             "host directory, Windows" + what);
   const auto directory = model::HostDirectory(executable);
   FUZZ_CHECK(GetHostDirectory() == directory.value_or(u""),
              "host directory " + Show(GetHostDirectory()) + what);
