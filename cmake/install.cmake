@@ -10,6 +10,9 @@ foreach(target Durvex DurvexObserved hostsim Oxtane Plavir Sorvenk lobby launchb
   endif()
 endforeach()
 
+# The header a host builds against, on every platform.
+install(FILES ${PROJECT_SOURCE_DIR}/include/durvex/durvex.h DESTINATION include/durvex)
+
 # On Windows the same step gives the package a host ships: with the stand-in host left out
 # (DURVEX_BUILD_HOSTSIM OFF, as the release presets do), the DLL and the launch-block tools,
 # with the documents a host's developers read.

@@ -1,7 +1,7 @@
 /* A host written in C that drives the module through its one export, as a host built by
- * another compiler from its own headers would. It includes no header of the module: every
- * interface that crosses the boundary is a table of function pointers declared here, slot by
- * slot, in the order in which the host and the module agree on it.
+ * another compiler would: from the header the package ships (include/durvex/durvex.h) and
+ * nothing else of the module. Every interface that crosses the boundary is a table of that
+ * header, filled with the host's operations, whose types the compiler checks against it.
  *
  * An object is a pointer to its table. On i686 Windows member operations use thiscall (the
  * object in ECX, the callee removes the arguments); elsewhere they are plain functions with
@@ -13,30 +13,25 @@
 #include <stdint.h>
 #include <uchar.h>
 
-#if defined(_WIN32) && defined(__i386__)
-#define MEMBER __attribute__((thiscall))
-#else
-#define MEMBER
-#endif
+#include "durvex/durvex.h"
 
 typedef void (*AbiFn)(void);
-typedef uintptr_t WindowHandle; /* 32 bits on the i686 build that hosts ship */
-typedef uintptr_t GdiHandle;
 
 /* Slots that a table holds; those past the given operations trap. */
 #define ABI_SLOTS 24
 
-/* Fills `table` with traps, then the given operations from slot 0 on. */
+/* Fills `table` with traps, then the operations of `Type`, one of the header's tables, from
+ * slot 0 on. */
 void AbiTable(AbiFn* table, const AbiFn* operations, int count);
-#define ABI_TABLE(table, ...)                                                \
-  do {                                                                       \
-    const AbiFn operations_[] = {__VA_ARGS__};                               \
-    AbiTable(table, operations_, (int)(sizeof operations_ / sizeof(AbiFn))); \
+#define ABI_TABLE(table, Type, ...)                          \
+  do {                                                       \
+    const Type operations_ = {__VA_ARGS__};                  \
+    AbiTable(table, (const AbiFn*)(const void*)&operations_, \
+             (int)(sizeof operations_ / sizeof(AbiFn)));     \
   } while (0)
-#define OP(function) ((AbiFn)(function))
 
-/* Slot `index` of the object's table. */
-#define SLOT(object, index) ((*(AbiFn* const*)(object))[index])
+/* The slot of an operation of one of the header's tables, for the failure messages. */
+#define ABI_SLOT(Type, operation) ((int)(offsetof(Type, operation) / sizeof(AbiFn)))
 
 /* Names an interface pointer for the failure messages of its traps. */
 void AbiName(const void* object, const char* name);

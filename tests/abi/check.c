@@ -52,7 +52,7 @@ void AbiFail(const char* slot, const char* format, ...) {
 
 /* A call that reached a slot past an interface's given operations. */
 #define TRAP(n)                                                                                  \
-  static void MEMBER Trap##n(void* self) {                                                       \
+  static void DURVEX_MEMBER Trap##n(void* self) {                                                \
     AbiFail(AbiNameOf(self), "slot %d was called, and the interface has no operation there", n); \
   }                                                                                              \
   typedef int TrapIndex##n
@@ -80,6 +80,7 @@ TRAP(20);
 TRAP(21);
 TRAP(22);
 TRAP(23);
+#define OP(function) ((AbiFn)(function))
 static const AbiFn traps[ABI_SLOTS] = {
     OP(Trap0),  OP(Trap1),  OP(Trap2),  OP(Trap3),  OP(Trap4),  OP(Trap5),  OP(Trap6),  OP(Trap7),
     OP(Trap8),  OP(Trap9),  OP(Trap10), OP(Trap11), OP(Trap12), OP(Trap13), OP(Trap14), OP(Trap15),

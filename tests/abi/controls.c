@@ -7,25 +7,26 @@
 #include "host.h"
 
 /* A control's table: the operations in their order, then the accessors of its parts. */
+#define CONTROL_SLOT(operation) ABI_SLOT(DurvexControlTable, operation)
 enum {
-  kCreateChild,
-  kShow,
-  kHide,
-  kGetHwnd,
-  kButtonSetup0,
-  kSetText,
-  kGetText,
-  kLabelSetup,
-  kButtonSetup1,
-  kDoModal,
-  kDialogSetup,
-  kSetIcon,
-  kSetTitle,
-  kEndModal,
-  kRaise,
-  kGetEventSource,
-  kGetTextPart,
-  kGetStylePart
+  kCreateChild = CONTROL_SLOT(CreateChild),
+  kShow = CONTROL_SLOT(Show),
+  kHide = CONTROL_SLOT(Hide),
+  kGetHwnd = CONTROL_SLOT(GetHwnd),
+  kButtonSetup0 = CONTROL_SLOT(SetButtonOption),
+  kSetText = CONTROL_SLOT(SetText),
+  kGetText = CONTROL_SLOT(GetText),
+  kLabelSetup = CONTROL_SLOT(SetLabelOptions),
+  kButtonSetup1 = CONTROL_SLOT(SetButtonMode),
+  kDoModal = CONTROL_SLOT(DoModal),
+  kDialogSetup = CONTROL_SLOT(SetDialogOptions),
+  kSetIcon = CONTROL_SLOT(SetIcon),
+  kSetTitle = CONTROL_SLOT(SetTitle),
+  kEndModal = CONTROL_SLOT(EndModal),
+  kRaise = CONTROL_SLOT(Raise),
+  kGetEventSource = CONTROL_SLOT(GetEventSource),
+  kGetTextPart = CONTROL_SLOT(GetTextPart),
+  kGetStylePart = CONTROL_SLOT(GetStylePart),
 };
 
 typedef enum { kDialog, kLabel, kPathBox, kBrowse, kStart, kCancel, kRoles } Role;
@@ -59,7 +60,7 @@ struct Control {
   const AbiFn* table;
   Role role;
   Part events, text, kind1, kind2;
-  void* sink; /* the sink attached to its event source */
+  DurvexEventSink* sink; /* the sink attached to its event source */
   char16_t content[260];
   char calls[128];
   int ended, endCode;
@@ -76,10 +77,10 @@ static int made, gone;
 static char slotName[kRoles][96];
 
 const HostStep* dialogScript;
-WindowHandle expectedDialogOwner;
+DurvexWindow expectedDialogOwner;
 const char16_t* pickedFolder;
 const char16_t* expectedPathBoxText;
-void* HostShowHideSink(void);
+DurvexShowHideSink* HostShowHideSink(void);
 
 static void Called(Control* control, const char* token) {
   char* calls = control->calls;
@@ -146,28 +147,34 @@ void HostControlGone(void* object) {
   ++gone;
 }
 
-static int MEMBER Control_CreateChild(Control* self, uint32_t style, Control* parent, int id,
-                                      const int* rect) {
+static int DURVEX_MEMBER Control_CreateChild(DurvexControl* object, uint32_t style,
+                                             DurvexControl* parent, int id,
+                                             const DurvexRect* rect) {
+  Control* self = (Control*)object;
   const char* slot = At(self, kCreateChild);
   EXPECT(self->role != kDialog, slot, "the dialog window is made by DoModal");
   EXPECT(style == roles[self->role].style && id == roles[self->role].controlId, slot,
          "style %#x, id %d", (unsigned)style, id);
-  EXPECT(parent == controls[kDialog], slot, "the parent is not the dialog window");
+  EXPECT((void*)parent == controls[kDialog], slot, "the parent is not the dialog window");
   const int* want = roles[self->role].rect;
-  EXPECT(rect != NULL && memcmp(rect, want, sizeof roles[0].rect) == 0, slot,
-         "rectangle %d,%d,%d,%d", rect ? rect[0] : -1, rect ? rect[1] : -1, rect ? rect[2] : -1,
-         rect ? rect[3] : -1);
+  EXPECT(rect != NULL && rect->left == want[0] && rect->top == want[1] && rect->right == want[2] &&
+             rect->bottom == want[3],
+         slot, "rectangle %d,%d,%d,%d", rect ? rect->left : -1, rect ? rect->top : -1,
+         rect ? rect->right : -1, rect ? rect->bottom : -1);
   return 1;
 }
-static void MEMBER Control_Show(Control* self) {
+static void DURVEX_MEMBER Control_Show(DurvexControl* object) {
+  Control* self = (Control*)object;
   ONLY(self, kShow, kDialog);
   ++observed.shows;
 }
-static void MEMBER Control_Hide(Control* self) {
+static void DURVEX_MEMBER Control_Hide(DurvexControl* object) {
+  Control* self = (Control*)object;
   ONLY(self, kHide, kDialog);
   ++observed.hides;
 }
-static WindowHandle MEMBER Control_GetHwnd(Control* self) {
+static DurvexWindow DURVEX_MEMBER Control_GetHwnd(DurvexControl* object) {
+  Control* self = (Control*)object;
   ONLY(self, kGetHwnd, kDialog);
   return HOST_DIALOG_HWND;
 }
@@ -176,10 +183,12 @@ static void ButtonSetup(Control* self, int slot, int value, int expected) {
   EXPECT(self->role >= kBrowse, name, "only the buttons have it");
   EXPECT(value == expected, name, "value %d, expected %d", value, expected);
 }
-static void MEMBER Control_ButtonSetup0(Control* self, int value) {
+static void DURVEX_MEMBER Control_ButtonSetup0(DurvexControl* object, int value) {
+  Control* self = (Control*)object;
   ButtonSetup(self, kButtonSetup0, value, 0);
 }
-static void MEMBER Control_SetText(Control* self, const char16_t* text) {
+static void DURVEX_MEMBER Control_SetText(DurvexControl* object, const char16_t* text) {
+  Control* self = (Control*)object;
   const char* slot = At(self, kSetText);
   EXPECT(self->role != kDialog, slot, "the dialog window takes its caption with SetTitle");
   const char16_t* want = roles[self->role].text;
@@ -187,32 +196,30 @@ static void MEMBER Control_SetText(Control* self, const char16_t* text) {
   EXPECT(U16Eq(text, want), slot, "text %s, expected %s", U16Show(text), U16Show(want));
   U16Copy(self->content, 260, text);
 }
-static int MEMBER Control_GetText(Control* self, char16_t* buffer, int capacity) {
+static int DURVEX_MEMBER Control_GetText(DurvexControl* object, char16_t* buffer, int capacity) {
+  Control* self = (Control*)object;
   const char* slot = At(self, kGetText);
   EXPECT(self->role == kPathBox, slot, "only the path box is read");
   EXPECT(buffer != NULL && capacity == 260, slot, "capacity %d, expected 260", capacity);
   U16Copy(buffer, 260, self->content);
   return (int)U16Len(buffer);
 }
-static void MEMBER Control_LabelSetup(Control* self, int a, int b) {
+static void DURVEX_MEMBER Control_LabelSetup(DurvexControl* object, int a, int b) {
+  Control* self = (Control*)object;
   ONLY(self, kLabelSetup, kLabel);
   EXPECT(a == 15 && b == 0, slotName[kLabel], "values %d, %d; expected 15, 0", a, b);
 }
-static void MEMBER Control_ButtonSetup1(Control* self, int value) {
+static void DURVEX_MEMBER Control_ButtonSetup1(DurvexControl* object, int value) {
+  Control* self = (Control*)object;
   ButtonSetup(self, kButtonSetup1, value, 1);
 }
 
-/* Calls a sink's operation at `slot`, with one 32-bit argument or none (a thiscall callee
- * removes exactly the arguments it takes). */
-static void CallSink(void* sink, int slot, int arguments, uint32_t argument, const char* name) {
+/* Every sink begins with an operation that answers 1. */
+static void CheckSink(const void* sink, const char* name) {
   EXPECT(sink != NULL, name, "no sink to call");
-  const int version = ((int(MEMBER*)(void*))SLOT(sink, 0))(sink);
+  DurvexEventSink* common = (DurvexEventSink*)sink;
+  const int version = common->table->GetVersion(common);
   EXPECT(version == 1, name, "its slot 0 answered %d, expected 1", version);
-  if (arguments == 1) {
-    ((void(MEMBER*)(void*, uint32_t))SLOT(sink, slot))(sink, argument);
-  } else {
-    ((void(MEMBER*)(void*))SLOT(sink, slot))(sink);
-  }
 }
 
 static Control* Button(int controlId) {
@@ -222,16 +229,20 @@ static Control* Button(int controlId) {
   return NULL;
 }
 
-static int MEMBER Control_DoModal(Control* self, uint32_t style, const int* rect,
-                                  WindowHandle owner, int flag) {
+static int DURVEX_MEMBER Control_DoModal(DurvexControl* object, uint32_t style,
+                                         const DurvexRect* rect, DurvexWindow owner, int flag) {
+  Control* self = (Control*)object;
   const char* slot = At(self, kDoModal);
   EXPECT(self->role == kDialog, slot, "only the dialog window has it");
   EXPECT(style == 0x82000000 && flag == 0, slot, "style %#x, flag %d", (unsigned)style, flag);
-  EXPECT(rect != NULL && rect[0] == 0 && rect[1] == 0 && rect[2] == 500 && rect[3] == 130, slot,
-         "not the rectangle 0, 0, 500, 130");
+  EXPECT(rect != NULL && rect->left == 0 && rect->top == 0 && rect->right == 500 &&
+             rect->bottom == 130,
+         slot, "not the rectangle 0, 0, 500, 130");
   EXPECT(owner == expectedDialogOwner, slot, "owner %#lx, expected %#lx", (unsigned long)owner,
          (unsigned long)expectedDialogOwner);
-  CallSink(self->sink, 1, 1, 0, "IWindowEventSink.OnWindowCreated (slot 1)");
+  CheckSink(self->sink, "IWindowEventSink.OnWindowCreated (slot 1)");
+  DurvexWindowEventSink* window = (DurvexWindowEventSink*)self->sink;
+  window->table->OnWindowCreated(window, 0);
   EXPECT(controls[kPathBox] && U16Eq(controls[kPathBox]->content, expectedPathBoxText),
          "IWindowEventSink.OnWindowCreated (slot 1)", "the path box shows %s, expected %s",
          controls[kPathBox] ? U16Show(controls[kPathBox]->content) : "nothing",
@@ -240,65 +251,82 @@ static int MEMBER Control_DoModal(Control* self, uint32_t style, const int* rect
     if (step->action == kActClick) {
       Control* button = Button(step->controlId);
       EXPECT(button != NULL, "host", "no button %d", step->controlId);
-      CallSink(button->sink, 1, 1, (uint32_t)step->controlId, "IButtonEventSink.OnClick (slot 1)");
+      CheckSink(button->sink, "IButtonEventSink.OnClick (slot 1)");
+      DurvexButtonEventSink* clicks = (DurvexButtonEventSink*)button->sink;
+      clicks->table->OnClick(clicks, (uint32_t)step->controlId);
     } else {
-      CallSink(HostShowHideSink(), step->action == kActHide ? 1 : 2, 0, 0,
-               step->action == kActHide ? "IShowHideSink.OnHideWindows (slot 1)"
-                                        : "IShowHideSink.OnShowWindows (slot 2)");
+      DurvexShowHideSink* sink = HostShowHideSink();
+      CheckSink(sink, step->action == kActHide ? "IShowHideSink.OnHideWindows (slot 1)"
+                                               : "IShowHideSink.OnShowWindows (slot 2)");
+      if (step->action == kActHide) {
+        sink->table->OnHideWindows(sink);
+      } else {
+        sink->table->OnShowWindows(sink);
+      }
     }
   }
   return self->ended ? self->endCode : 0;
 }
-static void MEMBER Control_DialogSetup(Control* self, int a, int b, int c) {
+static void DURVEX_MEMBER Control_DialogSetup(DurvexControl* object, int a, int b, int c) {
+  Control* self = (Control*)object;
   ONLY(self, kDialogSetup, kDialog);
   EXPECT(a == 1 && b == 0 && c == 0, slotName[kDialog], "values %d, %d, %d", a, b, c);
 }
-static void MEMBER Control_SetIcon(Control* self, GdiHandle image) {
+static void DURVEX_MEMBER Control_SetIcon(DurvexControl* object, DurvexGdi image) {
+  Control* self = (Control*)object;
   ONLY(self, kSetIcon, kDialog);
   EXPECT(image == HOST_TITLE_IMAGE, slotName[kDialog], "image %#lx", (unsigned long)image);
 }
-static void MEMBER Control_SetTitle(Control* self, const char16_t* text) {
+static void DURVEX_MEMBER Control_SetTitle(DurvexControl* object, const char16_t* text) {
+  Control* self = (Control*)object;
   ONLY(self, kSetTitle, kDialog);
   EXPECT(U16Eq(text, u"保存文件"), slotName[kDialog], "title %s", U16Show(text));
 }
-static void MEMBER Control_EndModal(Control* self, int code) {
+static void DURVEX_MEMBER Control_EndModal(DurvexControl* object, int code) {
+  Control* self = (Control*)object;
   ONLY(self, kEndModal, kDialog);
   EXPECT(!self->ended && (code == 0 || code == 1), slotName[kDialog], "code %d", code);
   self->ended = 1;
   self->endCode = code;
 }
-static void MEMBER Control_Raise(Control* self) {
+static void DURVEX_MEMBER Control_Raise(DurvexControl* object) {
+  Control* self = (Control*)object;
   ONLY(self, kRaise, kDialog);
   ++observed.raises;
 }
-static Part* MEMBER Control_GetEventSource(Control* self) {
+static DurvexEventSource* DURVEX_MEMBER Control_GetEventSource(DurvexControl* object) {
+  Control* self = (Control*)object;
   At(self, kGetEventSource);
-  return &self->events;
+  return (DurvexEventSource*)&self->events;
 }
-static Part* MEMBER Control_GetTextPart(Control* self) {
+static DurvexTextPart* DURVEX_MEMBER Control_GetTextPart(DurvexControl* object) {
+  Control* self = (Control*)object;
   At(self, kGetTextPart);
-  return &self->text;
+  return (DurvexTextPart*)&self->text;
 }
-static Part* MEMBER Control_GetStylePart(Control* self, int kind) {
+static DurvexStylePart* DURVEX_MEMBER Control_GetStylePart(DurvexControl* object, int kind) {
+  Control* self = (Control*)object;
   const char* slot = At(self, kGetStylePart);
   EXPECT(kind == 2 ? self->role == kDialog || self->role >= kBrowse
                    : kind == 1 && self->role == kDialog,
          slot, "kind %d: the %s has no such part", kind, roles[self->role].name);
-  return kind == 1 ? &self->kind1 : &self->kind2;
+  return (DurvexStylePart*)(kind == 1 ? &self->kind1 : &self->kind2);
 }
 
 /* The event-source part: the dialog window takes the window sink, a button the button sink. */
-static int MEMBER Events_AddEventSink(Part* self, void* sink, int flag) {
-  Control* control = self->control;
-  EXPECT(sink != NULL && flag == 0, "EventSource.AddEventSink (slot 0)", "sink %p, flag %d", sink,
-         flag);
+static int DURVEX_MEMBER Events_AddEventSink(DurvexEventSource* source, DurvexEventSink* sink,
+                                             int flag) {
+  Control* control = ((Part*)source)->control;
+  EXPECT(sink != NULL && flag == 0, "EventSource.AddEventSink (slot 0)", "sink %p, flag %d",
+         (void*)sink, flag);
   EXPECT(control->role == kDialog || control->role >= kBrowse, "EventSource.AddEventSink (slot 0)",
          "a sink on the %s", roles[control->role].name);
   control->sink = sink;
   Called(control, "add");
   return 1;
 }
-static int MEMBER Events_RemoveEventSink(Part* self, void* sink) {
+static int DURVEX_MEMBER Events_RemoveEventSink(DurvexEventSource* source, DurvexEventSink* sink) {
+  Part* self = (Part*)source;
   EXPECT(sink != NULL && sink == self->control->sink, "EventSource.RemoveEventSink (slot 1)",
          "not the sink attached to the %s", roles[self->control->role].name);
   self->control->sink = NULL;
@@ -307,14 +335,17 @@ static int MEMBER Events_RemoveEventSink(Part* self, void* sink) {
 }
 
 /* The text part: the label takes the label font and its colour. */
-static void MEMBER Text_SetFont(Part* self, GdiHandle font, int redraw) {
+static void DURVEX_MEMBER Text_SetFont(DurvexTextPart* part, DurvexGdi font, int redraw) {
+  Part* self = (Part*)part;
   const char* slot = "TextPart.SetFont (slot 0)";
   EXPECT(self->control->role == kLabel, slot, "on the %s", roles[self->control->role].name);
   EXPECT(font == HOST_LABEL_FONT && redraw == 1, slot, "font %#lx, redraw %d", (unsigned long)font,
          redraw);
   Called(self->control, "font");
 }
-static void MEMBER Text_SetColor(Part* self, int number, uint32_t color, int redraw) {
+static void DURVEX_MEMBER Text_SetColor(DurvexTextPart* part, int number, uint32_t color,
+                                        int redraw) {
+  Part* self = (Part*)part;
   const char* slot = "TextPart.SetColor (slot 1)";
   EXPECT(self->control->role == kLabel, slot, "on the %s", roles[self->control->role].name);
   EXPECT(number == 0 && color == 0xF2E6B6 && redraw == 1, slot, "%d, %#x, %d", number,
@@ -337,8 +368,10 @@ static Part* RowPart(int row) {
          : rows[row].part == 1 ? &control->kind1
                                : &control->kind2;
 }
-static int MEMBER Styles_Register(void* self, Part* part, int kind, int parameter) {
+static int DURVEX_MEMBER Styles_Register(DurvexStyleManager* self, DurvexStylePart* stylePart,
+                                         int kind, int parameter) {
   (void)self;
+  Part* part = (Part*)stylePart;
   const char* slot = "UIStyleManager.Register (slot 0)";
   const int row = observed.registrations;
   EXPECT(row < 11, slot, "a twelfth registration");
@@ -347,8 +380,9 @@ static int MEMBER Styles_Register(void* self, Part* part, int kind, int paramete
   ++observed.registrations;
   return 1;
 }
-static int MEMBER Styles_Unregister(void* self, Part* part) {
+static int DURVEX_MEMBER Styles_Unregister(DurvexStyleManager* self, DurvexStylePart* stylePart) {
   (void)self;
+  Part* part = (Part*)stylePart;
   const char* slot = "UIStyleManager.Unregister (slot 1)";
   const int row = observed.unregistrations;
   EXPECT(row < 11 && part == RowPart(row), slot, "row %d: %s", row + 1, AbiNameOf(part));
@@ -356,7 +390,7 @@ static int MEMBER Styles_Unregister(void* self, Part* part) {
   return 1;
 }
 
-int HostPickFolder(WindowHandle owner, const char16_t* title, unsigned flags, char16_t* displayName,
+int HostPickFolder(DurvexWindow owner, const char16_t* title, unsigned flags, char16_t* displayName,
                    char16_t* path) {
   const char* slot = "folder picker";
   EXPECT(owner == HOST_DIALOG_HWND && flags == 1, slot, "owner %#lx, flags %#x",
@@ -368,7 +402,7 @@ int HostPickFolder(WindowHandle owner, const char16_t* title, unsigned flags, ch
   return 1;
 }
 
-GdiHandle HostCreateFont(const int attributes[13], const char16_t* face) {
+DurvexGdi HostCreateFont(const int attributes[13], const char16_t* face) {
   static const int want[13] = {16, 0, 0, 0, 400, 0, 0, 0, 1, 2, 0, 2, 0x22};
   for (int i = 0; i < 13; ++i) {
     EXPECT(attributes[i] == want[i], "CreateFontW", "attribute %d is %d, expected %d", i + 1,
@@ -379,7 +413,7 @@ GdiHandle HostCreateFont(const int attributes[13], const char16_t* face) {
   return HOST_LABEL_FONT;
 }
 
-void HostDeleteObject(GdiHandle object) {
+void HostDeleteObject(DurvexGdi object) {
   EXPECT(object == HOST_LABEL_FONT || object == HOST_TITLE_IMAGE, "DeleteObject",
          "%#lx is neither the label font nor the title image", (unsigned long)object);
   if (object == HOST_LABEL_FONT)
@@ -388,13 +422,13 @@ void HostDeleteObject(GdiHandle object) {
     ++observed.imagesDeleted;
 }
 
-int HostLanguageGet(char16_t* buffer, int capacity) {
+int DURVEX_CDECL HostLanguageGet(char16_t* buffer, int capacity) {
   EXPECT(buffer != NULL && capacity == 6, "Localization_Language_Get", "capacity %d", capacity);
   U16Copy(buffer, 6, u"zh-CN");
   return 1;
 }
-int HostConstantGetString(const char16_t* language, const char16_t* section,
-                          const char16_t* constantId, char16_t* buffer, int capacity) {
+int DURVEX_CDECL HostConstantGetString(const char16_t* language, const char16_t* section,
+                                       const char16_t* constantId, char16_t* buffer, int capacity) {
   const char* slot = "Localization_Constant_GetString";
   EXPECT(U16Eq(language, u"zh-CN") && U16Eq(section, u"Other") && U16Eq(constantId, u"C_ID_S_12"),
          slot, "language %s, section %s, constant %s", U16Show(language), U16Show(section),
@@ -405,16 +439,15 @@ int HostConstantGetString(const char16_t* language, const char16_t* section,
 }
 
 void HostStartControls(void) {
-  ABI_TABLE(controlTable, OP(Control_CreateChild), OP(Control_Show), OP(Control_Hide),
-            OP(Control_GetHwnd), OP(Control_ButtonSetup0), OP(Control_SetText), OP(Control_GetText),
-            OP(Control_LabelSetup), OP(Control_ButtonSetup1), OP(Control_DoModal),
-            OP(Control_DialogSetup), OP(Control_SetIcon), OP(Control_SetTitle),
-            OP(Control_EndModal), OP(Control_Raise), OP(Control_GetEventSource),
-            OP(Control_GetTextPart), OP(Control_GetStylePart));
-  ABI_TABLE(eventsTable, OP(Events_AddEventSink), OP(Events_RemoveEventSink));
-  ABI_TABLE(textTable, OP(Text_SetFont), OP(Text_SetColor));
+  ABI_TABLE(controlTable, DurvexControlTable, Control_CreateChild, Control_Show, Control_Hide,
+            Control_GetHwnd, Control_ButtonSetup0, Control_SetText, Control_GetText,
+            Control_LabelSetup, Control_ButtonSetup1, Control_DoModal, Control_DialogSetup,
+            Control_SetIcon, Control_SetTitle, Control_EndModal, Control_Raise,
+            Control_GetEventSource, Control_GetTextPart, Control_GetStylePart);
+  ABI_TABLE(eventsTable, DurvexEventSourceTable, Events_AddEventSink, Events_RemoveEventSink);
+  ABI_TABLE(textTable, DurvexTextPartTable, Text_SetFont, Text_SetColor);
   AbiTable(opaqueTable, NULL, 0);
-  ABI_TABLE(styleManagerTable, OP(Styles_Register), OP(Styles_Unregister));
+  ABI_TABLE(styleManagerTable, DurvexStyleManagerTable, Styles_Register, Styles_Unregister);
   AbiName(&styleManager, "UIStyleManager");
 }
 

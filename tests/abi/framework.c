@@ -40,7 +40,8 @@ void* HostResourceManager(void);
 void* HostEventHub(void);
 
 /* LogicFactory. The module makes only message boxes through it. */
-static void* MEMBER Logic_Create(Object* self, void* owner, const char16_t* module, uint32_t id) {
+static void* DURVEX_MEMBER Logic_Create(DurvexLogicFactory* self, void* owner,
+                                        const char16_t* module, uint32_t id) {
   (void)self;
   const char* slot = "LogicFactory.Create (slot 0)";
   EXPECT(owner != NULL, slot, "no owner");
@@ -49,28 +50,28 @@ static void* MEMBER Logic_Create(Object* self, void* owner, const char16_t* modu
          U16Show(module), (unsigned)id);
   return HostMessageBox();
 }
-static void MEMBER Logic_Destroy(Object* self, void* object, int flag) {
+static void DURVEX_MEMBER Logic_Destroy(DurvexLogicFactory* self, void* object, int flag) {
   const char* slot = "LogicFactory.Destroy (slot 1)";
   EXPECT(flag == 0, slot, "flag %d, expected 0", flag);
   AbiGiveBack(object, self, slot);
 }
-static void* MEMBER Logic_GetUIFactory(Object* self) {
+static DurvexObjectFactory* DURVEX_MEMBER Logic_GetUIFactory(DurvexLogicFactory* self) {
   (void)self;
-  return &uiFactory;
+  return (DurvexObjectFactory*)&uiFactory;
 }
-static void* MEMBER Logic_GetStorageFactory(Object* self) {
+static DurvexObjectFactory* DURVEX_MEMBER Logic_GetStorageFactory(DurvexLogicFactory* self) {
   (void)self;
-  return &storageFactory;
+  return (DurvexObjectFactory*)&storageFactory;
 }
-static void* MEMBER Logic_GetResourceManager(Object* self) {
+static DurvexResourceManager* DURVEX_MEMBER Logic_GetResourceManager(DurvexLogicFactory* self) {
   (void)self;
   return HostResourceManager();
 }
-static void* MEMBER Logic_GetGlobalInterfaces(Object* self) {
+static DurvexGlobalInterfaces* DURVEX_MEMBER Logic_GetGlobalInterfaces(DurvexLogicFactory* self) {
   (void)self;
-  return &registry;
+  return (DurvexGlobalInterfaces*)&registry;
 }
-static void* MEMBER Logic_GetEventHub(Object* self) {
+static DurvexEventHub* DURVEX_MEMBER Logic_GetEventHub(DurvexLogicFactory* self) {
   (void)self;
   return HostEventHub();
 }
@@ -100,8 +101,9 @@ static void* MakeObject(Factory* factory, uint32_t id) {
   return HostMakeControl(id, factory);
 }
 
-static void* MEMBER Factory_Create(Factory* self, void* owner, const char16_t* module,
-                                   uint32_t id) {
+static void* DURVEX_MEMBER Factory_Create(DurvexObjectFactory* object, void* owner,
+                                          const char16_t* module, uint32_t id) {
+  Factory* self = (Factory*)object;
   char slot[80];
   snprintf(slot, sizeof slot, "%s.Create (slot 0)", self->module);
   EXPECT(owner != NULL, slot, "no owner");
@@ -113,7 +115,8 @@ static void* MEMBER Factory_Create(Factory* self, void* owner, const char16_t* m
   EXPECT(known, slot, "id %#x is nothing this factory makes", (unsigned)id);
   return MakeObject(self, id);
 }
-static void MEMBER Factory_Destroy(Factory* self, void* object, int flag) {
+static void DURVEX_MEMBER Factory_Destroy(DurvexObjectFactory* factory, void* object, int flag) {
+  Factory* self = (Factory*)factory;
   char slot[80];
   snprintf(slot, sizeof slot, "%s.Destroy (slot 1)", self->module);
   EXPECT(flag == 0, slot, "flag %d, expected 0", flag);
@@ -124,19 +127,20 @@ static void MEMBER Factory_Destroy(Factory* self, void* object, int flag) {
   AbiGiveBack(object, self, slot);
 }
 
-static void* MEMBER Allocator_Allocate(Object* self, void* owner, uint32_t bytes) {
+static void* DURVEX_MEMBER Allocator_Allocate(DurvexHostAllocator* self, void* owner,
+                                              uint32_t bytes) {
   (void)self;
   const char* slot = "HostAllocator.Allocate (slot 0)";
   EXPECT(owner != NULL, slot, "no owner");
   EXPECT(bytes < 0x100000, slot, "%u bytes", (unsigned)bytes);
   return AbiAllocate(bytes);
 }
-static void MEMBER Allocator_Free(Object* self, void* block) {
+static void DURVEX_MEMBER Allocator_Free(DurvexHostAllocator* self, void* block) {
   (void)self;
   AbiFreeBlock(block, "HostAllocator.Free (slot 1)");
 }
 
-static void* MEMBER Registry_GetInterface(Object* self, uint32_t id) {
+static void* DURVEX_MEMBER Registry_GetInterface(DurvexGlobalInterfaces* self, uint32_t id) {
   (void)self;
   void* service = HostService(id);
   EXPECT(service != NULL, "GlobalInterfaces.GetInterface (slot 0)",
@@ -146,13 +150,13 @@ static void* MEMBER Registry_GetInterface(Object* self, uint32_t id) {
 
 /* HostLog: one channel. Each client that registers is told level 512 through its one slot. */
 enum { kChannel = 7 };
-static uint32_t MEMBER Log_OpenChannel(Object* self, const char16_t* name) {
+static uint32_t DURVEX_MEMBER Log_OpenChannel(DurvexHostLog* self, const char16_t* name) {
   (void)self;
   EXPECT(U16Eq(name, u"ExternalGame"), "HostLog.OpenChannel (slot 0)", "channel %s", U16Show(name));
   return kChannel;
 }
-static int MEMBER Log_WriteLine(Object* self, uint32_t channel, const char16_t* className,
-                                const char16_t* text, int level) {
+static int DURVEX_MEMBER Log_WriteLine(DurvexHostLog* self, uint32_t channel,
+                                       const char16_t* className, const char16_t* text, int level) {
   (void)self;
   const char* slot = "HostLog.WriteLine (slot 1)";
   EXPECT(channel == kChannel, slot, "channel %u", (unsigned)channel);
@@ -164,18 +168,20 @@ static int MEMBER Log_WriteLine(Object* self, uint32_t channel, const char16_t* 
   observed.traceLines += level == 512;
   return 1;
 }
-static int MEMBER Log_RegisterClient(Object* self, uint32_t channel, void* client) {
+static int DURVEX_MEMBER Log_RegisterClient(DurvexHostLog* self, uint32_t channel,
+                                            DurvexLogClient* client) {
   (void)self;
   const char* slot = "HostLog.RegisterClient (slot 2)";
   EXPECT(channel == kChannel, slot, "channel %u", (unsigned)channel);
   EXPECT(client != NULL, slot, "no client");
-  const int answer = ((int(MEMBER*)(void*, int))SLOT(client, 0))(client, 512);
+  const int answer = client->table->SetLevel(client, 512);
   EXPECT(answer == 512, "LogClient.SetLevel (slot 0)", "answered %d to level 512", answer);
   ++observed.levelsSet;
   return 1;
 }
 
-static int MEMBER Store_Open(FileStore* self, const char16_t* path, int mode) {
+static int DURVEX_MEMBER Store_Open(DurvexFileStore* store, const char16_t* path, int mode) {
+  FileStore* self = (FileStore*)store;
   const char* slot = "FileStore.Open (slot 0)";
   EXPECT(self->file == NULL, slot, "a file is open already");
   EXPECT(mode == 1, slot, "mode %d, expected 1 (for writing)", mode);
@@ -186,7 +192,8 @@ static int MEMBER Store_Open(FileStore* self, const char16_t* path, int mode) {
   self->written = 0;
   return 1;
 }
-static void MEMBER Store_Close(FileStore* self) {
+static void DURVEX_MEMBER Store_Close(DurvexFileStore* store) {
+  FileStore* self = (FileStore*)store;
   EXPECT(self->file != NULL, "FileStore.Close (slot 1)", "no file is open");
   fclose(self->file);
   self->file = NULL;
@@ -194,7 +201,8 @@ static void MEMBER Store_Close(FileStore* self) {
   U16Copy(observed.lastFile, 260, self->path);
   observed.lastFileSize = self->written;
 }
-static int MEMBER Store_Write(FileStore* self, const void* data, uint32_t bytes) {
+static int DURVEX_MEMBER Store_Write(DurvexFileStore* store, const void* data, uint32_t bytes) {
+  FileStore* self = (FileStore*)store;
   const char* slot = "FileStore.Write (slot 2)";
   EXPECT(self->file != NULL, slot, "no file is open");
   EXPECT(bytes < 0x10000 && (data != NULL || bytes == 0), slot, "%u bytes at %p", (unsigned)bytes,
@@ -204,8 +212,8 @@ static int MEMBER Store_Write(FileStore* self, const void* data, uint32_t bytes)
 }
 
 /* TextEncoder: lowercase hexadecimal, two digits a byte. */
-static int MEMBER Encoder_Encode(Object* self, const unsigned char* data, uint32_t length,
-                                 char16_t* text, uint32_t byteCapacity) {
+static int DURVEX_MEMBER Encoder_Encode(DurvexTextEncoder* self, const uint8_t* data,
+                                        uint32_t length, char16_t* text, uint32_t byteCapacity) {
   (void)self;
   const char* slot = "TextEncoder.Encode (slot 0)";
   EXPECT(byteCapacity == 512, slot, "capacity %u, expected 512", (unsigned)byteCapacity);
@@ -221,14 +229,15 @@ static int MEMBER Encoder_Encode(Object* self, const unsigned char* data, uint32
 
 /* CipherService, a fixed test-only transformation: each unit's low byte XOR the key byte at
  * its position, one output byte a unit. */
-static int MEMBER Cipher_GetOutputSize(Object* self, int textLength) {
+static int DURVEX_MEMBER Cipher_GetOutputSize(DurvexCipherService* self, int textLength) {
   (void)self;
   EXPECT(textLength > 0 && textLength < 130, "CipherService.GetOutputSize (slot 0)",
          "text length %d", textLength);
   return textLength;
 }
-static int MEMBER Cipher_Encrypt(Object* self, const char16_t* text, int textLength,
-                                 const char* key, unsigned char* output, uint32_t* size) {
+static int DURVEX_MEMBER Cipher_Encrypt(DurvexCipherService* self, const char16_t* text,
+                                        int textLength, const char* key, uint8_t* output,
+                                        uint32_t* size) {
   (void)self;
   const char* slot = "CipherService.Encrypt (slot 1)";
   EXPECT(text != NULL && textLength >= 0 && (size_t)textLength == U16Len(text), slot,
@@ -245,28 +254,28 @@ static int MEMBER Cipher_Encrypt(Object* self, const char16_t* text, int textLen
   return 1;
 }
 
-void* HostGetFactory(int which) {
+void* DURVEX_CDECL HostGetFactory(int which) {
   EXPECT(which == 5 || which == 8, "Oxtane.dll GetFactory", "asked for %d", which);
   return which == 5 ? (void*)&utilityFactory : (void*)&allocator;
 }
-void* HostGetLog(void) {
-  return &hostLog;
+DurvexHostLog* DURVEX_CDECL HostGetLog(void) {
+  return (DurvexHostLog*)&hostLog;
 }
-void* HostLogicFactory(void) {
-  return &logicFactory;
+DurvexLogicFactory* HostLogicFactory(void) {
+  return (DurvexLogicFactory*)&logicFactory;
 }
 
 void HostStartFramework(void) {
-  ABI_TABLE(logicTable, OP(Logic_Create), OP(Logic_Destroy), OP(Logic_GetUIFactory),
-            OP(Logic_GetStorageFactory), OP(Logic_GetResourceManager),
-            OP(Logic_GetGlobalInterfaces), OP(Logic_GetEventHub));
-  ABI_TABLE(factoryTable, OP(Factory_Create), OP(Factory_Destroy));
-  ABI_TABLE(allocatorTable, OP(Allocator_Allocate), OP(Allocator_Free));
-  ABI_TABLE(registryTable, OP(Registry_GetInterface));
-  ABI_TABLE(logTable, OP(Log_OpenChannel), OP(Log_WriteLine), OP(Log_RegisterClient));
-  ABI_TABLE(fileStoreTable, OP(Store_Open), OP(Store_Close), OP(Store_Write));
-  ABI_TABLE(encoderTable, OP(Encoder_Encode));
-  ABI_TABLE(cipherTable, OP(Cipher_GetOutputSize), OP(Cipher_Encrypt));
+  ABI_TABLE(logicTable, DurvexLogicFactoryTable, Logic_Create, Logic_Destroy, Logic_GetUIFactory,
+            Logic_GetStorageFactory, Logic_GetResourceManager, Logic_GetGlobalInterfaces,
+            Logic_GetEventHub);
+  ABI_TABLE(factoryTable, DurvexObjectFactoryTable, Factory_Create, Factory_Destroy);
+  ABI_TABLE(allocatorTable, DurvexHostAllocatorTable, Allocator_Allocate, Allocator_Free);
+  ABI_TABLE(registryTable, DurvexGlobalInterfacesTable, Registry_GetInterface);
+  ABI_TABLE(logTable, DurvexHostLogTable, Log_OpenChannel, Log_WriteLine, Log_RegisterClient);
+  ABI_TABLE(fileStoreTable, DurvexFileStoreTable, Store_Open, Store_Close, Store_Write);
+  ABI_TABLE(encoderTable, DurvexTextEncoderTable, Encoder_Encode);
+  ABI_TABLE(cipherTable, DurvexCipherServiceTable, Cipher_GetOutputSize, Cipher_Encrypt);
   AbiName(&logicFactory, "LogicFactory");
   AbiName(&allocator, "HostAllocator");
   AbiName(&registry, "GlobalInterfaces");

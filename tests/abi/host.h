@@ -10,17 +10,18 @@
 void HostStart(void);
 
 /* What the host modules' exports hand out. */
-void* HostGetFactory(int which);
-void* HostGetLog(void);
-int HostLanguageGet(char16_t* buffer, int capacity);
-int HostConstantGetString(const char16_t* language, const char16_t* section,
-                          const char16_t* constantId, char16_t* buffer, int capacity);
+void* DURVEX_CDECL HostGetFactory(int which);
+DurvexHostLog* DURVEX_CDECL HostGetLog(void);
+int DURVEX_CDECL HostLanguageGet(char16_t* buffer, int capacity);
+int DURVEX_CDECL HostConstantGetString(const char16_t* language, const char16_t* section,
+                                       const char16_t* constantId, char16_t* buffer, int capacity);
 
 /* The LogicFactory handed to every component. */
-void* HostLogicFactory(void);
+DurvexLogicFactory* HostLogicFactory(void);
 
 /* Game tree: items the roads hand to the manager and FindItem answers. */
-void* HostAddItem(uint32_t id, uint16_t type, const char16_t* name, const char* config);
+DurvexGameTreeItem* HostAddItem(uint32_t id, uint16_t type, const char16_t* name,
+                                const char* config);
 
 /* The download service tells every registered sink about a task carrying `key`. */
 void HostReportTaskEvent(uint32_t eventId, uint32_t key);
@@ -46,21 +47,21 @@ typedef struct HostStep {
   int controlId;
 } HostStep;
 extern const HostStep* dialogScript;
-extern WindowHandle expectedDialogOwner;
+extern DurvexWindow expectedDialogOwner;
 extern const char16_t* pickedFolder;        /* what the folder picker answers */
 extern const char16_t* expectedPathBoxText; /* the directory the path box is set to first */
 
 /* Main window and owner handles the module passes on. */
-#define HOST_MAIN_WINDOW ((WindowHandle)0x5150)
-#define HOST_DIALOG_HWND ((WindowHandle)0x7700)
-#define HOST_TITLE_IMAGE ((GdiHandle)0x1C0)
-#define HOST_LABEL_FONT ((GdiHandle)0xF0)
+#define HOST_MAIN_WINDOW ((DurvexWindow)0x5150)
+#define HOST_DIALOG_HWND ((DurvexWindow)0x7700)
+#define HOST_TITLE_IMAGE ((DurvexGdi)0x1C0)
+#define HOST_LABEL_FONT ((DurvexGdi)0xF0)
 
 /* The desktop: folder picker, fonts and images, as the module's system calls reach the host. */
-int HostPickFolder(WindowHandle owner, const char16_t* title, unsigned flags, char16_t* displayName,
+int HostPickFolder(DurvexWindow owner, const char16_t* title, unsigned flags, char16_t* displayName,
                    char16_t* path);
-GdiHandle HostCreateFont(const int attributes[13], const char16_t* face);
-void HostDeleteObject(GdiHandle object);
+DurvexGdi HostCreateFont(const int attributes[13], const char16_t* face);
+void HostDeleteObject(DurvexGdi object);
 
 /* Writes `bytes` to the file `path` names in the module's form. */
 FILE* HostOpenFile(const char16_t* path, const char* mode);

@@ -5,34 +5,36 @@
 #include "modules.h"
 
 #if defined(ABI_MODULE_OXTANE)
-static AbiGetFactoryFn getFactoryTarget;
-void AbiOxtane_Forward(AbiGetFactoryFn getFactory) {
+static DurvexGetFactoryFn getFactoryTarget;
+void AbiOxtane_Forward(DurvexGetFactoryFn getFactory) {
   getFactoryTarget = getFactory;
 }
-ABI_EXPORT void* GetFactory(int which) {
+ABI_EXPORT void* DURVEX_CDECL GetFactory(int which) {
   return getFactoryTarget != NULL ? getFactoryTarget(which) : NULL;
 }
 #elif defined(ABI_MODULE_PLAVIR)
-static AbiGetLogFn getLogTarget;
-void AbiPlavir_Forward(AbiGetLogFn getLog) {
+static DurvexGetLogFn getLogTarget;
+void AbiPlavir_Forward(DurvexGetLogFn getLog) {
   getLogTarget = getLog;
 }
-ABI_EXPORT void* GetLog(void) {
+ABI_EXPORT DurvexHostLog* DURVEX_CDECL GetLog(void) {
   return getLogTarget != NULL ? getLogTarget() : NULL;
 }
 #elif defined(ABI_MODULE_SORVENK)
-static AbiLanguageGetFn languageGetTarget;
-static AbiConstantGetStringFn constantGetStringTarget;
-void AbiSorvenk_Forward(AbiLanguageGetFn languageGet, AbiConstantGetStringFn constantGetString) {
+static DurvexLanguageGetFn languageGetTarget;
+static DurvexConstantGetStringFn constantGetStringTarget;
+void AbiSorvenk_Forward(DurvexLanguageGetFn languageGet,
+                        DurvexConstantGetStringFn constantGetString) {
   languageGetTarget = languageGet;
   constantGetStringTarget = constantGetString;
 }
-ABI_EXPORT int Localization_Language_Get(char16_t* buffer, int capacity) {
+ABI_EXPORT int DURVEX_CDECL Localization_Language_Get(char16_t* buffer, int capacity) {
   return languageGetTarget != NULL ? languageGetTarget(buffer, capacity) : 0;
 }
-ABI_EXPORT int Localization_Constant_GetString(const char16_t* language, const char16_t* section,
-                                               const char16_t* constantId, char16_t* buffer,
-                                               int capacity) {
+ABI_EXPORT int DURVEX_CDECL Localization_Constant_GetString(const char16_t* language,
+                                                            const char16_t* section,
+                                                            const char16_t* constantId,
+                                                            char16_t* buffer, int capacity) {
   return constantGetStringTarget != NULL
              ? constantGetStringTarget(language, section, constantId, buffer, capacity)
              : 0;

@@ -4,6 +4,8 @@
 
 #include <uchar.h>
 
+#include "durvex/durvex.h"
+
 #ifdef _WIN32
 #define ABI_EXPORT __declspec(dllexport)
 #define ABI_IMPORT __declspec(dllimport)
@@ -28,15 +30,10 @@
 #define ABI_SORVENK ABI_IMPORT
 #endif
 
-typedef void* (*AbiGetFactoryFn)(int which);
-typedef void* (*AbiGetLogFn)(void);
-typedef int (*AbiLanguageGetFn)(char16_t* buffer, int capacity);
-typedef int (*AbiConstantGetStringFn)(const char16_t* language, const char16_t* section,
-                                      const char16_t* constantId, char16_t* buffer, int capacity);
-
-ABI_OXTANE void AbiOxtane_Forward(AbiGetFactoryFn getFactory);
-ABI_PLAVIR void AbiPlavir_Forward(AbiGetLogFn getLog);
-ABI_SORVENK void AbiSorvenk_Forward(AbiLanguageGetFn languageGet,
-                                    AbiConstantGetStringFn constantGetString);
+/* Each export forwards to a function of the host program of the export's own type. */
+ABI_OXTANE void AbiOxtane_Forward(DurvexGetFactoryFn getFactory);
+ABI_PLAVIR void AbiPlavir_Forward(DurvexGetLogFn getLog);
+ABI_SORVENK void AbiSorvenk_Forward(DurvexLanguageGetFn languageGet,
+                                    DurvexConstantGetStringFn constantGetString);
 
 #endif

@@ -175,7 +175,7 @@ static int pickedItem;
 static PIDLIST_ABSOLUTE WINAPI BrowseForFolder(LPBROWSEINFOW info) {
   EXPECT(info->pidlRoot == NULL && info->lpfn == NULL && info->lParam == 0, "SHBrowseForFolderW",
          "a root, a callback or a callback value");
-  if (!HostPickFolder((WindowHandle)info->hwndOwner, (const char16_t*)info->lpszTitle,
+  if (!HostPickFolder((DurvexWindow)info->hwndOwner, (const char16_t*)info->lpszTitle,
                       info->ulFlags, (char16_t*)info->pszDisplayName, pickedPath)) {
     return NULL;
   }
@@ -209,7 +209,7 @@ static HFONT WINAPI MakeFont(int height, int width, int escapement, int orientat
   return (HFONT)HostCreateFont(attributes, (const char16_t*)face);
 }
 static BOOL WINAPI RemoveObject(HGDIOBJ object) {
-  HostDeleteObject((GdiHandle)object);
+  HostDeleteObject((DurvexGdi)object);
   return TRUE;
 }
 
@@ -290,7 +290,7 @@ DESKTOP void DurvexDesktop_DeleteObject(uintptr_t object) {
 #endif
 
 /* Loads the module from the host directory and resolves its one export. */
-CreateObjectFn HostLoadModule(void) {
+DurvexCreateObjectFn HostLoadModule(void) {
   AbiOxtane_Forward(HostGetFactory);
   AbiPlavir_Forward(HostGetLog);
   AbiSorvenk_Forward(HostLanguageGet, HostConstantGetString);
@@ -309,7 +309,7 @@ CreateObjectFn HostLoadModule(void) {
   void* create = dlsym(module, "CreateObject");
 #endif
   EXPECT(create != NULL, "host", "the module exports no CreateObject");
-  CreateObjectFn function;
+  DurvexCreateObjectFn function;
   memcpy(&function, &create, sizeof function);
   return function;
 }

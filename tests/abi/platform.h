@@ -6,15 +6,13 @@
 
 #include "abi.h"
 
-typedef void* (*CreateObjectFn)(uint32_t classId); /* cdecl */
-
 /* Sets hostDirectory (and its native form) from the executable's path. */
 void HostFindDirectory(void);
 const char* HostNativeDirectory(void);
 void HostRemoveFile(const char* name);
 
 /* Loads the module from the host directory, after pointing the host modules at this host. */
-CreateObjectFn HostLoadModule(void);
+DurvexCreateObjectFn HostLoadModule(void);
 
 /* A game's install record, in the 32-bit or the 64-bit view of the registry. */
 typedef struct HostInstallRecord {

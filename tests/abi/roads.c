@@ -1,8 +1,9 @@
 /* The C host's roads through the module: every class id, the common protocol of each
  * component, the locator's and the launcher's own operations, and the manager's four roads (an
  * installed game launched, a download with the earlier-download prompt, the directory dialog
- * with Browse and Start, a web page). Each component operation is called by its slot index;
- * a failure names the slot. With ABI_TRACE set, the steps and the control calls are printed. */
+ * with Browse and Start, a web page). Each component operation is called through the
+ * header's table of its component; a failure names the slot. With ABI_TRACE set, the steps and the
+ * control calls are printed. */
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,7 +18,7 @@
 void HostStartFramework(void);
 void HostStartServices(void);
 void HostStartControls(void);
-void* HostShowHideSink(void);
+DurvexShowHideSink* HostShowHideSink(void);
 
 /* The component operation being called, named by the crash handler too. */
 static const char* current = "loading the module";
@@ -28,23 +29,14 @@ static const char* Calling(const char* component, const char* operation, int slo
   return current;
 }
 
-/* Slots of every component's primary interface, then each class's own operations. */
-enum { kGetVersion, kGetClassId, kRelease, kSetLogicFactory, kOwn };
-typedef int(MEMBER* IntOp)(void*);
-typedef void(MEMBER* VoidOp)(void*);
-typedef int(MEMBER* SetLogicFactoryOp)(void*, void*);
-typedef void(MEMBER* SetUserInfoOp)(void*, uint32_t, const unsigned char*, uint32_t);
-typedef void(MEMBER* SetOwnerWindowOp)(void*, WindowHandle);
-typedef void(MEMBER* ItemOp)(void*, void*);
-typedef int(MEMBER* LaunchOp)(void*, const char16_t*, const unsigned char*, uint16_t);
-typedef int(MEMBER* SaveGameConfigOp)(void*, const char16_t*, const void*, uint32_t, char16_t*,
-                                      int);
-typedef int(MEMBER* PathOp)(void*, const char16_t*, char16_t*, int);
-typedef int(MEMBER* IsDownloadableOp)(void*, const char16_t*);
-typedef const char16_t*(MEMBER* ShowBrowseDialogOp)(void*, WindowHandle, const char16_t*);
+/* The slot of a component's operation, for the failure messages. */
+#define COMPONENT_SLOT(operation) ABI_SLOT(DurvexComponentTable, operation)
+#define MANAGER_SLOT(operation) ABI_SLOT(DurvexManagerTable, operation)
+#define LAUNCHER_SLOT(operation) ABI_SLOT(DurvexLauncherTable, operation)
+#define LOCATOR_SLOT(operation) ABI_SLOT(DurvexLocatorTable, operation)
 
-static CreateObjectFn createObject;
-static const unsigned char hash[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+static DurvexCreateObjectFn createObject;
+static const uint8_t hash[4] = {0xDE, 0xAD, 0xBE, 0xEF};
 
 static void Text(char16_t* out, const char16_t* first, const char16_t* second) {
   U16Copy(out, 260, first);
@@ -52,25 +44,31 @@ static void Text(char16_t* out, const char16_t* first, const char16_t* second) {
   U16Copy(out + length, 260 - length, second);
 }
 
+/* A component of `classId`, which answers the common protocol: a DurvexManager,
+ * DurvexLauncher, DurvexLocator or DurvexBrowseDialog, whose tables begin with it. */
 static void* Make(uint32_t classId, const char* name) {
   Calling(name, "CreateObject", -1);
-  void* object = createObject(classId);
+  DurvexComponent* object = createObject(classId);
   EXPECT(object != NULL, "CreateObject", "class id %u gave null", (unsigned)classId);
-  const int version = ((IntOp)SLOT(object, kGetVersion))(object);
-  EXPECT(version == 1, Calling(name, "GetVersion", kGetVersion), "answered %d", version);
-  const int id = ((IntOp)SLOT(object, kGetClassId))(object);
-  EXPECT(id == (int)classId, Calling(name, "GetClassId", kGetClassId), "answered %d", id);
+  const int version = object->table->GetVersion(object);
+  EXPECT(version == DURVEX_COMPONENT_VERSION,
+         Calling(name, "GetVersion", COMPONENT_SLOT(GetVersion)), "answered %d", version);
+  const int id = object->table->GetClassId(object);
+  EXPECT(id == (int)classId, Calling(name, "GetClassId", COMPONENT_SLOT(GetClassId)), "answered %d",
+         id);
   return object;
 }
 
-static int SetLogicFactory(void* object, const char* name, void* factory) {
-  Calling(name, "SetLogicFactory", kSetLogicFactory);
-  return ((SetLogicFactoryOp)SLOT(object, kSetLogicFactory))(object, factory);
+static int SetLogicFactory(void* component, const char* name, DurvexLogicFactory* factory) {
+  DurvexComponent* object = component;
+  Calling(name, "SetLogicFactory", COMPONENT_SLOT(SetLogicFactory));
+  return object->table->SetLogicFactory(object, factory);
 }
 
-static void Release(void* object, const char* name) {
-  ((VoidOp)SLOT(object, kRelease))(object);
-  const char* slot = Calling(name, "Release", kRelease);
+static void Release(void* component, const char* name) {
+  DurvexComponent* object = component;
+  object->table->Release(object);
+  const char* slot = Calling(name, "Release", COMPONENT_SLOT(Release));
   EXPECT(AbiLiveCount(NULL) == 0 && AbiLiveBlocks() == 0, slot,
          "%d host objects and %d blocks not given back", AbiLiveCount(NULL), AbiLiveBlocks());
   EXPECT(observed.sinkRegistered == 0, slot, "a download-event sink is still registered");
@@ -119,28 +117,28 @@ static const char pineConfig[] =
 
 /* The locator's own operations on a game whose record names the test game. */
 static void Locator(const char16_t* gamePath) {
-  void* locator = Make(20494, "locator");
+  DurvexLocator* locator = Make(DURVEX_CLASS_LOCATOR, "locator");
   SetLogicFactory(locator, "locator", HostLogicFactory());
   char16_t path[260] = {0}, expected[260], exe[260] = {0}, top[1024] = {0};
-  const char* slot = Calling("locator", "SaveGameConfig", kOwn);
-  const int saved = ((SaveGameConfigOp)SLOT(locator, kOwn))(
-      locator, u"Ash", pineConfig, (uint32_t)strlen(pineConfig), path, 260);
+  const char* slot = Calling("locator", "SaveGameConfig", LOCATOR_SLOT(SaveGameConfig));
+  const int saved = locator->table->SaveGameConfig(locator, u"Ash", pineConfig,
+                                                   (uint32_t)strlen(pineConfig), path, 260);
   Text(expected, hostDirectory, u"\\Temp\\Ash.cfg");
   EXPECT(saved == 1 && U16Eq(path, expected), slot, "answered %d with %s, expected 1 with %s",
          saved, U16Show(path), U16Show(expected));
   EXPECT(U16Eq(observed.lastFile, expected) && observed.lastFileSize == strlen(pineConfig), slot,
          "the file store wrote %u bytes to %s", (unsigned)observed.lastFileSize,
          U16Show(observed.lastFile));
-  slot = Calling("locator", "GetInstalledExePath", kOwn + 1);
-  const int found = ((PathOp)SLOT(locator, kOwn + 1))(locator, path, exe, 259);
+  slot = Calling("locator", "GetInstalledExePath", LOCATOR_SLOT(GetInstalledExePath));
+  const int found = locator->table->GetInstalledExePath(locator, path, exe, 259);
   EXPECT(found == 1 && U16Eq(exe, gamePath), slot, "answered %d with %s, expected 1 with %s", found,
          U16Show(exe), U16Show(gamePath));
-  slot = Calling("locator", "GetTopKey", kOwn + 2);
-  const int length = ((PathOp)SLOT(locator, kOwn + 2))(locator, path, top, 1024);
+  slot = Calling("locator", "GetTopKey", LOCATOR_SLOT(GetTopKey));
+  const int length = locator->table->GetTopKey(locator, path, top, 1024);
   EXPECT(length == 23 && U16Eq(top, u"Software\\DurvexAbi\\Pine"), slot, "answered %d with %s",
          length, U16Show(top));
-  slot = Calling("locator", "IsDownloadable", kOwn + 3);
-  const int downloadable = ((IsDownloadableOp)SLOT(locator, kOwn + 3))(locator, path);
+  slot = Calling("locator", "IsDownloadable", LOCATOR_SLOT(IsDownloadable));
+  const int downloadable = locator->table->IsDownloadable(locator, path);
   EXPECT(downloadable == 1, slot, "answered %d for IfDown=1", downloadable);
   Release(locator, "locator");
 }
@@ -149,16 +147,15 @@ static void Locator(const char16_t* gamePath) {
  * game starts with the user's number and hash in its enciphered block. */
 static void CheckGameStarted(const char* slot, const char16_t* start, size_t startLength);
 static void Launcher(const char16_t* gamePath) {
-  void* launcher = Make(20493, "launcher");
+  DurvexLauncher* launcher = Make(DURVEX_CLASS_LAUNCHER, "launcher");
   SetLogicFactory(launcher, "launcher", HostLogicFactory());
-  Calling("launcher", "SetUserInfo", kOwn);
-  ((SetUserInfoOp)SLOT(launcher, kOwn))(launcher, 4294967295u, hash, 4);
+  Calling("launcher", "SetUserInfo", LAUNCHER_SLOT(SetUserInfo));
+  launcher->table->SetUserInfo(launcher, 4294967295u, hash, 4);
   char16_t copy[260];
   Text(copy, hostDirectory, u"\\newgames.cfg");
   HostRemoveFile("launched.txt");
-  const char* slot = Calling("launcher", "Launch", kOwn + 1);
-  const int result =
-      ((LaunchOp)SLOT(launcher, kOwn + 1))(launcher, gamePath, (const unsigned char*)"entry=1", 7);
+  const char* slot = Calling("launcher", "Launch", LAUNCHER_SLOT(Launch));
+  const int result = launcher->table->Launch(launcher, gamePath, (const uint8_t*)"entry=1", 7);
   EXPECT(result == 1, slot, "answered %d", result);
   EXPECT(U16Eq(observed.lastFile, copy) && observed.lastFileSize == 7, slot,
          "the file store wrote %u bytes to %s, expected 7 to %s", (unsigned)observed.lastFileSize,
@@ -189,19 +186,20 @@ static void CheckGameStarted(const char* slot, const char16_t* start, size_t sta
          "the game's block holds %s", U16Show(observed.plainText));
 }
 
-static void Click(void* manager, void* item, const char* what) {
-  Calling("manager", "DoubleClickOn", kOwn + 3);
+static void Click(DurvexManager* manager, DurvexGameTreeItem* item, const char* what) {
+  Calling("manager", "DoubleClickOn", MANAGER_SLOT(DoubleClickOn));
   if (getenv("ABI_TRACE")) fprintf(stderr, "abi: %s\n", what);
-  ((ItemOp)SLOT(manager, kOwn + 3))(manager, item);
+  manager->table->DoubleClickOn(manager, item);
 }
 
 /* Earlier download: the prompt's answers 2 (again), then in progress, then 1 (continue), then
  * cancel once the service has reported on the task. */
-static void DownloadRoad(void* manager) {
-  void* fir = HostAddItem(8, 9, u"Fir",
-                          "[Public]\r\nRootKeyIndex=2\r\nTopKey=Software\\DurvexAbi\\Fir\r\n"
-                          "ExeKey=Exe\r\nIfDown=1\r\nDownURL=http://dl.example/b/fir.exe\r\n"
-                          "DownURL1=http://dl.example/a/fir.exe\r\n");
+static void DownloadRoad(DurvexManager* manager) {
+  DurvexGameTreeItem* fir =
+      HostAddItem(8, 9, u"Fir",
+                  "[Public]\r\nRootKeyIndex=2\r\nTopKey=Software\\DurvexAbi\\Fir\r\n"
+                  "ExeKey=Exe\r\nIfDown=1\r\nDownURL=http://dl.example/b/fir.exe\r\n"
+                  "DownURL1=http://dl.example/a/fir.exe\r\n");
   HostAddItem(8, 8, u"Fir marker", "");
   expectedQuery = u"http://dl.example/a/fir.exe";
   expectedStart = (HostStartExpectation){
@@ -236,10 +234,11 @@ static void DownloadRoad(void* manager) {
 
 /* An IsMosk game without an earlier download: the dialog, hidden and shown by the host, Browse
  * and Start download; the chosen directory reaches the download service. */
-static void DialogRoad(void* manager, WindowHandle owner) {
-  void* oak = HostAddItem(9, 9, u"Oak",
-                          "[Public]\r\nTopKey=Software\\DurvexAbi\\Oak\r\nIfDown=1\r\nIsMosk=1\r\n"
-                          "DownURL=http://dl.example/oak.exe\r\n");
+static void DialogRoad(DurvexManager* manager, DurvexWindow owner) {
+  DurvexGameTreeItem* oak =
+      HostAddItem(9, 9, u"Oak",
+                  "[Public]\r\nTopKey=Software\\DurvexAbi\\Oak\r\nIfDown=1\r\nIsMosk=1\r\n"
+                  "DownURL=http://dl.example/oak.exe\r\n");
   HostAddItem(9, 8, u"Oak marker", "");
   static const HostStep script[] = {
       {kActHide, 0}, {kActShow, 0}, {kActClick, 5}, {kActClick, 3}, {kActEnd, 0}};
@@ -270,16 +269,16 @@ static void DialogRoad(void* manager, WindowHandle owner) {
 }
 
 static void ManagerRoads(const char16_t* gamePath) {
-  void* manager = Make(20491, "manager");
+  DurvexManager* manager = Make(DURVEX_CLASS_MANAGER, "manager");
   EXPECT(SetLogicFactory(manager, "manager", HostLogicFactory()) != 0, current, "answered 0");
-  const WindowHandle owner = 0x4242;
-  Calling("manager", "SetOwnerWindow", kOwn);
-  ((SetOwnerWindowOp)SLOT(manager, kOwn))(manager, owner);
-  Calling("manager", "SetUserInfo", kOwn + 1);
-  ((SetUserInfoOp)SLOT(manager, kOwn + 1))(manager, 77, hash, 4);
+  const DurvexWindow owner = 0x4242;
+  Calling("manager", "SetOwnerWindow", MANAGER_SLOT(SetOwnerWindow));
+  manager->table->SetOwnerWindow(manager, owner);
+  Calling("manager", "SetUserInfo", MANAGER_SLOT(SetUserInfo));
+  manager->table->SetUserInfo(manager, 77, hash, 4);
 
-  void* pine = HostAddItem(7, 9, u"Pine", pineConfig);
-  void* entry = HostAddItem(7, 10, u"Pine entry", "entry=1\r\n");
+  DurvexGameTreeItem* pine = HostAddItem(7, 9, u"Pine", pineConfig);
+  DurvexGameTreeItem* entry = HostAddItem(7, 10, u"Pine entry", "entry=1\r\n");
   (void)pine;
   HostRemoveFile("launched.txt");
   Click(manager, entry, "launch");
@@ -294,7 +293,7 @@ static void ManagerRoads(const char16_t* gamePath) {
 
   if (HostReadsBothViews()) {
     /* Elm's record stands in the 64-bit view only: not installed for either build. */
-    void* elm = HostAddItem(10, 10, u"Elm entry", "entry=1\r\n");
+    DurvexGameTreeItem* elm = HostAddItem(10, 10, u"Elm entry", "entry=1\r\n");
     HostAddItem(10, 9, u"Elm",
                 "[Public]\r\nRootKeyIndex=2\r\nTopKey=Software\\DurvexAbi\\Elm\r\nExeKey=Exe\r\n");
     const int encrypts = observed.encrypts;
@@ -303,8 +302,8 @@ static void ManagerRoads(const char16_t* gamePath) {
            "a game recorded in the 64-bit view only was started");
   }
 
-  const char* slot = Calling("manager", "NavigateURL", kOwn + 2);
-  ((ItemOp)SLOT(manager, kOwn + 2))(manager, entry);
+  const char* slot = Calling("manager", "NavigateURL", MANAGER_SLOT(NavigateURL));
+  manager->table->NavigateURL(manager, entry);
   EXPECT(observed.navigations == 1 && U16Eq(observed.navigatedUrl, u"http://pine.example/home"),
          slot, "%d pages opened, the last %s", observed.navigations,
          U16Show(observed.navigatedUrl));

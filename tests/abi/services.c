@@ -28,16 +28,17 @@ HostStartExpectation expectedStart;
 const char16_t* expectedQuery;
 
 /* Resource manager. */
-static GdiHandle MEMBER Resources_LoadImageResource(Object* self, void* owner, const char16_t* path,
-                                                    int kind) {
+static DurvexGdi DURVEX_MEMBER Resources_LoadImageResource(DurvexResourceManager* self, void* owner,
+                                                           const char16_t* path, int kind) {
   (void)self;
   const char* slot = "ResourceManager.LoadImageResource (slot 0)";
   EXPECT(owner != NULL && kind == 0, slot, "owner %p, kind %d", owner, kind);
   EXPECT(U16Eq(path, u"TitlIcon\\Ublan.ico"), slot, "path %s", U16Show(path));
   return HOST_TITLE_IMAGE;
 }
-static int MEMBER Resources_GetString(Object* self, void* owner, const char16_t* id,
-                                      const char16_t* section, char16_t* buffer, int capacity) {
+static int DURVEX_MEMBER Resources_GetString(DurvexResourceManager* self, void* owner,
+                                             const char16_t* id, const char16_t* section,
+                                             char16_t* buffer, int capacity) {
   (void)self;
   const char* slot = "ResourceManager.GetString (slot 1)";
   EXPECT(owner != NULL && buffer != NULL && capacity == 260, slot, "owner %p, capacity %d", owner,
@@ -49,8 +50,9 @@ static int MEMBER Resources_GetString(Object* self, void* owner, const char16_t*
 }
 
 /* Event hub: the show/hide notification 20496. */
-static void* showHideSink;
-static int MEMBER Hub_Subscribe(Object* self, uint32_t id, void* sink, int flag) {
+static DurvexEventSink* showHideSink;
+static int DURVEX_MEMBER Hub_Subscribe(DurvexEventHub* self, uint32_t id, DurvexEventSink* sink,
+                                       int flag) {
   (void)self;
   const char* slot = "EventHub.Subscribe (slot 0)";
   EXPECT(id == 20496 && sink != NULL && flag == 0, slot, "id %u, sink %p, flag %d", (unsigned)id,
@@ -59,7 +61,7 @@ static int MEMBER Hub_Subscribe(Object* self, uint32_t id, void* sink, int flag)
   showHideSink = sink;
   return 1;
 }
-static int MEMBER Hub_Unsubscribe(Object* self, uint32_t id, void* sink) {
+static int DURVEX_MEMBER Hub_Unsubscribe(DurvexEventHub* self, uint32_t id, DurvexEventSink* sink) {
   (void)self;
   const char* slot = "EventHub.Unsubscribe (slot 1)";
   EXPECT(id == 20496 && sink != NULL, slot, "id %u, sink %p", (unsigned)id, sink);
@@ -67,13 +69,13 @@ static int MEMBER Hub_Unsubscribe(Object* self, uint32_t id, void* sink) {
   showHideSink = NULL;
   return 1;
 }
-void* HostShowHideSink(void) {
-  return showHideSink;
+DurvexShowHideSink* HostShowHideSink(void) {
+  return (DurvexShowHideSink*)showHideSink;
 }
 
 /* Browser: takes over the URL block. */
-static int MEMBER Navigator_Navigate(Object* self, int a, int b, char16_t* url, int c,
-                                     const char16_t* text) {
+static int DURVEX_MEMBER Navigator_Navigate(DurvexNavigator* self, int a, int b, char16_t* url,
+                                            int c, const char16_t* text) {
   (void)self;
   const char* slot = "Navigator.Navigate (slot 0)";
   EXPECT(a == 1 && b == 0 && c == 1, slot, "numbers %d, %d, %d; expected 1, 0, 1", a, b, c);
@@ -85,7 +87,7 @@ static int MEMBER Navigator_Navigate(Object* self, int a, int b, char16_t* url, 
   return 1;
 }
 
-static int MEMBER MainWindow_GetWindowHandle(Object* self, WindowHandle* handle) {
+static int DURVEX_MEMBER MainWindow_GetWindowHandle(DurvexMainWindow* self, DurvexWindow* handle) {
   (void)self;
   EXPECT(handle != NULL, "MainWindow.GetWindowHandle (slot 0)", "no place for the handle");
   *handle = HOST_MAIN_WINDOW;
@@ -104,7 +106,7 @@ static int CheckUrls(const char* slot, uint32_t count, char16_t** urls) {
   }
   return 1;
 }
-static int MEMBER Download_QueryDownload(void* self, const char16_t* url) {
+static int DURVEX_MEMBER Download_QueryDownload(DurvexDownloadService* self, const char16_t* url) {
   (void)self;
   const char* slot = "DownloadService.QueryDownload (slot 0)";
   EXPECT(AbiIsBlock(url) && U16Eq(url, expectedQuery), slot, "URL %s, expected %s", U16Show(url),
@@ -119,10 +121,11 @@ static void CheckStart(const char* slot, uint32_t key, int a, const char16_t* na
   observed.startKey = key;
   ++observed.starts;
 }
-static int MEMBER Download_StartDownloadInDirectory(void* self, uint32_t key, int a,
-                                                    const char16_t* name, uint32_t count,
-                                                    char16_t** urls, int b, int c,
-                                                    const char16_t* directory) {
+static int DURVEX_MEMBER Download_StartDownloadInDirectory(DurvexDownloadService* self,
+                                                           uint32_t key, int a,
+                                                           const char16_t* name, uint32_t count,
+                                                           char16_t** urls, int b, int c,
+                                                           const char16_t* directory) {
   (void)self;
   const char* slot = "DownloadService.StartDownloadInDirectory (slot 1)";
   EXPECT(expectedStart.directory != NULL, slot, "a start into a directory, expected none");
@@ -134,8 +137,9 @@ static int MEMBER Download_StartDownloadInDirectory(void* self, uint32_t key, in
   U16Copy(observed.startDirectory, 260, directory);
   return 1;
 }
-static int MEMBER Download_StartDownload(void* self, uint32_t key, int a, const char16_t* name,
-                                         uint32_t count, char16_t** urls, int b, int restart) {
+static int DURVEX_MEMBER Download_StartDownload(DurvexDownloadService* self, uint32_t key, int a,
+                                                const char16_t* name, uint32_t count,
+                                                char16_t** urls, int b, int restart) {
   (void)self;
   const char* slot = "DownloadService.StartDownload (slot 2)";
   EXPECT(expectedStart.directory == NULL, slot, "a start without a directory, expected one");
@@ -148,20 +152,22 @@ static int MEMBER Download_StartDownload(void* self, uint32_t key, int a, const 
 }
 
 enum { kMaxSinks = 4 };
-static void* downloadSinks[kMaxSinks];
-static int MEMBER DownloadEvents_AddEventSink(void* self, void* sink, int flag) {
+static DurvexDownloadEventSink* downloadSinks[kMaxSinks];
+static int DURVEX_MEMBER DownloadEvents_AddEventSink(DurvexDownloadEventSource* self,
+                                                     DurvexDownloadEventSink* sink, int flag) {
   const char* slot = "DownloadEventSource.AddEventSink (slot 0)";
-  EXPECT(self == &download.events, slot, "called on %s", AbiNameOf(self));
+  EXPECT((void*)self == &download.events, slot, "called on %s", AbiNameOf(self));
   EXPECT(sink != NULL && flag == 0, slot, "sink %p, flag %d", sink, flag);
   EXPECT(observed.sinkRegistered < kMaxSinks, slot, "too many sinks");
-  const int answer = ((int(MEMBER*)(void*))SLOT(sink, 0))(sink);
+  const int answer = sink->table->GetVersion(sink);
   EXPECT(answer == 1, "DownloadEventSink.GetVersion (slot 0)", "answered %d", answer);
   downloadSinks[observed.sinkRegistered++] = sink;
   return 1;
 }
-static int MEMBER DownloadEvents_RemoveEventSink(void* self, void* sink) {
+static int DURVEX_MEMBER DownloadEvents_RemoveEventSink(DurvexDownloadEventSource* self,
+                                                        DurvexDownloadEventSink* sink) {
   const char* slot = "DownloadEventSource.RemoveEventSink (slot 1)";
-  EXPECT(self == &download.events, slot, "called on %s", AbiNameOf(self));
+  EXPECT((void*)self == &download.events, slot, "called on %s", AbiNameOf(self));
   for (int i = 0; i < observed.sinkRegistered; ++i) {
     if (downloadSinks[i] == sink) {
       downloadSinks[i] = downloadSinks[--observed.sinkRegistered];
@@ -175,24 +181,31 @@ typedef struct Task {
   const AbiFn* table;
   uint32_t key;
 } Task;
-static uint32_t MEMBER Task_GetKey(Task* self) {
-  return self->key;
+static uint32_t DURVEX_MEMBER Task_GetKey(DurvexDownloadTask* self) {
+  return ((Task*)self)->key;
 }
 
-static void Report(int slot, uint32_t first, uint32_t key) {
+/* Tells every registered sink about a task: through OnTaskEvent when `ended` is 0, else through
+ * OnTaskEnded. */
+static void Report(int ended, uint32_t first, uint32_t key) {
   Task task = {taskTable, key};
   AbiName(&task, "DownloadTask");
+  DurvexDownloadTask* reported = (DurvexDownloadTask*)&task;
   for (int i = 0; i < observed.sinkRegistered; ++i) {
-    ((void(MEMBER*)(void*, uint32_t, void*))SLOT(downloadSinks[i], slot))(downloadSinks[i], first,
-                                                                          &task);
+    DurvexDownloadEventSink* sink = downloadSinks[i];
+    if (ended) {
+      sink->table->OnTaskEnded(sink, first, reported);
+    } else {
+      sink->table->OnTaskEvent(sink, first, reported);
+    }
   }
   AbiName(&task, "a task of an earlier report");
 }
 void HostReportTaskEvent(uint32_t eventId, uint32_t key) {
-  Report(1, eventId, key);
+  Report(0, eventId, key);
 }
 void HostReportTaskEnded(uint32_t value, uint32_t key) {
-  Report(2, value, key);
+  Report(1, value, key);
 }
 void* HostDownloadService(void) {
   return &download;
@@ -211,7 +224,8 @@ enum { kMaxItems = 16 };
 static Item items[kMaxItems];
 static int itemCount;
 
-void* HostAddItem(uint32_t id, uint16_t type, const char16_t* name, const char* config) {
+DurvexGameTreeItem* HostAddItem(uint32_t id, uint16_t type, const char16_t* name,
+                                const char* config) {
   EXPECT(itemCount < kMaxItems && strlen(config) < sizeof items[0].config, "host",
          "game tree full");
   Item* item = &items[itemCount++];
@@ -222,25 +236,26 @@ void* HostAddItem(uint32_t id, uint16_t type, const char16_t* name, const char* 
   item->configSize = (uint32_t)strlen(config);
   memcpy(item->config, config, item->configSize);
   AbiName(item, "GameTreeItem");
-  return item;
+  return (DurvexGameTreeItem*)item;
 }
-static uint32_t MEMBER Item_GetId(Item* self) {
-  return self->id;
+static uint32_t DURVEX_MEMBER Item_GetId(DurvexGameTreeItem* self) {
+  return ((Item*)self)->id;
 }
-static const char16_t* MEMBER Item_GetName(Item* self) {
-  return self->name;
+static const char16_t* DURVEX_MEMBER Item_GetName(DurvexGameTreeItem* self) {
+  return ((Item*)self)->name;
 }
-static uint16_t MEMBER Item_GetType(Item* self) {
-  return self->type;
+static uint16_t DURVEX_MEMBER Item_GetType(DurvexGameTreeItem* self) {
+  return ((Item*)self)->type;
 }
-static const unsigned char* MEMBER Item_GetConfigData(Item* self) {
-  return self->config;
+static const uint8_t* DURVEX_MEMBER Item_GetConfigData(DurvexGameTreeItem* self) {
+  return ((Item*)self)->config;
 }
-static uint32_t MEMBER Item_GetConfigSize(Item* self) {
-  return self->configSize;
+static uint32_t DURVEX_MEMBER Item_GetConfigSize(DurvexGameTreeItem* self) {
+  return ((Item*)self)->configSize;
 }
 
-static int MEMBER Tree_FindItem(Object* self, uint32_t id, uint16_t type, Item** found) {
+static int DURVEX_MEMBER Tree_FindItem(DurvexGameTree* self, uint32_t id, uint16_t type,
+                                       DurvexGameTreeItem** found) {
   (void)self;
   const char* slot = "GameTree.FindItem (slot 0)";
   EXPECT(found != NULL, slot, "no place for the item");
@@ -248,7 +263,7 @@ static int MEMBER Tree_FindItem(Object* self, uint32_t id, uint16_t type, Item**
          (unsigned)type);
   for (int i = 0; i < itemCount; ++i) {
     if (items[i].id == id && items[i].type == type) {
-      *found = &items[i];
+      *found = (DurvexGameTreeItem*)&items[i];
       return 1;
     }
   }
@@ -256,17 +271,19 @@ static int MEMBER Tree_FindItem(Object* self, uint32_t id, uint16_t type, Item**
 }
 
 /* Message boxes. */
-static int MEMBER Box_ShowMessageBox(Object* self, int kind, const char16_t* text,
-                                     const char16_t* label, const char16_t* s1, const char16_t* s2,
-                                     WindowHandle owner, int n1, int n2, int n3, int n4, int n5) {
+static int DURVEX_MEMBER Box_ShowMessageBox(DurvexMessageBox* self, int kind, const char16_t* text,
+                                            const char16_t* label, const char16_t* s1,
+                                            const char16_t* s2, DurvexWindow owner, int n1, int n2,
+                                            int n3, int n4, int n5) {
   (void)self;
   AbiFail("MessageBox.ShowMessageBox (slot 0)",
           "kind %d, text %s, label %s, %p, %p, owner %#lx, %d %d %d %d %d: no road shows it", kind,
           U16Show(text), U16Show(label), (const void*)s1, (const void*)s2, (unsigned long)owner, n1,
           n2, n3, n4, n5);
 }
-static int MEMBER Box_ShowChoiceBox(Object* self, char16_t* text, const char16_t* labels,
-                                    WindowHandle owner, int n1, int n2, int n3) {
+static int DURVEX_MEMBER Box_ShowChoiceBox(DurvexMessageBox* self, char16_t* text,
+                                           const char16_t* labels, DurvexWindow owner, int n1,
+                                           int n2, int n3) {
   (void)self;
   const char* slot = "MessageBox.ShowChoiceBox (slot 1)";
   EXPECT(text != NULL && text[0] == 0, slot, "the text buffer is not passed empty");
@@ -276,16 +293,17 @@ static int MEMBER Box_ShowChoiceBox(Object* self, char16_t* text, const char16_t
   ++observed.choicePrompts;
   return observed.choice;
 }
-static int ShowMessageBoxFormat(Object* self, void* parent, int n1, int n2, const char16_t* format,
-                                ...) {
+static int DURVEX_CDECL ShowMessageBoxFormat(DurvexMessageBox* self, DurvexControl* parent, int n1,
+                                             int n2, const char16_t* format, ...) {
   (void)self;
   AbiFail("MessageBox.ShowMessageBoxFormat (slot 2)", "parent %p, %d %d, %s: no road shows it",
-          parent, n1, n2, U16Show(format));
+          (void*)parent, n1, n2, U16Show(format));
 }
-static int MEMBER Box_ShowMessageBoxEx(Object* self, int kind, const char16_t* text,
-                                       const char16_t* label, const char16_t* s1,
-                                       const char16_t* s2, WindowHandle owner, int n1, int n2,
-                                       int n3, int n4, int n5, int n6, int n7, int n8) {
+static int DURVEX_MEMBER Box_ShowMessageBoxEx(DurvexMessageBox* self, int kind,
+                                              const char16_t* text, const char16_t* label,
+                                              const char16_t* s1, const char16_t* s2,
+                                              DurvexWindow owner, int n1, int n2, int n3, int n4,
+                                              int n5, int n6, int n7, int n8) {
   (void)self;
   const char* slot = "MessageBox.ShowMessageBoxEx (slot 3)";
   EXPECT(kind == 4 && U16Eq(text, u"该游戏已经在下载安装中！") && U16Eq(label, u"确定"), slot,
@@ -306,15 +324,15 @@ void* HostMessageBox(void) {
 
 void* HostService(uint32_t id) {
   switch (id) {
-    case 61456:
+    case DURVEX_SERVICE_GAME_TREE:
       return &tree;
-    case 16386:
+    case DURVEX_SERVICE_NAVIGATOR:
       return &navigator;
-    case 135169:
+    case DURVEX_SERVICE_DOWNLOAD:
       return &download;
-    case 12289:
+    case DURVEX_SERVICE_MAIN_WINDOW:
       return &mainWindow;
-    case 0xD001:
+    case DURVEX_SERVICE_STYLE_MANAGER:
       return &styleManager;
     default:
       return NULL;
@@ -328,20 +346,21 @@ void* HostEventHub(void) {
 }
 
 void HostStartServices(void) {
-  ABI_TABLE(resourceTable, OP(Resources_LoadImageResource), OP(Resources_GetString));
-  ABI_TABLE(hubTable, OP(Hub_Subscribe), OP(Hub_Unsubscribe));
-  ABI_TABLE(navigatorTable, OP(Navigator_Navigate));
-  ABI_TABLE(mainWindowTable, OP(MainWindow_GetWindowHandle));
-  ABI_TABLE(downloadTable, OP(Download_QueryDownload), OP(Download_StartDownloadInDirectory),
-            OP(Download_StartDownload));
-  ABI_TABLE(downloadEventsTable, OP(DownloadEvents_AddEventSink),
-            OP(DownloadEvents_RemoveEventSink));
-  ABI_TABLE(taskTable, OP(Task_GetKey));
-  ABI_TABLE(treeTable, OP(Tree_FindItem));
-  ABI_TABLE(itemTable, OP(Item_GetId), OP(Item_GetName), OP(Item_GetType), OP(Item_GetConfigData),
-            OP(Item_GetConfigSize));
-  ABI_TABLE(messageBoxTable, OP(Box_ShowMessageBox), OP(Box_ShowChoiceBox),
-            OP(ShowMessageBoxFormat), OP(Box_ShowMessageBoxEx));
+  ABI_TABLE(resourceTable, DurvexResourceManagerTable, Resources_LoadImageResource,
+            Resources_GetString);
+  ABI_TABLE(hubTable, DurvexEventHubTable, Hub_Subscribe, Hub_Unsubscribe);
+  ABI_TABLE(navigatorTable, DurvexNavigatorTable, Navigator_Navigate);
+  ABI_TABLE(mainWindowTable, DurvexMainWindowTable, MainWindow_GetWindowHandle);
+  ABI_TABLE(downloadTable, DurvexDownloadServiceTable, Download_QueryDownload,
+            Download_StartDownloadInDirectory, Download_StartDownload);
+  ABI_TABLE(downloadEventsTable, DurvexDownloadEventSourceTable, DownloadEvents_AddEventSink,
+            DownloadEvents_RemoveEventSink);
+  ABI_TABLE(taskTable, DurvexDownloadTaskTable, Task_GetKey);
+  ABI_TABLE(treeTable, DurvexGameTreeTable, Tree_FindItem);
+  ABI_TABLE(itemTable, DurvexGameTreeItemTable, Item_GetId, Item_GetName, Item_GetType,
+            Item_GetConfigData, Item_GetConfigSize);
+  ABI_TABLE(messageBoxTable, DurvexMessageBoxTable, Box_ShowMessageBox, Box_ShowChoiceBox,
+            ShowMessageBoxFormat, Box_ShowMessageBoxEx);
   AbiName(&resources, "ResourceManager");
   AbiName(&hub, "EventHub");
   AbiName(&navigator, "Navigator");

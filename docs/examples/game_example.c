@@ -1,5 +1,6 @@
-/* The external game the roads start: it writes the parameter string it was started with into
- * launched.txt beside itself, then ends. */
+/* The external game a host starts: it writes the number of words of its command line (its own
+ * name included) and the first argument, the launch block, into launched.txt beside itself,
+ * then ends. The example host and the C host of tests/abi both start it. */
 #include <stdio.h>
 #include <string.h>
 
