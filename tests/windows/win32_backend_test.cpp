@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -263,6 +264,31 @@ TEST_F(FilesTest, ExistenceDirectoriesAttributesAndDeletion) {
 
   EXPECT_FALSE(Native().removeFile(file.c_str())) << "nothing left to delete";
   EXPECT_FALSE(Native().setAttributes(file.c_str(), kNormalAttributes));
+}
+
+// A file with a second name is no file of its own: neither name is made writable or deleted.
+// A directory is neither. A regular file is one under either separator after the drive.
+TEST_F(FilesTest, OnlyARegularFileWithOneNameIsMadeWritableOrDeleted) {
+  Write(L"victim.doc", "victim");
+  const std::u16string victim = Path(L"victim.doc");
+  const std::u16string second = Path(L"setup.exe");
+  ASSERT_TRUE(CreateHardLinkW(W(second.c_str()), W(victim.c_str()), nullptr));
+  ASSERT_TRUE(SetFileAttributesW(W(victim.c_str()), FILE_ATTRIBUTE_READONLY));
+  const std::u16string folder = Path(L"Folder");
+  ASSERT_TRUE(Native().makeDirectory(folder.c_str()));
+  for (const std::u16string& path : {second, victim, folder}) {
+    SCOPED_TRACE(std::filesystem::path(path).string());
+    EXPECT_FALSE(Native().setAttributes(path.c_str(), kNormalAttributes));
+    EXPECT_FALSE(Native().removeFile(path.c_str()));
+    EXPECT_TRUE(Native().pathExists(path.c_str()));
+  }
+  EXPECT_NE(GetFileAttributesW(W(victim.c_str())) & FILE_ATTRIBUTE_READONLY, 0u);
+
+  Write(L"own.exe", "own");
+  std::u16string forward = Path(L"own.exe");
+  std::replace(forward.begin(), forward.end(), u'\\', u'/');
+  EXPECT_TRUE(Native().isRegularFile(forward.c_str()));
+  EXPECT_FALSE(Native().isRegularFile(folder.c_str()));
 }
 
 // The backend hands every argument of the profile functions through: section, key, default,
