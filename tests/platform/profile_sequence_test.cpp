@@ -93,5 +93,23 @@ TEST_F(ProfileSequenceTest, SectionsAskedInTurnAreEachFoundByTheirWholeName) {
     EXPECT_EQ(Value(file, turn.section), turn.value) << support::ToUtf8(turn.section);
 }
 
+// Section names of every length around the one a snapshot remembers, and far past it, asked in
+// turn from one snapshot.
+TEST_F(ProfileSequenceTest, SectionsOfAnyLengthAreFoundInTurn) {
+  const std::size_t kLengths[] = {1, 30, 31, 32, 33, 64, 300};
+  std::string content;
+  for (const std::size_t length : kLengths)
+    content += "[" + std::string(length, 'S') + "]\r\nK=" + std::to_string(length) + "\r\n";
+  const std::u16string path = Write("long.ini", content + Padding("Other"));
+  const ProfileFile file(path.c_str());
+  for (int turn = 0; turn < 2; ++turn) {
+    for (const std::size_t length : kLengths) {
+      const std::u16string section(length, u's');
+      EXPECT_EQ(Value(file, section.c_str()), support::FromUtf8(std::to_string(length)))
+          << length << " units";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace durvex::platform
