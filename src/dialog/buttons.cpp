@@ -42,7 +42,8 @@ void CMoskDirectoryBrowseUILogic::OnStartDownloadButtonClick() {
   if (m_szPath[0] == 0) {
     // The dialog stays open.
     host::MessageBoxHolder box(logicFactory, Self());
-    if (box.get() != nullptr) box.get()->ShowMessageBoxFormat(m_pDialog, 5, 0, kChoosePathText);
+    if (box.get() != nullptr)
+      box.get()->ShowMessageBoxFormat(m_pDialog.get(), 5, 0, kChoosePathText);
     return;
   }
   if (m_pDialog != nullptr) m_pDialog->EndModal(1);

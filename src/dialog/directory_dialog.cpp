@@ -8,23 +8,22 @@
 namespace durvex::dialog {
 namespace {
 
-host::Control* Create(host::ObjectFactory* factory, void* owner, const ControlLayout& layout) {
-  return static_cast<host::Control*>(factory->Create(owner, kControlsModule, layout.hostClass));
+// Makes the control of `layout` unless `control` holds one already.
+void Create(host::HostObject<host::Control>& control, host::ObjectFactory* factory, void* owner,
+            const ControlLayout& layout) {
+  if (control) return;
+  control =
+      host::HostObject<host::Control>::Make(factory, owner, kControlsModule, layout.hostClass);
 }
 
-void AddSink(host::Control* control, host::EventSink* sink) {
-  if (control == nullptr) return;
+void AddSink(const host::HostObject<host::Control>& control, host::EventSink* sink) {
+  if (!control) return;
   if (host::EventSource* source = control->GetEventSource()) source->AddEventSink(sink, 0);
 }
 
-void RemoveSink(host::Control* control, host::EventSink* sink) {
-  if (control == nullptr) return;
+void RemoveSink(const host::HostObject<host::Control>& control, host::EventSink* sink) {
+  if (!control) return;
   if (host::EventSource* source = control->GetEventSource()) source->RemoveEventSink(sink);
-}
-
-void Destroy(host::ObjectFactory* factory, host::Control*& control) {
-  if (factory != nullptr && control != nullptr) factory->Destroy(control, 0);
-  control = nullptr;
 }
 
 }  // namespace
@@ -43,8 +42,8 @@ CMoskDirectoryBrowseUILogic::~CMoskDirectoryBrowseUILogic() {
     RemoveSinks();
     DestroyControls();
     // Whether or not the subscription was made.
-    host::EventHub* hub = logicFactory != nullptr ? logicFactory->GetEventHub() : nullptr;
-    if (hub == nullptr) hub = m_pSubscribedHub;
+    host::EventHub* hub = host::GiverOf(
+        logicFactory != nullptr ? logicFactory->GetEventHub() : nullptr, m_pSubscribedHub);
     if (hub != nullptr) hub->Unsubscribe(host::kShowHideNotification, ShowHideSink());
   } catch (...) {
     // Nothing leaves a destructor that the host runs.
@@ -54,7 +53,7 @@ CMoskDirectoryBrowseUILogic::~CMoskDirectoryBrowseUILogic() {
 const char16_t* CMoskDirectoryBrowseUILogic::ShowBrowseDialog(platform::WindowHandle ownerWindow,
                                                               const char16_t* initialDirectory) {
   try {
-    if (m_pDialog != nullptr) return nullptr;
+    if (m_pDialog) return nullptr;
     m_hOwnerWnd = ownerWindow;
     // One of 260 units or more is ignored; the default directory is shown instead.
     if (initialDirectory != nullptr) {
@@ -71,17 +70,16 @@ void CMoskDirectoryBrowseUILogic::CreateControls() {
   if (logicFactory == nullptr) return;
   host::ObjectFactory* factory = logicFactory->GetUIFactory();
   if (factory == nullptr) return;
-  m_pControlFactory = factory;
-  if (m_pDialog == nullptr) m_pDialog = Create(factory, Self(), kDialogLayout);
-  if (m_pLabel == nullptr) m_pLabel = Create(factory, Self(), kLabelLayout);
-  if (m_pPathEdit == nullptr) m_pPathEdit = Create(factory, Self(), kPathEditLayout);
-  if (m_pBrowseButton == nullptr) m_pBrowseButton = Create(factory, Self(), kBrowseButtonLayout);
-  if (m_pStartButton == nullptr) m_pStartButton = Create(factory, Self(), kStartButtonLayout);
-  if (m_pCancelButton == nullptr) m_pCancelButton = Create(factory, Self(), kCancelButtonLayout);
+  Create(m_pDialog, factory, Self(), kDialogLayout);
+  Create(m_pLabel, factory, Self(), kLabelLayout);
+  Create(m_pPathEdit, factory, Self(), kPathEditLayout);
+  Create(m_pBrowseButton, factory, Self(), kBrowseButtonLayout);
+  Create(m_pStartButton, factory, Self(), kStartButtonLayout);
+  Create(m_pCancelButton, factory, Self(), kCancelButtonLayout);
 }
 
 const char16_t* CMoskDirectoryBrowseUILogic::RunDialog() {
-  if (m_pDialog == nullptr) return nullptr;
+  if (!m_pDialog) return nullptr;
   m_pDialog->SetDialogOptions(1, 0, 0);
   m_pDialog->SetTitle(kDialogLayout.text);
   LoadTitleIcon();
@@ -107,19 +105,19 @@ void CMoskDirectoryBrowseUILogic::LoadTitleIcon() {
 
 void CMoskDirectoryBrowseUILogic::OnWindowCreated(std::uint32_t) {
   try {
-    if (m_pLabel != nullptr) SetUpLabel();
-    if (m_pPathEdit != nullptr) {
-      m_pPathEdit->CreateChild(kPathEditLayout.style, m_pDialog, kPathEditLayout.controlId,
+    if (m_pLabel) SetUpLabel();
+    if (m_pPathEdit) {
+      m_pPathEdit->CreateChild(kPathEditLayout.style, m_pDialog.get(), kPathEditLayout.controlId,
                                &kPathEditLayout.rect);
     }
-    SetUpButton(m_pBrowseButton, kBrowseButtonLayout);
-    SetUpButton(m_pStartButton, kStartButtonLayout);
-    SetUpButton(m_pCancelButton, kCancelButtonLayout);
+    SetUpButton(m_pBrowseButton.get(), kBrowseButtonLayout);
+    SetUpButton(m_pStartButton.get(), kStartButtonLayout);
+    SetUpButton(m_pCancelButton.get(), kCancelButtonLayout);
     m_pStyleManager = RegisterUIStyles(Controls(), logicFactory, logClient);
     AddSink(m_pBrowseButton, ButtonSink());
     AddSink(m_pCancelButton, ButtonSink());
     AddSink(m_pStartButton, ButtonSink());
-    if (m_pPathEdit != nullptr) {
+    if (m_pPathEdit) {
       if (m_szInitialPath[0] != 0) {
         m_pPathEdit->SetText(m_szInitialPath);
       } else {
@@ -134,7 +132,8 @@ void CMoskDirectoryBrowseUILogic::OnWindowCreated(std::uint32_t) {
 }
 
 void CMoskDirectoryBrowseUILogic::SetUpLabel() {
-  m_pLabel->CreateChild(kLabelLayout.style, m_pDialog, kLabelLayout.controlId, &kLabelLayout.rect);
+  m_pLabel->CreateChild(kLabelLayout.style, m_pDialog.get(), kLabelLayout.controlId,
+                        &kLabelLayout.rect);
   MakeLabelFont();
   // Also when no font could be made: the label then gets the zero handle.
   if (host::TextPart* text = m_pLabel->GetTextPart()) {
@@ -147,7 +146,7 @@ void CMoskDirectoryBrowseUILogic::SetUpLabel() {
 
 void CMoskDirectoryBrowseUILogic::SetUpButton(host::Control* button, const ControlLayout& layout) {
   if (button == nullptr) return;
-  button->CreateChild(layout.style, m_pDialog, layout.controlId, &layout.rect);
+  button->CreateChild(layout.style, m_pDialog.get(), layout.controlId, &layout.rect);
   button->SetText(layout.text);
   button->SetButtonMode(1);
   button->SetButtonOption(0);
@@ -165,16 +164,15 @@ void CMoskDirectoryBrowseUILogic::DestroyControls() {
   const bool any = controls.dialog != nullptr || controls.label != nullptr ||
                    controls.pathEdit != nullptr || controls.browseButton != nullptr ||
                    controls.startButton != nullptr || controls.cancelButton != nullptr;
-  // Fetched again, as the host expects; the factory that made them when it hands out none.
+  // Fetched again, as the host expects.
   host::ObjectFactory* factory =
       any && logicFactory != nullptr ? logicFactory->GetUIFactory() : nullptr;
-  if (factory == nullptr) factory = m_pControlFactory;
-  Destroy(factory, m_pDialog);
-  Destroy(factory, m_pLabel);
-  Destroy(factory, m_pBrowseButton);
-  Destroy(factory, m_pStartButton);
-  Destroy(factory, m_pCancelButton);
-  Destroy(factory, m_pPathEdit);
+  m_pDialog.GiveBack(factory);
+  m_pLabel.GiveBack(factory);
+  m_pBrowseButton.GiveBack(factory);
+  m_pStartButton.GiveBack(factory);
+  m_pCancelButton.GiveBack(factory);
+  m_pPathEdit.GiveBack(factory);
 }
 
 }  // namespace durvex::dialog

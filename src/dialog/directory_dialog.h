@@ -10,6 +10,7 @@
 #include "dialog/gdi_resource_holder.h"
 #include "dialog/ui_logic_base.h"
 #include "dialog/ui_styles.h"
+#include "host/host_object.h"
 #include "host/ui.h"
 #include "module/class_ids.h"
 
@@ -59,20 +60,21 @@ class CMoskDirectoryBrowseUILogic final : public CUILogicBase<DirectoryBrowseUIL
   void ShowPathError();
 
   DialogControls Controls() const {
-    return {m_pDialog, m_pLabel, m_pPathEdit, m_pBrowseButton, m_pStartButton, m_pCancelButton};
+    return {m_pDialog.get(),       m_pLabel.get(),       m_pPathEdit.get(),
+            m_pBrowseButton.get(), m_pStartButton.get(), m_pCancelButton.get()};
   }
 
-  platform::WindowHandle m_hOwnerWnd = 0;    // owner of the dialog and of its path message
-  host::Control* m_pDialog = nullptr;        // dialog window
-  host::Control* m_pLabel = nullptr;         // static text
-  host::Control* m_pBrowseButton = nullptr;  // button, id 5
-  host::Control* m_pStartButton = nullptr;   // button, id 3
-  host::Control* m_pCancelButton = nullptr;  // button, id 4
-  host::Control* m_pPathEdit = nullptr;      // read-only edit box: the path box
-  platform::GdiHandle m_hTitleIcon = 0;      // title-bar image, deleted at destruction
-  // What the controls were made and registered with, and the hub subscribed to: each gives
-  // back what it holds when the LogicFactory hands out none at the end.
-  host::ObjectFactory* m_pControlFactory = nullptr;
+  platform::WindowHandle m_hOwnerWnd = 0;  // owner of the dialog and of its path message
+  // Made through the UI factory of the LogicFactory.
+  host::HostObject<host::Control> m_pDialog;        // dialog window
+  host::HostObject<host::Control> m_pLabel;         // static text
+  host::HostObject<host::Control> m_pBrowseButton;  // button, id 5
+  host::HostObject<host::Control> m_pStartButton;   // button, id 3
+  host::HostObject<host::Control> m_pCancelButton;  // button, id 4
+  host::HostObject<host::Control> m_pPathEdit;      // read-only edit box: the path box
+  platform::GdiHandle m_hTitleIcon = 0;             // title-bar image, deleted at destruction
+  // What the controls were registered with and the hub subscribed to: the registrations and
+  // the subscription go back there when the LogicFactory hands out none at the end.
   host::UIStyleManager* m_pStyleManager = nullptr;
   host::EventHub* m_pSubscribedHub = nullptr;
   char16_t m_szPath[kDialogPathCapacity] = {};         // the result

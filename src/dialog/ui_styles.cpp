@@ -1,5 +1,6 @@
 #include "dialog/ui_styles.h"
 
+#include "host/host_object.h"
 #include "host/style_manager.h"
 
 namespace durvex::dialog {
@@ -78,8 +79,7 @@ void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* fact
       log.Error(u"The object to unregister is null.");
       continue;
     }
-    host::UIStyleManager* manager = StyleManager(factory, log);
-    if (manager == nullptr) manager = registeredWith;
+    host::UIStyleManager* manager = host::GiverOf(StyleManager(factory, log), registeredWith);
     if (manager != nullptr) manager->Unregister(PartOf(control, row.part));
   }
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/framework.h"
+
 namespace durvex::host {
 
 inline constexpr char16_t kStorageModule[] = u"Zemdra.dll";
@@ -25,5 +27,10 @@ class FileStore {
  protected:
   ~FileStore() = default;
 };
+
+// The storage factory at hand: what `factory` hands out now, or null.
+inline ObjectFactory* StorageFactoryOf(LogicFactory* factory) {
+  return factory != nullptr ? factory->GetStorageFactory() : nullptr;
+}
 
 }  // namespace durvex::host

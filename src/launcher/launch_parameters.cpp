@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/host_block.h"
+#include "host/host_block.h"
 #include "platform/platform.h"
 #include "support/format.h"
 #include "support/hex.h"
@@ -47,7 +47,7 @@ int EncryptToHex(const ParameterServices& services, const char16_t* plainText, c
   const int outputSize = services.cipher->GetOutputSize(textLength);
   if (outputSize < 1) return 0;
   auto size = static_cast<std::uint32_t>(outputSize);
-  HostBlock block = HostBlock::Allocate(services.owner, size);
+  host::HostBlock block = host::HostBlock::Allocate(services.owner, size);
   if (!block) return 0;
   services.cipher->Encrypt(plainText, textLength, kLaunchKey, block.get(), &size);
   // A cipher that reports more than the block holds must not make the module read past it.

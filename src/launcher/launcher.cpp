@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/file_store_return.h"
 #include "host/host_modules.h"
 #include "host/host_paths.h"
 #include "platform/decision_input.h"
@@ -61,7 +60,7 @@ void CExternalGameLauncher::SetUserInfo(std::uint32_t userNumber, const unsigned
     userNumber_ = userNumber;
     // Without data there is nothing to copy, whatever length came with it.
     if (hashData == nullptr) return;
-    HostBlock copy = HostBlock::Allocate(this, hashLength);
+    host::HostBlock copy = host::HostBlock::Allocate(this, hashLength);
     if (!copy) return;
     if (hashLength > 0) std::memcpy(copy.get(), hashData, hashLength);
     hashData_ = std::move(copy);
@@ -75,21 +74,16 @@ int CExternalGameLauncher::OnSetLogicFactory() {
   // In this order, stopping at the first service that cannot be had.
   host::ObjectFactory* storage =
       logicFactory != nullptr ? logicFactory->GetStorageFactory() : nullptr;
-  if (storage != nullptr) {
-    fileStore_ = static_cast<host::FileStore*>(
-        storage->Create(this, host::kStorageModule, host::kFileStoreId));
-    fileStoreMaker_ = storage;
+  fileStore_ = host::HostObject<host::FileStore>::Make(storage, this, host::kStorageModule,
+                                                       host::kFileStoreId);
+  host::ObjectFactory* objects = fileStore_ ? host::GetObjectFactory() : nullptr;
+  textEncoder_ = host::HostObject<host::TextEncoder>::Make(objects, this, kUtilityModule,
+                                                           host::kTextEncoderId);
+  if (textEncoder_) {
+    cipher_ = host::HostObject<host::CipherService>::Make(objects, this, kUtilityModule,
+                                                          host::kCipherServiceId);
   }
-  host::ObjectFactory* objects = fileStore_ != nullptr ? host::GetObjectFactory() : nullptr;
-  if (objects != nullptr) {
-    textEncoder_ = static_cast<host::TextEncoder*>(
-        objects->Create(this, kUtilityModule, host::kTextEncoderId));
-  }
-  if (objects != nullptr && textEncoder_ != nullptr) {
-    cipher_ = static_cast<host::CipherService*>(
-        objects->Create(this, kUtilityModule, host::kCipherServiceId));
-  }
-  if (cipher_ != nullptr) return 1;
+  if (cipher_) return 1;
   ReleaseServices();
   return 0;
 }
@@ -107,7 +101,7 @@ int CExternalGameLauncher::Launch(const char16_t* exePath, const unsigned char* 
     const std::u16string_view fullPath = support::View(full);
     const std::size_t cut = support::LastSeparator(fullPath);
     if (cut != std::u16string_view::npos && cut >= 1 && configData != nullptr && configSize >= 1 &&
-        fileStore_ != nullptr) {
+        fileStore_) {
       WriteConfigCopy(fullPath.substr(0, cut), configData, configSize);
     }
 
@@ -137,17 +131,11 @@ void CExternalGameLauncher::WriteConfigCopy(std::u16string_view directory,
 }
 
 void CExternalGameLauncher::ReleaseServices() {
-  if (textEncoder_ != nullptr || cipher_ != nullptr) {
-    if (host::ObjectFactory* objects = host::GetObjectFactory()) {
-      if (textEncoder_ != nullptr) objects->Destroy(textEncoder_, 0);
-      if (cipher_ != nullptr) objects->Destroy(cipher_, 0);
-    }
-  }
-  host::GiveBackFileStore(fileStore_, logicFactory, fileStoreMaker_);
-  textEncoder_ = nullptr;
-  cipher_ = nullptr;
-  fileStore_ = nullptr;
-  fileStoreMaker_ = nullptr;
+  // GetFactory(5) is asked once for both.
+  host::ObjectFactory* objects = textEncoder_ || cipher_ ? host::GetObjectFactory() : nullptr;
+  textEncoder_.GiveBack(objects);
+  cipher_.GiveBack(objects);
+  fileStore_.GiveBackTo([this] { return host::StorageFactoryOf(logicFactory); });
 }
 
 }  // namespace durvex::launcher

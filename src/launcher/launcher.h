@@ -6,8 +6,9 @@
 
 #include "host/cipher.h"
 #include "host/file_store.h"
+#include "host/host_block.h"
+#include "host/host_object.h"
 #include "host/text_encoder.h"
-#include "launcher/host_block.h"
 #include "launcher/launch_parameters.h"
 #include "launcher/launcher_interface.h"
 #include "module/class_ids.h"
@@ -35,17 +36,14 @@ class CExternalGameLauncher final : public module::ComponentBase<ExternalGameLau
   // Stores `configData` as "newgames.cfg" in `directory` through the file store.
   void WriteConfigCopy(std::u16string_view directory, const unsigned char* configData,
                        std::uint16_t configSize);
-  ParameterServices parameterServices() { return {this, textEncoder_, cipher_}; }
+  ParameterServices parameterServices() { return {this, textEncoder_.get(), cipher_.get()}; }
 
-  std::uint32_t userNumber_ = 0;              // the logged-in user; 0 until SetUserInfo
-  HostBlock hashData_;                        // own copy of the password hash, or none
-  std::uint32_t hashLength_ = 0;              // bytes in hashData_; 0 without a copy
-  host::TextEncoder* textEncoder_ = nullptr;  // from GetFactory(5), or null
-  host::CipherService* cipher_ = nullptr;     // from GetFactory(5), or null
-  host::FileStore* fileStore_ = nullptr;      // from the storage factory, or null
-  // The storage factory that made `fileStore_`: it goes back there when the LogicFactory
-  // hands out none at the end.
-  host::ObjectFactory* fileStoreMaker_ = nullptr;
+  std::uint32_t userNumber_ = 0;                     // the logged-in user; 0 until SetUserInfo
+  host::HostBlock hashData_;                         // own copy of the password hash, or none
+  std::uint32_t hashLength_ = 0;                     // bytes in hashData_; 0 without a copy
+  host::HostObject<host::TextEncoder> textEncoder_;  // from GetFactory(5), or none
+  host::HostObject<host::CipherService> cipher_;     // from GetFactory(5), or none
+  host::HostObject<host::FileStore> fileStore_;      // from the storage factory, or none
 };
 
 }  // namespace durvex::launcher

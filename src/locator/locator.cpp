@@ -1,6 +1,5 @@
 #include "locator/locator.h"
 
-#include "host/file_store_return.h"
 #include "host/host_paths.h"
 #include "locator/game_config.h"
 #include "support/paths.h"
@@ -21,10 +20,8 @@ CExternalGameLocator::~CExternalGameLocator() {
 }
 
 void CExternalGameLocator::GiveBackFileStore(host::LogicFactory* factory) {
-  host::GiveBackFileStore(fileStore, factory, fileStoreMaker);
-  fileStore = nullptr;
+  fileStore.GiveBackTo([factory] { return host::StorageFactoryOf(factory); });
   fileStoreSource = nullptr;
-  fileStoreMaker = nullptr;
 }
 
 int CExternalGameLocator::OnSetLogicFactory() {
@@ -33,13 +30,10 @@ int CExternalGameLocator::OnSetLogicFactory() {
   if (logicFactory == nullptr) return 0;
   host::ObjectFactory* storage = logicFactory->GetStorageFactory();
   if (storage == nullptr) return 0;
-  fileStore = static_cast<host::FileStore*>(
-      storage->Create(this, host::kStorageModule, host::kFileStoreId));
-  if (fileStore != nullptr) {
-    fileStoreSource = logicFactory;
-    fileStoreMaker = storage;
-  }
-  return fileStore != nullptr ? 1 : 0;
+  fileStore = host::HostObject<host::FileStore>::Make(storage, this, host::kStorageModule,
+                                                      host::kFileStoreId);
+  if (fileStore) fileStoreSource = logicFactory;
+  return fileStore ? 1 : 0;
 }
 
 int CExternalGameLocator::SaveGameConfig(const char16_t* name, const void* configData,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/file_store.h"
+#include "host/host_object.h"
 #include "locator/game_config.h"
 #include "locator/locator_interface.h"
 #include "module/class_ids.h"
@@ -42,12 +43,9 @@ class CExternalGameLocator final : public module::ComponentBase<ExternalGameLoca
   // Gives `fileStore` back to the storage factory of `factory`, the LogicFactory it came from.
   void GiveBackFileStore(host::LogicFactory* factory);
 
-  host::FileStore* fileStore = nullptr;  // owned; null when absent
+  host::HostObject<host::FileStore> fileStore;  // none when absent
   // The LogicFactory whose storage factory made `fileStore`.
   host::LogicFactory* fileStoreSource = nullptr;
-  // Its storage factory, that made `fileStore`: the store goes back there when the
-  // LogicFactory hands out none at the end.
-  host::ObjectFactory* fileStoreMaker = nullptr;
 };
 
 }  // namespace durvex::locator

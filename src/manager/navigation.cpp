@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/host_block.h"
 #include "host/host_modules.h"
 #include "host/host_paths.h"
 #include "host/navigator.h"
@@ -61,13 +62,12 @@ void CExternalGameManager::NavigateURL(host::GameTreeItem* item) {
     GetGameURL(game, url, kUrlCapacity);
     auto* navigator = static_cast<host::Navigator*>(GlobalInterface(host::kNavigatorService));
 
-    host::HostAllocator* allocator = host::GetHostAllocator();
-    if (allocator == nullptr) return;
     const std::size_t units = support::TextLength(url) + 1;
-    auto* copy = static_cast<char16_t*>(
-        allocator->Allocate(Self(), static_cast<std::uint32_t>(units * sizeof(char16_t))));
-    if (copy == nullptr) return;
-    std::memset(copy, 0, units * sizeof(char16_t));
+    host::HostBlock block =
+        host::HostBlock::Allocate(Self(), static_cast<std::uint32_t>(units * sizeof(char16_t)));
+    if (!block) return;
+    std::memset(block.get(), 0, units * sizeof(char16_t));
+    auto* copy = reinterpret_cast<char16_t*>(block.get());
     std::copy_n(url, units, copy);
 
     char16_t text[kTextCapacity] = {};
@@ -78,13 +78,11 @@ void CExternalGameManager::NavigateURL(host::GameTreeItem* item) {
       }
     }
 
-    if (navigator == nullptr) {
-      allocator->Free(copy);
-      return;
-    }
+    // Without a browser the block goes back to the allocator.
+    if (navigator == nullptr) return;
     logClient.Trace(u"NavigateURL %s", static_cast<const char16_t*>(copy));
     // The browser takes the copy over.
-    navigator->Navigate(1, 0, copy, 1, text);
+    navigator->Navigate(1, 0, reinterpret_cast<char16_t*>(block.release()), 1, text);
   } catch (...) {
     // Nothing leaves an operation that the host calls.
   }

@@ -1,12 +1,12 @@
-#include "launcher/host_block.h"
+#include "host/host_block.h"
 
 #include "host/host_modules.h"
 
-namespace durvex::launcher {
+namespace durvex::host {
 
 HostBlock HostBlock::Allocate(void* owner, std::uint32_t byteCount) {
   HostBlock block;
-  host::HostAllocator* allocator = host::GetHostAllocator();
+  HostAllocator* allocator = GetHostAllocator();
   if (allocator == nullptr) return block;
   block.bytes_ = static_cast<unsigned char*>(allocator->Allocate(owner, byteCount));
   if (block.bytes_ != nullptr) block.allocator_ = allocator;
@@ -19,4 +19,4 @@ void HostBlock::Reset() {
   bytes_ = nullptr;
 }
 
-}  // namespace durvex::launcher
+}  // namespace durvex::host

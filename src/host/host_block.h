@@ -1,5 +1,5 @@
 // A memory block of the host's allocator, given back through the same allocator when its
-// holder ends.
+// holder ends, unless a host service took it over.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "host/framework.h"
 
-namespace durvex::launcher {
+namespace durvex::host {
 
 class HostBlock {
  public:
@@ -36,10 +36,15 @@ class HostBlock {
 
   // Frees the block, if any.
   void Reset();
+  // Lets go of the block without freeing it: for a host service that takes it over.
+  unsigned char* release() {
+    allocator_ = nullptr;
+    return std::exchange(bytes_, nullptr);
+  }
 
  private:
-  host::HostAllocator* allocator_ = nullptr;  // the allocator that made the block
+  HostAllocator* allocator_ = nullptr;  // the allocator that made the block
   unsigned char* bytes_ = nullptr;
 };
 
-}  // namespace durvex::launcher
+}  // namespace durvex::host
