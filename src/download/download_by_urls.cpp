@@ -31,8 +31,6 @@ inline constexpr int kChoiceTextCapacity = 260;
 // value is the path of the file an earlier download saved.
 inline constexpr char16_t kLocationFile[] = u"config\\Dynamic\\mosk.ini";
 inline constexpr char16_t kLocationSection[] = u"public";
-inline constexpr char16_t kMoskSection[] = u"public";
-inline constexpr char16_t kMoskKey[] = u"IsMosk";
 
 inline constexpr int kPath = support::kPathCapacity;
 
@@ -105,11 +103,6 @@ void LookForEarlierDownload(support::LogClient& log, host::DownloadService& serv
   }
 }
 
-// The game configuration file says IsMosk: the user picks the directory.
-bool IsMoskGame(const locator::GameConfigFile& config) {
-  return config.ReadInt(kMoskKey, 0, kMoskSection) != 0;
-}
-
 }  // namespace
 
 platform::WindowHandle CExternalGameManager::MainWindowHandle() {
@@ -170,7 +163,7 @@ void CExternalGameManager::DownloadFileByURLs(const locator::GameConfigFile& con
   const char16_t* firstUrl = array.entries()[0];
   EarlierDownload earlier;
   LookForEarlierDownload(logClient, *downloadService_, firstUrl, earlier);
-  const bool mosk = IsMoskGame(config);
+  const bool mosk = config.IsMosk();
 
   auto startDownload = [&](int restart) {
     return downloadService_->StartDownload(key, 0, gameName, array.count(), array.entries(), 1,

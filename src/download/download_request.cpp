@@ -6,8 +6,6 @@
 namespace durvex::manager {
 namespace {
 
-inline constexpr int kTopKeyCapacity = 1024;
-
 // The file name of `configPath` (after its last '\', else its last '/') up to its first '.'.
 // Empty when the file name does not fit `name` (`capacity` units).
 void GameNameOf(const char16_t* configPath, char16_t* name, int capacity) {
@@ -36,8 +34,8 @@ void CExternalGameManager::DownloadExternalGame(const locator::GameConfigFile& c
   char16_t gameName[support::kPathCapacity] = {};
   if (configPath != nullptr) GameNameOf(configPath, gameName, support::kPathCapacity);
 
-  char16_t topKey[kTopKeyCapacity] = {};
-  locator_.GetTopKey(config, topKey, kTopKeyCapacity);
+  char16_t topKey[locator::kTopKeyCapacity] = {};
+  locator_.GetTopKey(config, topKey, locator::kTopKeyCapacity);
   auto found = downloadUrls_.find(topKey);
   if (found == downloadUrls_.end()) return;
   DownloadFileByURLs(config, gameName, found->second);

@@ -5,12 +5,12 @@
 #include "support/text.h"
 
 namespace durvex::manager {
-namespace {
 
-inline constexpr int kTopKeyCapacity = 1024;
-inline constexpr int kFirstUrlCapacity = 2048;
-inline constexpr int kNumberedUrlCapacity = 2047;
-inline constexpr int kLastUrlNumber = 511;
+using locator::kDownUrlCapacity;
+using locator::kFirstDownUrlCapacity;
+using locator::kTopKeyCapacity;
+
+namespace {
 
 // The text a read stored, by the length it returned where that length ends the text (as it
 // always does), else measured again.
@@ -35,21 +35,21 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
 
   download::UrlSet urls;
   // Each read terminates what it stores: the buffers are not cleared beforehand.
-  char16_t url[kFirstUrlCapacity];
+  char16_t url[kFirstDownUrlCapacity];
   url[0] = 0;
-  int length = config.ReadString(locator::kDownUrlKey, url, kFirstUrlCapacity);
+  int length = config.ReadString(locator::kDownUrlKey, url, kFirstDownUrlCapacity);
   // Each URL is copied once, into the set's own node.
-  if (url[0] != 0) urls.emplace(Stored(url, length, kFirstUrlCapacity));
+  if (url[0] != 0) urls.emplace(Stored(url, length, kFirstDownUrlCapacity));
 
   // The numbered keys run without gaps: the first empty one ends the list.
   char16_t keyName[locator::kDownUrlKeyCapacity];
-  for (int n = 1; n <= kLastUrlNumber; ++n) {
+  for (int n = 1; n <= locator::kLastDownUrlNumber; ++n) {
     // Every name fits: the formatter's failure that would skip a number cannot happen.
     locator::DownUrlKeyName(n, keyName);
     url[0] = 0;
-    length = config.ReadString(keyName, url, kNumberedUrlCapacity);
+    length = config.ReadString(keyName, url, kDownUrlCapacity);
     if (url[0] == 0) break;
-    urls.emplace(Stored(url, length, kNumberedUrlCapacity));
+    urls.emplace(Stored(url, length, kDownUrlCapacity));
   }
   downloadUrls_.emplace(topKey, std::move(urls));
 }

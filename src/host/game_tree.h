@@ -15,6 +15,11 @@ inline constexpr std::uint16_t kGameItem = 9;         // the game itself
 inline constexpr std::uint16_t kGameEntryItemA = 10;  // an entry below a game, bearing its id
 inline constexpr std::uint16_t kGameEntryItemB = 11;  // another kind of entry, bearing its id
 
+// An entry below a game: it bears the game's id, and its own data starts the game.
+constexpr bool IsGameEntry(std::uint16_t type) {
+  return type == kGameEntryItemA || type == kGameEntryItemB;
+}
+
 class GameTreeItem {
  public:
   virtual std::uint32_t GetId() = 0;

@@ -1,6 +1,8 @@
 #include "locator/game_config.h"
 
 #include <algorithm>
+
+#include <algorithm>
 #include <iterator>
 
 #include "host/host_paths.h"
@@ -58,6 +60,21 @@ GameConfigFile::GameConfigFile(const char16_t* configPath) : path_(configPath) {
 std::uint32_t GameConfigFile::ReadInt(const char16_t* key, int defaultValue,
                                       const char16_t* section) const {
   return file_ ? file_->ReadInt(section, key, defaultValue) : 0;
+}
+
+int GameConfigFile::ReadTopKey(char16_t* out, int capacity) const {
+  if (out == nullptr || capacity < 1 || !file_) return 0;
+  if (capacity > kTopKeyCapacity) return ReadString(kTopKeyKey, out, capacity);
+  if (!topKey_) {
+    char16_t topKey[kTopKeyCapacity];
+    const int stored = ReadString(kTopKeyKey, topKey, kTopKeyCapacity);
+    topKey_.emplace(topKey, static_cast<std::size_t>(stored));
+  }
+  // Cut as the read with `capacity` would have cut it: by units.
+  const std::size_t stored = std::min(topKey_->size(), static_cast<std::size_t>(capacity - 1));
+  std::copy_n(topKey_->data(), stored, out);
+  out[stored] = 0;
+  return static_cast<int>(stored);
 }
 
 int GameConfigFile::ReadString(const char16_t* key, char16_t* out, int capacity) const {

@@ -1,10 +1,12 @@
 // The game configuration file: the configuration data of a game, byte for byte as the host
-// supplied it, in Temp under the host directory, named after the game. Every reader of it reads
-// the keys of section "Public" through these helpers.
+// supplied it, in Temp under the host directory, named after the game. This is the one home of
+// its keys, sections and the capacities they are read with; every reader reads it through
+// these helpers.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/profile_file.h"
 #include "support/paths.h"
@@ -22,6 +24,19 @@ inline constexpr char16_t kUrlKey[] = u"URL";                    // the game's w
 inline constexpr char16_t kDownUrlKey[] = u"DownURL";            // the first download address
 inline constexpr char16_t kDownUrlFormat[] = u"DownURL%d";       // the further ones, from 1
 inline constexpr char16_t kIsMoskKey[] = u"IsMosk";              // non-zero: user picks the folder
+// IsMosk is read from section "public", as the host's own reader writes it; names match
+// without regard to case, so it is the same section.
+inline constexpr char16_t kIsMoskSection[] = u"public";
+
+// Capacities in UTF-16 units, the terminator included.
+inline constexpr int kTopKeyCapacity = 1024;  // TopKey: the key of the game's URL set
+// TopKey and ExeKey as the registry lookup reads them: buffers of 260 units, capacity 259.
+inline constexpr int kRegistryNameBuffer = 260;
+inline constexpr int kRegistryNameCapacity = 259;
+inline constexpr int kUrlCapacity = 2048;           // URL
+inline constexpr int kFirstDownUrlCapacity = 2048;  // DownURL
+inline constexpr int kDownUrlCapacity = 2047;       // DownURL1 and on
+inline constexpr int kLastDownUrlNumber = 511;      // the last numbered download key read
 
 // Room for the name of a numbered download key: "DownURL", a sign and ten digits, terminated.
 inline constexpr int kDownUrlKeyCapacity = 19;
@@ -62,11 +77,17 @@ class GameConfigFile {
                         const char16_t* section = kConfigSection) const;
   // A text key into `out`, as ReadGameConfigString.
   int ReadString(const char16_t* key, char16_t* out, int capacity) const;
+  // TopKey into `out`, as ReadString: read once, with kTopKeyCapacity, however often and with
+  // whatever capacity up to that the operation asks for it.
+  int ReadTopKey(char16_t* out, int capacity) const;
+  // IsMosk: the user picks the directory that the game is downloaded into.
+  bool IsMosk() const { return ReadInt(kIsMoskKey, 0, kIsMoskSection) != 0; }
 
  private:
   const char16_t* path_;
   char16_t absolute_[support::kPathCapacity] = {};
-  std::optional<platform::ProfileFile> file_;  // none when the path cannot be made absolute
+  std::optional<platform::ProfileFile> file_;     // none when the path cannot be made absolute
+  mutable std::optional<std::u16string> topKey_;  // TopKey, once read
 };
 
 }  // namespace durvex::locator

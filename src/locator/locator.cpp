@@ -84,7 +84,7 @@ int CExternalGameLocator::IsDownloadable(const char16_t* configPath) {
 
 int CExternalGameLocator::GetTopKey(const GameConfigFile& config, char16_t* topKey, int capacity) {
   if (config.path() == nullptr || topKey == nullptr || capacity < 1) return 0;
-  return config.ReadString(kTopKeyKey, topKey, capacity);
+  return config.ReadTopKey(topKey, capacity);
 }
 
 int CExternalGameLocator::IsDownloadable(const GameConfigFile& config) {

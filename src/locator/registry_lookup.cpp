@@ -7,14 +7,6 @@
 #include "platform/decision_input.h"
 
 namespace durvex::locator {
-namespace {
-
-// TopKey and ExeKey are read into buffers of 260 units with the capacity 259.
-constexpr int kKeyBuffer = 260;
-constexpr int kKeyCapacity = 259;
-
-}  // namespace
-
 platform::RegistryRoot RootKeyFromIndex(int index) {
   switch (index) {
     case 1:
@@ -54,10 +46,10 @@ int CExternalGameLocator::GetInstalledExePath(const char16_t* configPath, char16
 int CExternalGameLocator::GetInstalledExePath(const GameConfigFile& config, char16_t* exePath,
                                               int exeCapacity) {
   const int index = static_cast<int>(config.ReadInt(kRootKeyIndexKey));
-  char16_t topKey[kKeyBuffer] = {};
-  GetTopKey(config, topKey, kKeyCapacity);
-  char16_t exeKey[kKeyBuffer] = {};
-  config.ReadString(kExeKeyKey, exeKey, kKeyCapacity);
+  char16_t topKey[kRegistryNameBuffer] = {};
+  GetTopKey(config, topKey, kRegistryNameCapacity);
+  char16_t exeKey[kRegistryNameBuffer] = {};
+  config.ReadString(kExeKeyKey, exeKey, kRegistryNameCapacity);
   const platform::DecisionInput input(platform::kInstallRecordInput);
   return ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, exePath, exeCapacity);
 }

@@ -7,11 +7,10 @@
 #include "support/paths.h"
 
 namespace durvex::manager {
-namespace {
 
-bool IsGameEntry(std::uint16_t type) {
-  return type == host::kGameEntryItemA || type == host::kGameEntryItemB;
-}
+using host::IsGameEntry;
+
+namespace {
 
 // The test that decides whether the game is installed.
 bool InstallPathExists(const char16_t* resolved) {

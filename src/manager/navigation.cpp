@@ -17,7 +17,6 @@
 namespace durvex::manager {
 namespace {
 
-inline constexpr int kUrlCapacity = 2048;
 inline constexpr int kTextCapacity = 260;
 
 }  // namespace
@@ -25,7 +24,7 @@ inline constexpr int kTextCapacity = 260;
 host::GameTreeItem* CExternalGameManager::GetGameItem(host::GameTreeItem* item) {
   const std::uint16_t type = item->GetType();
   if (type == host::kGameItem) return item;
-  if (type != host::kGameEntryItemA && type != host::kGameEntryItemB) return nullptr;
+  if (!host::IsGameEntry(type)) return nullptr;
   auto* tree = static_cast<host::GameTree*>(GlobalInterface(host::kGameTreeService));
   if (tree == nullptr) return nullptr;
   host::GameTreeItem* game = nullptr;
@@ -46,10 +45,7 @@ void CExternalGameManager::GetGameURL(host::GameTreeItem* game, char16_t* url, i
     if (!SaveGameConfigOf(game, configPath, support::kPathCapacity)) return;
     configPaths_.emplace(id, configPath);
   }
-  char16_t absolute[support::kPathCapacity] = {};
-  if (!host::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return;
-  platform::ReadProfileString(locator::kConfigSection, locator::kUrlKey, u"", url,
-                              static_cast<std::uint32_t>(capacity), absolute);
+  locator::ReadGameConfigString(configPath, locator::kUrlKey, url, capacity);
 }
 
 void CExternalGameManager::NavigateURL(host::GameTreeItem* item) {
@@ -57,9 +53,9 @@ void CExternalGameManager::NavigateURL(host::GameTreeItem* item) {
     if (item == nullptr) return;
     host::GameTreeItem* game = GetGameItem(item);
     if (game == nullptr) return;
-    char16_t url[kUrlCapacity] = {};
+    char16_t url[locator::kUrlCapacity] = {};
     // An empty URL goes to the browser like any other.
-    GetGameURL(game, url, kUrlCapacity);
+    GetGameURL(game, url, locator::kUrlCapacity);
     auto* navigator = static_cast<host::Navigator*>(GlobalInterface(host::kNavigatorService));
 
     const std::size_t units = support::TextLength(url) + 1;

@@ -8,6 +8,7 @@
 #include "locator/game_config.h"
 #include "locator/locator_fixture.h"
 #include "support/format.h"
+#include "support/utf.h"
 
 namespace durvex::testing {
 namespace {
@@ -65,6 +66,29 @@ TEST_F(GameConfigTest, RelativePathsAreResolvedAgainstTheHostDirectory) {
   EXPECT_EQ(locator->GetTopKey(u"Temp\\Pine.cfg", topKey, 1024), 13);
   EXPECT_EQ(std::u16string(topKey), u"Software\\Pine");
   EXPECT_EQ(locator->IsDownloadable(u"Temp\\Pine.cfg"), 1);
+}
+
+// One read of the file answers TopKey for every capacity an operation asks with, as a read of
+// its own with that capacity would: the registry lookup's 259 after the URL table's 1024 and the
+// other way round, a surrogate pair cut by units at either, and a capacity above the one read.
+TEST_F(GameConfigTest, TopKeyFromOneReadAnswersEveryCapacityAsItsOwnRead) {
+  std::u16string topKey(1100, u'k');
+  topKey.replace(257, 2, u"\U0001F600");
+  topKey.replace(1022, 2, u"\U0001F600");
+  const std::u16string path =
+      WriteConfig(u"Pine", "[Public]\nTopKey=" + support::ToUtf8(topKey) + "\n");
+  const int orders[][4] = {{259, 1024, 1, 2048}, {1024, 259, 2048, 1}, {2048, 4, 1024, 259}};
+  for (const auto& order : orders) {
+    const locator::GameConfigFile config(path.c_str());
+    for (const int capacity : order) {
+      SCOPED_TRACE(capacity);
+      std::u16string own(static_cast<std::size_t>(capacity) + 2, kPoison);
+      std::u16string shared(own);
+      const int ownStored = locator->GetTopKey(path.c_str(), own.data(), capacity);
+      EXPECT_EQ(config.ReadTopKey(shared.data(), capacity), ownStored);
+      EXPECT_EQ(shared, own);
+    }
+  }
 }
 
 TEST_F(GameConfigTest, MissingTopKeyIsEmpty) {

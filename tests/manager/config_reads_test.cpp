@@ -2,6 +2,7 @@
 // URLs only for a game that may be downloaded.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,11 @@ TEST_F(ConfigReadsTest, OneDoubleClickReadsTheGamesFileOnce) {
         &platform::Operations::shellOpen, [&](const char16_t*, const char16_t*) { ++starts; });
     hostsim::SimGameTreeItem& entry = AddPine(++id, Config(row.ifDown, "http://a/pine.exe"));
     asked.clear();
+    snapshotKeys.clear();
     manager->DoubleClickOn(&entry);
     EXPECT_THAT(asked, ElementsAre("snapshot"));
+    // The install path, the URL set and the download all take the game's TopKey from one read.
+    EXPECT_EQ(std::count(snapshotKeys.begin(), snapshotKeys.end(), "TopKey"), 1);
     EXPECT_EQ(starts, row.starts);
     EXPECT_EQ(downloads().starts.size(), row.downloads);
   }
