@@ -16,8 +16,8 @@ fi
 
 # The test suites are left out: they build with a GCC precompiled header that clang cannot read,
 # and what the analysis finds in them matters less than in the code they test. On a machine of
-# fewer than four cores only the module and the stand-in host are analysed (measured: 80 s there,
-# the tools as much again); DURVEX_ALL_TIDY=1 analyses everything anyway.
+# fewer than four cores only the module and the stand-in host are analysed (measured: 170 s of
+# CPU there, under 90 s on two cores; the tools add 90 s more); DURVEX_ALL_TIDY=1 analyses all.
 parts="src|hostsim|tools|samples"
 if [ "$(nproc)" -lt 4 ] && [ "${DURVEX_ALL_TIDY:-0}" != 1 ]; then
   echo "check-code: $(nproc) cores: clang-tidy analyses src/ and hostsim/ only" >&2
