@@ -11,10 +11,11 @@
 namespace durvex::platform {
 namespace {
 
-// Enough lines of long values that a file is indexed, in a section of its own.
+// Enough lines of long values that a file is indexed, in a section of its own; few enough that
+// a snapshot of it is small and its room is kept for the next one.
 std::string Padding(const std::string& section) {
   std::string text = "[" + section + "]\r\n";
-  for (int n = 0; n < 400; ++n)
+  for (int n = 0; n < 60; ++n)
     text += "Pad" + std::to_string(n) + "=" + std::string(100, 'p') + "\r\n";
   return text;
 }
