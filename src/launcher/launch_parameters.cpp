@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "host/host_block.h"
+#include "launcher/hex_text.h"
 #include "platform/platform.h"
 #include "support/format.h"
-#include "support/hex.h"
 #include "support/text.h"
 
 namespace durvex::launcher {
@@ -52,7 +52,7 @@ int EncryptToHex(const ParameterServices& services, const char16_t* plainText, c
   services.cipher->Encrypt(plainText, textLength, kLaunchKey, block.get(), &size);
   // A cipher that reports more than the block holds must not make the module read past it.
   const auto produced = std::min(size, static_cast<std::uint32_t>(outputSize));
-  return support::DataToHexString(block.get(), static_cast<int>(produced), out, capacity);
+  return DataToHexString(block.get(), static_cast<int>(produced), out, capacity);
 }
 
 }  // namespace durvex::launcher

@@ -1,17 +1,17 @@
-#include "support/hex.h"
+#include "launcher/hex_text.h"
 
 #include <cstddef>
 
 #include "platform/platform.h"
 #include "support/format.h"
 
-namespace durvex::support {
+namespace durvex::launcher {
 
 int DataToHexString(const unsigned char* data, int length, char16_t* hex, int capacity) {
   if (data == nullptr || hex == nullptr) return 0;
   if (static_cast<long long>(capacity) < 2LL * length) {
     char16_t line[1024] = {};
-    Format(line, 1024, u"DataToHexString ERROR: lpszHex lenght isn't enough!\n");
+    support::Format(line, 1024, u"DataToHexString ERROR: lpszHex lenght isn't enough!\n");
     platform::DebugOutput(line);
     return 0;
   }
@@ -24,4 +24,4 @@ int DataToHexString(const unsigned char* data, int length, char16_t* hex, int ca
   return 1;
 }
 
-}  // namespace durvex::support
+}  // namespace durvex::launcher

@@ -1,10 +1,10 @@
-#include "support/hex.h"
+#include "launcher/hex_text.h"
 
 #include <gmock/gmock.h>
 
 #include "common/host_test.h"
 
-namespace durvex::support {
+namespace durvex::launcher {
 namespace {
 
 class HexTest : public testing::HostTest {};
@@ -36,4 +36,4 @@ TEST_F(HexTest, NullArgumentsAndEmptyData) {
 }
 
 }  // namespace
-}  // namespace durvex::support
+}  // namespace durvex::launcher
