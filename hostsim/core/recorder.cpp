@@ -47,13 +47,17 @@ std::string Quote(std::u16string_view text) {
   const std::string utf8 = ExactUtf8(text);
   std::string out;
   out.reserve(utf8.size() + 2);
+  AppendQuoted(out, utf8);
+  return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
   for (char c : utf8) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
   out += '"';
-  return out;
 }
 
 }  // namespace hostsim

@@ -69,4 +69,8 @@ class Recorder {
 // a lone surrogate keeps its own bytes, for the printers to escape.
 std::string Quote(std::u16string_view text);
 
+// Appends the quoted form of text already encoded as exact UTF-8: a caller that also needs the
+// encoding encodes once.
+void AppendQuoted(std::string& out, std::string_view utf8);
+
 }  // namespace hostsim

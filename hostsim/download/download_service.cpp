@@ -2,26 +2,17 @@
 #include "hostsim/core/exact_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "hostsim/core/catalog.h"
 #include "hostsim/core/host.h"
+#include "hostsim/core/recorder.h"
 #include "support/text.h"
 #include "support/utf.h"
 
 namespace hostsim {
 
 using durvex::support::View;
-
-namespace {
-
-std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
-  std::vector<std::string> out;
-  for (const std::u16string& text : texts)
-    out.push_back(ExactUtf8(text));
-  return out;
-}
-
-}  // namespace
 
 std::uint32_t SimDownloadTask::GetKey() {
   host_.recorder().Record("DownloadTask.GetKey() -> " + std::to_string(key_));
@@ -60,15 +51,29 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   Recorder& recorder = host_.recorder();
   // Everything is the caller's memory, valid only during this call: copy it all.
   start.name = View(name);
-  std::string shownUrls = "[";
-  for (std::uint32_t i = 0; urls != nullptr && i < urlCount; ++i) {
+  // Each URL encoded once, for the event and for the transcript's line, which is built in one
+  // pass: a list of hundreds of URLs costs no more than its length.
+  const std::uint32_t count = urls != nullptr ? urlCount : 0;
+  start.urls.reserve(count);
+  std::vector<std::string> utf8Urls;
+  utf8Urls.reserve(count);
+  std::size_t shownSize = 2;
+  for (std::uint32_t i = 0; i < count; ++i) {
     if (urls[i] == nullptr) ++start.nullUrls;
-    start.urls.emplace_back(View(urls[i]));
-    // Appended where it stands: a list of hundreds of URLs is shown in one pass.
-    if (i != 0) shownUrls += ", ";
-    shownUrls += urls[i] != nullptr ? recorder.Show(urls[i]) : "null";
+    const std::u16string& url = start.urls.emplace_back(View(urls[i]));
+    shownSize += utf8Urls.emplace_back(ExactUtf8(url)).size() + 4;
   }
-  shownUrls += "]";
+  std::string shownUrls;
+  shownUrls.reserve(shownSize + count);
+  shownUrls += '[';
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i != 0) shownUrls += ", ";
+    if (urls[i] != nullptr)
+      AppendQuoted(shownUrls, utf8Urls[i]);
+    else
+      shownUrls += "null";
+  }
+  shownUrls += ']';
   start.directory = View(directory);
   const bool counted =
       host_.faults().Countdown(start.inDirectory ? "DownloadService.StartDownloadInDirectory"
@@ -80,7 +85,7 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   event.With("op", std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
       .With("key", std::int64_t{start.key})
       .With("name", ExactUtf8(start.name))
-      .With("urls", Utf8(start.urls));
+      .With("urls", std::move(utf8Urls));
   if (start.inDirectory) {
     call = recorder.Call("DownloadService.StartDownloadInDirectory", start.key, start.a, name,
                          urlCount, shownUrls, start.b, start.c, directory);
