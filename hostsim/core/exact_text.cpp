@@ -26,7 +26,8 @@ bool IsLineSeparator(char32_t c) {
 }
 
 std::string Hex(const char* format, unsigned value) {
-  char text[8];
+  // Room for any unsigned value, so that no format of one can be cut.
+  char text[16];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }

@@ -47,9 +47,9 @@ class SnapshotFallbackTest : public ManagerTest {
     downloads().starts.clear();
     manager->DoubleClickOn(hostsim::FindTreeItem(host, 7, host::kGameEntryItemA));
     for (const hostsim::DownloadStart& start : downloads().starts) {
-      done += "download " + support::ToUtf8(start.name);
+      done.append("download ").append(support::ToUtf8(start.name));
       for (const std::u16string& url : start.urls)
-        done += " " + support::ToUtf8(url);
+        done.append(" ").append(support::ToUtf8(url));
     }
     return done;
   }

@@ -37,7 +37,7 @@ struct Watch {
     std::u16string fields = std::u16string(call->operation) + u" [";
     for (unsigned i = 0; i < call->argumentCount; ++i) {
       const char16_t* value = call->argumentValues[i];
-      fields += (i > 0 ? u"|" : u"") + std::u16string(value != nullptr ? value : u"(null)");
+      fields.append(i > 0 ? u"|" : u"").append(value != nullptr ? value : u"(null)");
     }
     fields += u"] " + std::u16string(result->value) + u" " +
               (result->written != nullptr ? result->written : u"(none)") + u" " +

@@ -28,10 +28,10 @@ TEST_F(ProfileLinesTest, EveryLineEndsAtItsOwnLineEnd) {
     for (const int padding : {0, 300}) {
       std::string content = std::string("[Public]") + end;
       for (int n = 1; n <= 40; ++n)
-        content += "K" + std::to_string(n) + "=" + ValueOf(n) + end;
-      content += "[Other]" + std::string(end);
+        content.append("K").append(std::to_string(n)).append("=").append(ValueOf(n)).append(end);
+      content.append("[Other]").append(end);
       for (int n = 0; n < padding; ++n)
-        content += "P" + std::to_string(n) + "=" + std::string(100, 'p') + end;
+        content.append("P").append(std::to_string(n)).append("=").append(100, 'p').append(end);
       WriteFile("lines.ini", content);
       const std::u16string path = HostDir() + u"/lines.ini";
       const ProfileFile file(path.c_str());
@@ -39,7 +39,8 @@ TEST_F(ProfileLinesTest, EveryLineEndsAtItsOwnLineEnd) {
         SCOPED_TRACE(::testing::Message()
                      << "line " << n << ", end " << ::testing::PrintToString(std::string(end))
                      << ", " << padding << " lines after");
-        const std::u16string key = u"K" + support::FromUtf8(std::to_string(n));
+        const std::u16string key =
+            std::u16string(u"K").append(support::FromUtf8(std::to_string(n)));
         const std::u16string expected = support::FromUtf8(ValueOf(n));
         char16_t single[64], fromSnapshot[64];
         ReadProfileString(u"Public", key.c_str(), u"-", single, 64, path.c_str());

@@ -100,7 +100,11 @@ TEST_F(ProfileSequenceTest, SectionsOfAnyLengthAreFoundInTurn) {
   const std::size_t kLengths[] = {1, 30, 31, 32, 33, 64, 300};
   std::string content;
   for (const std::size_t length : kLengths)
-    content += "[" + std::string(length, 'S') + "]\r\nK=" + std::to_string(length) + "\r\n";
+    content.append("[")
+        .append(length, 'S')
+        .append("]\r\nK=")
+        .append(std::to_string(length))
+        .append("\r\n");
   const std::u16string path = Write("long.ini", content + Padding("Other"));
   const ProfileFile file(path.c_str());
   for (int turn = 0; turn < 2; ++turn) {

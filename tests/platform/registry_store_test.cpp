@@ -203,8 +203,8 @@ TEST(RegistryStoreTest, SurvivesGarbage) {
     byte = static_cast<char>(state >> 16);
   }
   for (const std::string& content :
-       {std::string(), garbage, "[" + garbage, std::string(1 << 20, '['),
-        "[HKEY_CURRENT_USER]\n\"V\"=hex:" + std::string(1 << 20, ',')}) {
+       {std::string(), garbage, std::string("[").append(garbage), std::string(1 << 20, '['),
+        std::string("[HKEY_CURRENT_USER]\n\"V\"=hex:").append(1 << 20, ',')}) {
     EXPECT_FALSE(FindRegistryValue(content, u"HKEY_CURRENT_USER", u"V"));
   }
 }

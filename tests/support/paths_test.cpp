@@ -215,7 +215,7 @@ TEST(PathSyntaxTest, JoinPathPutsOneBackslashBetween) {
 
 // The host directory of an executable path, in both styles; empty for none.
 TEST(PathSyntaxTest, HostDirectoryOfAnExecutableInBothStyles) {
-  const std::u16string long259 = u"/" + std::u16string(250, u'd') + u"/exe1234";
+  const std::u16string long259 = std::u16string(u"/").append(250, u'd').append(u"/exe1234");
   const std::u16string long260 = long259 + u"5";
   const std::u16string drive259 = u"C:\\" + std::u16string(248, u'd') + u"\\exe1234";
   struct Row {

@@ -27,8 +27,8 @@ TEST(TextTest, OnlyAsciiLettersEqualTheirOtherCase) {
   for (const char16_t a : units) {
     for (const char16_t b : units) {
       const bool expected = a == b || SameLetter(a, b) || SameLetter(b, a);
-      const std::u16string left = u"k" + std::u16string(1, a) + u"y";
-      const std::u16string right = u"k" + std::u16string(1, b) + u"y";
+      const std::u16string left = std::u16string(u"k").append(1, a).append(u"y");
+      const std::u16string right = std::u16string(u"k").append(1, b).append(u"y");
       ASSERT_EQ(EqualsIgnoringCase(left, right), expected)
           << "units " << static_cast<int>(a) << " and " << static_cast<int>(b);
     }
