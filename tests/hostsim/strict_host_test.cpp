@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,13 @@ FileStore* MakeStore(ObjectFactory& factory) {
 // A file in a directory of its own, removed with it.
 class Scratch {
  public:
-  Scratch()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("strict_host_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::create_directories(dir_);
+  // A name of its own, made here: a parameterised test's name holds a '/', which would leave
+  // its first part behind.
+  Scratch() {
+    std::random_device random;
+    do {
+      dir_ = std::filesystem::temp_directory_path() / ("strict_host_" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir_));
     file_ = durvex::support::FromUtf8((dir_ / "game.cfg").string());
   }
   ~Scratch() {
