@@ -17,12 +17,15 @@ import argparse
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
+import multiprocessing
 import tempfile
 import time
-from concurrent.futures import ThreadPoolExecutor
+import unittest
+from concurrent.futures import ProcessPoolExecutor
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -37,15 +40,43 @@ LOBBY = lobby_e2e.LOBBY
 WINE = lobby_e2e.WINE
 
 
+def all_groups():
+    """The end-to-end test groups: the test classes of lobby_e2e.py."""
+    loader = unittest.TestLoader()
+    return [name for name, value in vars(lobby_e2e).items()
+            if isinstance(value, type) and issubclass(value, unittest.TestCase)
+            and value.__module__ == lobby_e2e.__name__ and loader.getTestCaseNames(value)]
+
+
 def capture(into, groups):
-    """Runs the end-to-end tests (those of `groups`, or all) with capture on; returns the
-    scenarios that they ran."""
+    """Runs the end-to-end tests (those of `groups`, or all) with capture on, a process for each
+    group, all at once; returns the scenarios that they ran."""
     into.mkdir(parents=True)
-    environment = dict(os.environ, DURVEX_SWEEP_CAPTURE=str(into))
-    result = subprocess.run([sys.executable, str(HERE.parent / "lobby" / "lobby_e2e.py"), *groups],
-                            env=environment, capture_output=True, text=True, timeout=900)
-    if result.returncode != 0:
-        sys.exit("sweep: the end-to-end scenarios failed on their own:\n" + result.stderr)
+    started = []
+    for group in groups or all_groups():
+        environment = dict(os.environ, DURVEX_SWEEP_CAPTURE=str(into))
+        if WINE:
+            # Each group in a prefix of its own, as in the test suite: they write the record.
+            runner = list(lobby_e2e.RUNNER)
+            runner[1] = f"{runner[1]}-capture-{group}"
+            environment["DURVEX_LOBBY_RUNNER"] = shlex.join(runner)
+        errors = tempfile.TemporaryFile()
+        command = [sys.executable, str(HERE.parent / "lobby" / "lobby_e2e.py"), group]
+        started.append((subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                         stderr=errors), errors))
+    failed = []
+    for process, errors in started:
+        try:
+            status = process.wait(timeout=900)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            status = process.wait()
+        errors.seek(0)
+        if status != 0:
+            failed.append(errors.read().decode("utf-8", "replace"))
+        errors.close()
+    if failed:
+        sys.exit("sweep: the end-to-end scenarios failed on their own:\n" + "\n".join(failed))
     return [json.loads((folder / "scenario.json").read_text()) | {"folder": str(folder)}
             for folder in sorted(into.iterdir())]
 
@@ -89,9 +120,45 @@ def remove_tree(path, seconds=10):
         time.sleep(0.05)
 
 
-def lay_out(scenario, scratch, registry=True):
+class Worker:
+    """What a worker process of the sweep runs its lobbies in. Under Wine, a prefix of its own (a
+    copy of the sweep's, see wine-run.sh), so that runs in parallel each find their own install
+    record; and the record that its registry holds, written again only when a run needs
+    another."""
+
+    def __init__(self, number):
+        self.number = number
+        self.runner = list(lobby_e2e.RUNNER)
+        if WINE:
+            self.runner[1] = f"{self.runner[1]}-{self.number}"
+        self.record = ()  # not known yet
+
+    def hold(self, record):
+        """Makes the install record `record` (the game's path, or None for none)."""
+        if record == self.record:
+            return
+        if record is None:
+            lobby_e2e.run([*self.runner, "reg", "delete", lobby_e2e.PINE_KEY, "/f"])
+        else:
+            lobby_e2e.run([*self.runner, "reg", "add", lobby_e2e.PINE_KEY, "/v", "Exe", "/d",
+                           record, "/f"])
+        self.record = record
+
+
+WORKER = None
+
+
+def start_worker(numbers):
+    """The pool's initializer: each worker process takes the next number."""
+    global WORKER
+    with numbers.get_lock():
+        WORKER = Worker(numbers.value)
+        numbers.value += 1
+
+
+def lay_out(scenario, scratch):
     """A fresh copy of the scenario's tree at `scratch`, the installed files linked in, and on
-    Windows, with `registry`, the install record that the scenario found."""
+    Windows the install record that the scenario found."""
     remove_tree(scratch)
     shutil.copytree(Path(scenario["folder"]) / "scratch", scratch, symlinks=True)
     for folder, _, files in os.walk(scratch):
@@ -107,13 +174,9 @@ def lay_out(scenario, scratch, registry=True):
                 os.link(source, host / name)
             except OSError:
                 shutil.copy2(source, host / name)
-    if not lobby_e2e.WINDOWS or not registry:
-        return
-    if scenario.get("registry_exe"):
-        exe = rewrite(scenario["registry_exe"], scenario["scratch"], scratch)
-        lobby_e2e.windows_tool("reg", "add", lobby_e2e.PINE_KEY, "/v", "Exe", "/d", exe, "/f")
-    else:
-        lobby_e2e.LobbyTest.forget_pine()
+    if lobby_e2e.WINDOWS:
+        exe = scenario.get("registry_exe")
+        WORKER.hold(rewrite(exe, scenario["scratch"], scratch) if exe else None)
 
 
 def files_in(scratch):
@@ -159,7 +222,7 @@ class Run:
                       if not name.startswith(("host/Temp/", "host/Download/"))
                       and name != "host/config/Dynamic/mosk.ini"}
         logged = game_log_lines(scratch)
-        command = [*lobby_e2e.RUNNER, str(scratch / "host" / LOBBY), "--failable", *faults,
+        command = [*WORKER.runner, str(scratch / "host" / LOBBY), "--failable", *faults,
                    *arguments]
         started = time.monotonic()
         try:
@@ -210,10 +273,10 @@ def numbers(count, sample):
 CHECKER_FAILED = "LeakSanitizer has encountered a fatal error"
 
 
-def run_once(scenario, scratch, faults, limit, sequential, tries=3):
+def run_once(scenario, scratch, faults, limit, tries=3):
     """A run in a fresh copy of the scenario's tree; again when the leak checker itself failed."""
     for _ in range(tries):
-        lay_out(scenario, scratch, registry=not sequential)
+        lay_out(scenario, scratch)
         run = Run(scenario, scratch, faults, limit)
         if CHECKER_FAILED not in run.stderr:
             break
@@ -221,27 +284,35 @@ def run_once(scenario, scratch, faults, limit, sequential, tries=3):
     return run
 
 
-def sweep_scenario(scenario, work, pool, limit, sample, sequential):
-    """The clean run, then every faulted run; returns (baseline, [(mode, n, kind, run)])."""
-    index = scenario["index"]
-    base_dir = work / f"s{index}"
-    baseline = run_once(scenario, base_dir, [], limit, sequential=False)
-    if baseline.status != 0:
-        return baseline, None
-    order = baseline.failable["order"]
-    jobs = [(mode, n) for n in numbers(len(order), sample) for mode in ("--fail", "--fail-from")]
+def clean_run(job):
+    scenario, work, limit = job
+    return run_once(scenario, work / f"s{scenario['index']}", [], limit)
 
-    def one(job):
-        mode, n = job
-        # One at a time, each run takes the clean run's place: the install record stays right.
-        scratch = base_dir if sequential else work / f"s{index}-{mode[2:]}-{n}"
-        run = run_once(scenario, scratch, [mode, str(n)], limit, sequential)
-        if not sequential:
-            shutil.rmtree(scratch, ignore_errors=True)
-        return mode, n, order[n - 1], run
 
-    runner = map if sequential else pool.map
-    return baseline, list(runner(one, jobs))
+def faulted_run(job):
+    scenario, order, mode, n, work, limit = job
+    # Each worker's runs of a scenario take the same place, so that under Wine the install
+    # record in its prefix stays right from one run to the next.
+    scratch = work / f"s{scenario['index']}-w{WORKER.number}"
+    run = run_once(scenario, scratch, [mode, str(n)], limit)
+    shutil.rmtree(scratch, ignore_errors=True)
+    return mode, n, order[n - 1], run
+
+
+def sweep(scenarios, work, pool, limit, sample):
+    """Every clean run, then every faulted run, all in one pool of processes, so that no
+    scenario waits for another's slowest run; yields (scenario, baseline,
+    [(mode, n, kind, run)] or None)."""
+    baselines = list(pool.map(clean_run, [(s, work, limit) for s in scenarios]))
+    jobs = [(scenario, baseline.failable["order"], mode, n, work, limit)
+            for scenario, baseline in zip(scenarios, baselines) if baseline.status == 0
+            for n in numbers(len(baseline.failable["order"]), sample)
+            for mode in ("--fail", "--fail-from")]
+    runs = {}
+    for job, result in zip(jobs, pool.map(faulted_run, jobs)):
+        runs.setdefault(job[0]["index"], []).append(result)
+    for scenario, baseline in zip(scenarios, baselines):
+        yield scenario, baseline, runs.get(scenario["index"], []) if baseline.status == 0 else None
 
 
 def main():
@@ -258,17 +329,20 @@ def main():
 
     started = time.monotonic()
     work = Path(tempfile.mkdtemp(prefix="durvex-sweep-"))
-    # Under Wine the install record lives in the prefix's registry, which all runs share.
-    sequential = lobby_e2e.WINDOWS
+    # On Windows itself the install record lives in the one registry that all runs share.
+    if lobby_e2e.WINDOWS and not WINE:
+        options.jobs = 1
     try:
         scenarios = capture(work / "captured", options.groups)
         for index, scenario in enumerate(scenarios):
             scenario["index"] = index
         report = outcomes.Report()
-        with ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
-            for scenario in scenarios:
-                baseline, runs = sweep_scenario(scenario, work, pool, options.limit,
-                                                options.sample, sequential)
+        # Processes, not threads: a run's own work here (copying its tree, reading its output)
+        # would otherwise wait on the one interpreter lock of the others.
+        with ProcessPoolExecutor(max_workers=max(1, options.jobs), initializer=start_worker,
+                                 initargs=(multiprocessing.Value("i", 0),)) as pool:
+            for scenario, baseline, runs in sweep(scenarios, work, pool, options.limit,
+                                                  options.sample):
                 report.add(scenario, baseline, runs)
     finally:
         if not options.keep:
