@@ -9,13 +9,28 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+# How long each step took, said at the end, also when a step fails.
+started=$(date +%s)
+step_started=$started
+steps=""
+step() {
+  now=$(date +%s)
+  steps="$steps, $1 $((now - step_started)) s"
+  step_started=$now
+}
+say_times() {
+  echo "test: $(($(date +%s) - started)) s on $(nproc) cores${steps:+: ${steps#, }}" >&2
+}
+
 scripts/install-deps.sh
+step "install"
 
 run() {
   for preset in "$@"; do
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
+    step "$preset"
   done
 }
 
@@ -34,7 +49,7 @@ fi
 installs=$(mktemp -d)
 # A run that stops early still lets an install finish: a package manager stopped halfway leaves
 # the machine's packages broken.
-trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "$installs"' EXIT
+trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "$installs"; say_times' EXIT
 (
   if [ "$want_fuzz" = 1 ]; then
     scripts/install-fuzz-deps.sh && echo ok >"$installs/fuzz"
@@ -50,19 +65,24 @@ run dev asan
 # the optimised build is seen here first. Its suite runs on a machine of four cores or more
 # (DURVEX_ALL_RELEASE=1 runs it anyway); the dev and asan suites run the same tests.
 scripts/demo/demo.sh
+step "demo"
 cmake --build --preset release
 if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_RELEASE:-0}" = 1 ]; then
   ctest --preset release
 else
   echo "test: $(nproc) cores: the release build's suite is not run" >&2
 fi
+step "release"
 
 # The formatting and the static analysis of the project's code, over the dev build's compile
 # commands.
 scripts/check-code.sh build/dev
+step "check-code"
 
 wait "$installing" || true
+installing=""
 cat "$installs/log" >&2
+step "waiting for the installs"
 
 presets=""
 if [ -f "$installs/fuzz" ]; then
