@@ -62,8 +62,8 @@ HostObject* Accounting::Find(const void* object) const {
 void* Accounting::NewBlock(const void* owner, std::size_t bytes) {
   auto storage = std::make_unique<unsigned char[]>(bytes == 0 ? 1 : bytes);
   void* block = storage.get();
-  freed_.erase(block);
-  blocks_[block] = Block{std::move(storage), bytes, recorder_.Name(owner, "owner")};
+  if (!freed_.empty()) freed_.erase(block);
+  blocks_.emplace(block, Block{std::move(storage), bytes, recorder_.Name(owner, "owner")});
   return block;
 }
 

@@ -32,6 +32,8 @@ class Events {
   using Observer = std::function<void(const Event&)>;
 
   void Observe(Observer observer) { observers_.push_back(std::move(observer)); }
+  // Someone observes: a service builds an event only then.
+  bool observed() const { return !observers_.empty(); }
   void Publish(const Event& event) const {
     for (const Observer& observer : observers_)
       observer(event);

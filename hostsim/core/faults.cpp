@@ -48,12 +48,25 @@ bool Faults::AllocateFails() {
   return allocateRule_ && Fires(allocateRule_->nth, allocateRule_->seen);
 }
 
-bool Faults::Countdown(std::string kind) {
-  failable_.push_back(std::move(kind));
+bool Faults::Countdown(std::string_view kind) {
+  auto known = kindIndex_.find(kind);
+  if (known == kindIndex_.end()) {
+    known = kindIndex_.emplace(std::string(kind), static_cast<std::uint32_t>(kinds_.size())).first;
+    kinds_.emplace_back(kind);
+  }
+  failable_.push_back(known->second);
   const int number = static_cast<int>(failable_.size());
   const bool fails = number == failCall_ || (failFrom_ > 0 && number >= failFrom_);
   if (fails) ++injected_;
   return fails;
+}
+
+std::vector<std::string> Faults::FailableCalls() const {
+  std::vector<std::string> calls;
+  calls.reserve(failable_.size());
+  for (const std::uint32_t kind : failable_)
+    calls.push_back(kinds_[kind]);
+  return calls;
 }
 
 }  // namespace hostsim

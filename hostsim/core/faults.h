@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hostsim {
@@ -54,9 +56,9 @@ class Faults {
   void FailFrom(int n) { failFrom_ = n; }
   // Numbers one failable call of `kind` ("FileStore.Open", "OS pathExists"); true when the
   // countdown fails it. Every failable call asks exactly once, whatever else fails it.
-  bool Countdown(std::string kind);
+  bool Countdown(std::string_view kind);
   // The kinds of the failable calls so far, in order, and how many of them the countdown failed.
-  const std::vector<std::string>& FailableCalls() const { return failable_; }
+  std::vector<std::string> FailableCalls() const;
   int Injected() const { return injected_; }
 
  private:
@@ -73,7 +75,10 @@ class Faults {
   std::optional<Rule> allocateRule_;
   int failCall_ = 0;  // 0: none
   int failFrom_ = 0;  // 0: none
-  std::vector<std::string> failable_;
+  // Each call's kind as its place among the kinds seen: a long run numbers millions of calls.
+  std::vector<std::uint32_t> failable_;
+  std::vector<std::string> kinds_;
+  std::map<std::string, std::uint32_t, std::less<>> kindIndex_;
   int injected_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "hostsim/core/exact_text.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace hostsim {
 
 void Recorder::Record(std::string line) {
@@ -17,46 +20,91 @@ std::vector<std::string> Recorder::Lines(std::string_view prefix) const {
   return out;
 }
 
-std::string Recorder::Name(const void* object, std::string_view kind) {
-  if (object == nullptr) return "null";
+const std::string& Recorder::Name(const void* object, std::string_view kind) {
+  static const std::string null = "null";
+  if (object == nullptr) return null;
   auto found = names_.find(object);
   if (found != names_.end()) return found->second;
-  const int number = ++counts_[std::string(kind)];
-  std::string name = std::string(kind) + "@" + std::to_string(number);
-  names_.emplace(object, name);
-  return name;
+  auto count = counts_.find(kind);
+  if (count == counts_.end()) count = counts_.emplace(std::string(kind), 0).first;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, ++count->second).ptr;
+  std::string name;
+  name.reserve(kind.size() + 1 + static_cast<std::size_t>(end - digits));
+  name += kind;
+  name += '@';
+  name.append(digits, end);
+  return names_.emplace(object, std::move(name)).first->second;
 }
 
 void Recorder::SetName(const void* object, std::string name) {
   names_[object] = std::move(name);
 }
 
-std::string Recorder::Show(const char16_t* text) {
-  if (text == nullptr) return "null";
+void Recorder::Append(std::string& out, const char16_t* text) {
+  if (text == nullptr) {
+    out += "null";
+    return;
+  }
   std::size_t n = 0;
   while (text[n] != 0)
     ++n;
-  return Quote({text, n});
+  AppendQuoted(out, std::u16string_view(text, n));
 }
 
-std::string Recorder::Show(std::u16string_view text) {
-  return Quote(text);
+void Recorder::Append(std::string& out, std::u16string_view text) {
+  AppendQuoted(out, text);
 }
 
 std::string Quote(std::u16string_view text) {
-  const std::string utf8 = ExactUtf8(text);
   std::string out;
-  out.reserve(utf8.size() + 2);
-  AppendQuoted(out, utf8);
+  out.reserve(text.size() + 2);
+  AppendQuoted(out, text);
   return out;
+}
+
+namespace {
+
+// The bytes with '"' and '\\' escaped.
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::u16string_view text) {
+  // ASCII as it stands; from the first other unit on, the exact UTF-8 of the rest (whose bytes
+  // of characters beyond ASCII are never '"' or '\\').
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] < 0x80 && text[end] != u'"' && text[end] != u'\\')
+      ++end;
+    // A run that needs no escape, written into room made at once.
+    const std::size_t at = out.size();
+    out.resize(at + (end - i));
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i),
+              text.begin() + static_cast<std::ptrdiff_t>(end),
+              out.begin() + static_cast<std::ptrdiff_t>(at));
+    i = end;
+    if (i == text.size()) break;
+    if (text[i] >= 0x80) {
+      AppendEscaped(out, ExactUtf8(text.substr(i)));
+      break;
+    }
+    out += '\\';
+    out += static_cast<char>(text[i++]);
+  }
+  out += '"';
 }
 
 void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
+  AppendEscaped(out, utf8);
   out += '"';
 }
 

@@ -3,6 +3,7 @@
 // that tests can state a whole transcript in one line each.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,33 +30,52 @@ class Recorder {
   void Clear() { lines_.clear(); }
 
   // The name of an object: the name it got at first sight, else "kind@N" now; "null" for null.
-  std::string Name(const void* object, std::string_view kind = "object");
+  // The reference holds until the object is forgotten.
+  const std::string& Name(const void* object, std::string_view kind = "object");
   // Gives `object` a name of the caller's choice (a test's own fixture objects).
   void SetName(const void* object, std::string name);
   // Forgets a name, so that a new object at the same address is told apart from the old one.
   void Forget(const void* object) { names_.erase(object); }
 
-  // "op(a, b, c)", each argument shown as Show gives it.
+  // "op(a, b, c)", each argument shown as Show gives it, built in one string.
   template <class... Args>
   std::string Call(std::string_view op, const Args&... args) {
-    std::string text(op);
+    std::string text;
+    text.reserve(op.size() + 2 + 24 * sizeof...(args));
+    text += op;
     text += '(';
     bool first = true;
-    ((text += (first ? "" : ", "), text += Show(args), first = false), ...);
+    ((text += (first ? "" : ", "), Append(text, args), first = false), ...);
     text += ')';
     return text;
   }
 
   // Texts in quotes as UTF-8, numbers in decimal, objects by name.
-  std::string Show(const char16_t* text);
-  std::string Show(char16_t* text) { return Show(static_cast<const char16_t*>(text)); }
-  std::string Show(std::u16string_view text);
-  std::string Show(const std::u16string& text) { return Show(std::u16string_view(text)); }
-  std::string Show(const char* text) { return text == nullptr ? "null" : std::string(text); }
-  std::string Show(const std::string& text) { return text; }
-  std::string Show(const void* object) { return Name(object); }
   template <class T>
-  requires std::is_integral_v<T> std::string Show(T value) { return std::to_string(value); }
+  std::string Show(const T& value) {
+    std::string text;
+    Append(text, value);
+    return text;
+  }
+
+  // Show's form of each kind of argument, appended to `out`.
+  void Append(std::string& out, const char16_t* text);
+  void Append(std::string& out, char16_t* text) { Append(out, static_cast<const char16_t*>(text)); }
+  void Append(std::string& out, std::u16string_view text);
+  void Append(std::string& out, const std::u16string& text) {
+    Append(out, std::u16string_view(text));
+  }
+  void Append(std::string& out, const char* text) { out += text == nullptr ? "null" : text; }
+  void Append(std::string& out, std::string_view text) { out += text; }
+  void Append(std::string& out, const std::string& text) { out += text; }
+  void Append(std::string& out, const void* object) { out += Name(object); }
+  template <class T>
+  requires std::is_integral_v<T>
+  void Append(std::string& out, T value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  }
 
  private:
   std::vector<std::string> lines_;
@@ -68,6 +88,8 @@ class Recorder {
 // Quoted form of a UTF-16 text, '"' and '\' escaped, as exact UTF-8 (hostsim/core/exact_text.h):
 // a lone surrogate keeps its own bytes, for the printers to escape.
 std::string Quote(std::u16string_view text);
+// Appends the quoted form of a UTF-16 text, ASCII copied as it stands.
+void AppendQuoted(std::string& out, std::u16string_view text);
 
 // Appends the quoted form of text already encoded as exact UTF-8: a caller that also needs the
 // encoding encodes once.

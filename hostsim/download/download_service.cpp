@@ -27,8 +27,10 @@ int SimDownloadService::QueryDownload(const char16_t* url) {
   state.queries.push_back(DownloadQuery{text, result});
   host_.recorder().Record(host_.recorder().Call("DownloadService.QueryDownload", url) + " -> " +
                           std::to_string(result));
-  host_.events().Publish(
-      Event{"query"}.With("url", ExactUtf8(text)).With("result", std::int64_t{result}));
+  if (host_.events().observed()) {
+    host_.events().Publish(
+        Event{"query"}.With("url", ExactUtf8(text)).With("result", std::int64_t{result}));
+  }
   return result;
 }
 
@@ -51,27 +53,32 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   Recorder& recorder = host_.recorder();
   // Everything is the caller's memory, valid only during this call: copy it all.
   start.name = View(name);
-  // Each URL encoded once, for the event and for the transcript's line, which is built in one
-  // pass: a list of hundreds of URLs costs no more than its length.
+  // The transcript's line built in one string, each URL quoted from its own units, and encoded
+  // once more only for an event that someone observes: a list of hundreds of URLs costs no more
+  // than its length.
   const std::uint32_t count = urls != nullptr ? urlCount : 0;
   start.urls.reserve(count);
-  std::vector<std::string> utf8Urls;
-  utf8Urls.reserve(count);
   std::size_t shownSize = 2;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (urls[i] == nullptr) ++start.nullUrls;
-    const std::u16string& url = start.urls.emplace_back(View(urls[i]));
-    shownSize += utf8Urls.emplace_back(ExactUtf8(url)).size() + 4;
+    shownSize += start.urls.emplace_back(View(urls[i])).size() + 4;
   }
+  const bool observed = host_.events().observed();
+  std::vector<std::string> utf8Urls;
+  if (observed) utf8Urls.reserve(count);
   std::string shownUrls;
-  shownUrls.reserve(shownSize + count);
+  shownUrls.reserve(shownSize);
   shownUrls += '[';
   for (std::uint32_t i = 0; i < count; ++i) {
     if (i != 0) shownUrls += ", ";
-    if (urls[i] != nullptr)
-      AppendQuoted(shownUrls, utf8Urls[i]);
-    else
+    if (observed) utf8Urls.push_back(ExactUtf8(start.urls[i]));
+    if (urls[i] == nullptr) {
       shownUrls += "null";
+    } else if (observed) {
+      AppendQuoted(shownUrls, std::string_view(utf8Urls.back()));
+    } else {
+      AppendQuoted(shownUrls, std::u16string_view(start.urls[i]));
+    }
   }
   shownUrls += ']';
   start.directory = View(directory);
@@ -82,21 +89,25 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
 
   std::string call;
   Event event{"download"};
-  event.With("op", std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
-      .With("key", std::int64_t{start.key})
-      .With("name", ExactUtf8(start.name))
-      .With("urls", std::move(utf8Urls));
+  if (observed) {
+    event.With("op", std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
+        .With("key", std::int64_t{start.key})
+        .With("name", ExactUtf8(start.name))
+        .With("urls", std::move(utf8Urls));
+  }
   if (start.inDirectory) {
     call = recorder.Call("DownloadService.StartDownloadInDirectory", start.key, start.a, name,
                          urlCount, shownUrls, start.b, start.c, directory);
-    event.With("directory", ExactUtf8(start.directory));
+    if (observed) event.With("directory", ExactUtf8(start.directory));
   } else {
     call = recorder.Call("DownloadService.StartDownload", start.key, start.a, name, urlCount,
                          shownUrls, start.b, start.restart);
-    event.With("restart", std::int64_t{start.restart});
+    if (observed) event.With("restart", std::int64_t{start.restart});
   }
-  recorder.Record(call + " -> " + std::to_string(start.result));
-  host_.events().Publish(event.With("result", std::int64_t{start.result}));
+  call += " -> ";
+  recorder.Append(call, start.result);
+  recorder.Record(std::move(call));
+  if (observed) host_.events().Publish(event.With("result", std::int64_t{start.result}));
   state.starts.push_back(std::move(start));
   return state.starts.back().result;
 }

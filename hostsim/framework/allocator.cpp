@@ -7,12 +7,14 @@ namespace hostsim {
 void* SimAllocator::Allocate(void* owner, std::uint32_t byteCount) {
   Recorder& recorder = host_.recorder();
   recorder.Name(owner, "owner");
-  const std::string call = recorder.Call("Allocator.Allocate", owner, byteCount);
+  std::string line = recorder.Call("Allocator.Allocate", owner, byteCount);
   const bool counted = host_.faults().Countdown("Allocator.Allocate");
   void* block = counted || host_.faults().AllocateFails()
                     ? nullptr
                     : host_.accounting().NewBlock(owner, byteCount);
-  recorder.Record(call + " -> " + (block != nullptr ? recorder.Name(block, "block") : "null"));
+  line += " -> ";
+  line += block != nullptr ? std::string_view(recorder.Name(block, "block")) : "null";
+  recorder.Record(std::move(line));
   return block;
 }
 

@@ -21,13 +21,19 @@ int SimHostLog::WriteLine(std::uint32_t channel, const char16_t* className, cons
                           int level) {
   std::string channelName;
   for (const auto& [name, handle] : channels_) {
-    if (handle == channel) channelName = ExactUtf8(name);
+    if (handle == channel) {
+      channelName = ExactUtf8(name);
+      break;
+    }
   }
-  lines_.push_back(LogLine{channelName, ExactUtf8(View(className)), ExactUtf8(View(text)), level});
-  host_.events().Publish(Event{"log"}
-                             .With("class", lines_.back().className)
-                             .With("level", std::int64_t{level})
-                             .With("text", lines_.back().text));
+  const LogLine& line = lines_.emplace_back(
+      LogLine{std::move(channelName), ExactUtf8(View(className)), ExactUtf8(View(text)), level});
+  if (host_.events().observed()) {
+    host_.events().Publish(Event{"log"}
+                               .With("class", line.className)
+                               .With("level", std::int64_t{level})
+                               .With("text", line.text));
+  }
   host_.recorder().Record(
       host_.recorder().Call("HostLog.WriteLine", channel, className, text, level));
   return 1;

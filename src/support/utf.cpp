@@ -28,9 +28,13 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 // UTF-16 to UTF-8, a lone surrogate either kept or replaced.
 std::string Encode(std::u16string_view text, bool keepLoneSurrogates) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // ASCII, the usual text, is written a unit a byte into room made at once.
+  std::string out(text.size(), '\0');
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] < 0x80; ++i)
+    out[i] = static_cast<char>(text[i]);
+  out.resize(i);
+  for (; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {

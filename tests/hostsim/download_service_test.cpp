@@ -33,29 +33,40 @@ const StartCase kStartCases[] = {
 
 class DownloadStartTest : public ::testing::TestWithParam<StartCase> {};
 
+// Watched or not (the line is then quoted from the units, not from the event's UTF-8), the line
+// is the same.
 TEST_P(DownloadStartTest, RecordsEveryUrlAsPassed) {
-  Host host;
-  auto* service = host.GlobalService<SimDownloadService>(durvex::host::kDownloadService);
-  ASSERT_NE(service, nullptr);
-  std::vector<std::vector<std::string>> eventUrls;
-  host.events().Observe([&](const Event& event) {
-    for (const auto& [key, value] : event.fields)
-      if (key == "urls") eventUrls.push_back(std::get<std::vector<std::string>>(value));
-  });
-  std::u16string texts[] = {u"http://a/\"q\".exe", u"C:\\x\\y", u"http://b/é", u""};
-  char16_t* urls[] = {texts[0].data(), texts[1].data(), texts[2].data(), texts[3].data(), nullptr};
-  host.recorder().Clear();
-  const int result = GetParam().inDirectory ? service->StartDownloadInDirectory(
-                                                  9, 0, u"Pine", 5, urls, 1, 0, u"D:\\dl")
-                                            : service->StartDownload(9, 0, u"Pine", 5, urls, 1, 0);
-  EXPECT_EQ(result, 1);
-  EXPECT_THAT(host.recorder().Lines("DownloadService."), ElementsAre(GetParam().line));
-  EXPECT_THAT(eventUrls,
-              ElementsAre(ElementsAre("http://a/\"q\".exe", "C:\\x\\y", "http://b/é", "", "")));
-  const std::vector<DownloadStart>& starts = host.state<DownloadServiceState>().starts;
-  ASSERT_EQ(starts.size(), 1u);
-  EXPECT_THAT(starts[0].urls, ElementsAre(texts[0], texts[1], texts[2], u"", u""));
-  EXPECT_EQ(starts[0].nullUrls, 1);
+  for (const bool observed : {true, false}) {
+    SCOPED_TRACE(observed ? "observed" : "not observed");
+    Host host;
+    auto* service = host.GlobalService<SimDownloadService>(durvex::host::kDownloadService);
+    ASSERT_NE(service, nullptr);
+    std::vector<std::vector<std::string>> eventUrls;
+    if (observed) {
+      host.events().Observe([&](const Event& event) {
+        for (const auto& [key, value] : event.fields)
+          if (key == "urls") eventUrls.push_back(std::get<std::vector<std::string>>(value));
+      });
+    }
+    std::u16string texts[] = {u"http://a/\"q\".exe", u"C:\\x\\y", u"http://b/é", u""};
+    char16_t* urls[] = {texts[0].data(), texts[1].data(), texts[2].data(), texts[3].data(),
+                        nullptr};
+    host.recorder().Clear();
+    const int result =
+        GetParam().inDirectory
+            ? service->StartDownloadInDirectory(9, 0, u"Pine", 5, urls, 1, 0, u"D:\\dl")
+            : service->StartDownload(9, 0, u"Pine", 5, urls, 1, 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_THAT(host.recorder().Lines("DownloadService."), ElementsAre(GetParam().line));
+    if (observed) {
+      EXPECT_THAT(eventUrls,
+                  ElementsAre(ElementsAre("http://a/\"q\".exe", "C:\\x\\y", "http://b/é", "", "")));
+    }
+    const std::vector<DownloadStart>& starts = host.state<DownloadServiceState>().starts;
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_THAT(starts[0].urls, ElementsAre(texts[0], texts[1], texts[2], u"", u""));
+    EXPECT_EQ(starts[0].nullUrls, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, DownloadStartTest, ::testing::ValuesIn(kStartCases),
