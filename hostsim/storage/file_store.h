@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "host/file_store.h"
@@ -31,11 +31,15 @@ class SimFileStore final : public HostObjectOf<durvex::host::FileStore> {
   void GivenBack() override { Finish(); }
 
  private:
-  // Closes the open file, if any, and publishes what it holds.
+  // Closes the open file, if any, cut to the bytes written since Open, and publishes what it
+  // holds.
   void Finish();
 
   Host& host_;
-  std::ofstream file_;
+  // Written over from its start and cut at Finish, not emptied at Open: a file system may
+  // flush a file emptied and written again as it is closed, which costs more than the writes.
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;        // a write failed: every later one fails too
   std::u16string path_;        // as the module handed it over
   std::uint64_t written_ = 0;  // bytes written since Open
 };
