@@ -431,5 +431,45 @@ TEST_F(RegistryFileTest, ARewriteWithTheSameSizeAndTimeIsSeen) {
   EXPECT_EQ(read(), 2);
 }
 
+// A store of more than 64 KiB is read and parsed at each lookup and nothing of it is kept
+// between lookups; it answers, and is reported once for each content, as a small one is.
+TEST_F(RegistryFileTest, OnlyASmallStoreIsKeptBetweenLookups) {
+  const auto read = [] { return FirstByteOf(u"V"); };
+  const auto store = [](int value, std::size_t padding) {
+    return std::string(REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:") + std::to_string(value) +
+           "\nx\n" + std::string(padding, ';') + "\n";
+  };
+  const std::size_t limit = kKeptRegistryBytes;
+  struct Row {
+    const char* what;
+    std::size_t size;  // of the file, about
+    bool kept;
+  };
+  const Row rows[] = {{"small", 4096, true},
+                      {"at the limit", limit, true},
+                      {"past the limit", limit + 1, false},
+                      {"large", 4 * limit, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    host.log().Clear();
+    const std::size_t padding = row.size - store(1, 0).size();
+    WriteFile("registry.reg", store(1, padding));
+    ASSERT_EQ(std::filesystem::file_size(hostDir() / "registry.reg"), row.size);
+    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(host.log().lines().size(), 1u) << "reported once";
+    if (row.kept) {
+      // Its bytes and the room they were read into.
+      EXPECT_GE(KeptRegistryBytes(), 2 * row.size);
+      EXPECT_LE(KeptRegistryBytes(), 2 * limit + 2);
+    } else {
+      EXPECT_EQ(KeptRegistryBytes(), 0u);
+    }
+    WriteFile("registry.reg", store(2, padding));
+    EXPECT_EQ(read(), 2) << "a rewrite of the same size";
+    EXPECT_EQ(host.log().lines().size(), 2u) << "the new content reported";
+  }
+}
+
 }  // namespace
 }  // namespace durvex::platform::posix

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/posix/backend_log.h"
 #include "platform/posix/native_path.h"
@@ -22,15 +23,39 @@ std::string& ConfiguredFile() {
   return path;
 }
 
-// The bytes last parsed, from which file, and what they hold.
+// The bytes last parsed, from which file, and what they hold; kept only for a store of at most
+// kKeptRegistryBytes. What was last reported, so that a store too large to keep is reported once
+// for each content all the same.
 struct ParsedStore {
   std::string file;
   std::string bytes;
   std::optional<RegistryContent> content;
+  std::string reportedFile;
+  std::size_t reportedSize = 0;
+  std::size_t reportedHash = 0;
 };
 
-// The warnings of a parse, to the host log.
-void Report(const std::string& file, const RegistryContent& content) {
+ParsedStore& Parsed() {
+  thread_local ParsedStore parsed;
+  return parsed;
+}
+
+// The room the store's bytes are read into, kept from one lookup to the next while small.
+FileBytes& Room() {
+  thread_local FileBytes room;
+  return room;
+}
+
+// The warnings of a parse, to the host log, unless these bytes of this file were reported last.
+void Report(const std::string& file, std::string_view bytes, const RegistryContent& content) {
+  ParsedStore& parsed = Parsed();
+  const std::size_t hash = std::hash<std::string_view>{}(bytes);
+  if (parsed.reportedFile == file && parsed.reportedSize == bytes.size() &&
+      parsed.reportedHash == hash)
+    return;
+  parsed.reportedFile = file;
+  parsed.reportedSize = bytes.size();
+  parsed.reportedHash = hash;
   std::vector<std::u16string> lines;
   for (const RegistryProblem& problem : content.problems())
     lines.push_back(support::FromUtf8(DescribeProblem(file, problem)));
@@ -40,20 +65,30 @@ void Report(const std::string& file, const RegistryContent& content) {
 // What the store at `file` holds now: its bytes are read at every call, and parsed again only
 // when they differ from those parsed last. Null when the file cannot be read.
 const RegistryContent* CurrentContent(const std::string& file) {
-  thread_local ParsedStore parsed;
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) {
+  ParsedStore& parsed = Parsed();
+  FileBytes& room = Room();
+  if (!ReadFileInto(file, room)) {
     parsed = ParsedStore{};
     return nullptr;
   }
-  if (!parsed.content || parsed.file != file || parsed.bytes != *bytes) {
+  if (!parsed.content || parsed.file != file || parsed.bytes != room.bytes()) {
     parsed.content.reset();
     parsed.file = file;
-    parsed.bytes = std::move(*bytes);
+    parsed.bytes.assign(room.bytes());
     parsed.content.emplace(parsed.bytes);
-    Report(parsed.file, *parsed.content);
+    Report(parsed.file, parsed.bytes, *parsed.content);
   }
   return &*parsed.content;
+}
+
+// After a lookup: a store larger than kKeptRegistryBytes is not kept, nor the room it needed.
+void KeepOnlyASmallStore() {
+  ParsedStore& parsed = Parsed();
+  if (parsed.bytes.size() > kKeptRegistryBytes) {
+    parsed.content.reset();
+    std::string().swap(parsed.bytes);
+  }
+  Room().Release(kKeptRegistryBytes);
 }
 
 }  // namespace
@@ -89,6 +124,9 @@ bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t
       keyPath += u'\\';
       keyPath += sub;
     }
+    struct LookupEnd {
+      ~LookupEnd() { KeepOnlyASmallStore(); }
+    } end;
     const RegistryContent* content = CurrentContent(RegistryFile());
     if (content == nullptr) return false;
     const RegistryValue* value = content->Find(keyPath, support::View(valueName));
@@ -103,6 +141,12 @@ bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t
   } catch (...) {
     return false;
   }
+}
+
+std::size_t KeptRegistryBytes() {
+  // The room of an empty text lies inside it.
+  const std::size_t held = Parsed().bytes.capacity();
+  return (held > std::string().capacity() ? held : 0) + Room().heldBytes();
 }
 
 }  // namespace durvex::platform::posix

@@ -2,11 +2,14 @@
 // (platform/posix/registry_format.h), read as the Windows registry editor imports it.
 //
 // Each lookup reads the file's bytes afresh; the values parsed from it are kept and used again
-// only while the bytes read are the same, byte for byte, so that no rewrite is ever missed.
-// When the store parses bytes it has not parsed before, every line it skips and every value it
-// drops goes to the host log as "FILE:LINE: reason".
+// only while the bytes read are the same, byte for byte, so that no rewrite is ever missed, and
+// only for a file of at most kKeptRegistryBytes: a larger one is parsed at each lookup and
+// nothing of it is kept between lookups. When the store parses bytes that differ from those it
+// reported last, every line it skips and every value it drops goes to the host log as
+// "FILE:LINE: reason".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +20,9 @@
 #include "platform/posix/registry_format.h"
 
 namespace durvex::platform::posix {
+
+// The largest store whose bytes and parse are kept between lookups.
+inline constexpr std::size_t kKeptRegistryBytes = std::size_t{64} * 1024;
 
 // The value `valueName` (empty: the default value) of the key `keyPath` ("HKEY_...\sub\key") in
 // the store's bytes, as RegistryContent finds it. nullopt when absent.
@@ -33,5 +39,9 @@ std::string RegistryFile();
 // the *byteSize bytes given; *byteSize then holds the bytes stored.
 bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                        void* data, std::uint32_t* byteSize);
+
+// The bytes of memory that the store's bytes and the room they are read into keep between
+// lookups (its parse is kept with them, or not at all).
+std::size_t KeptRegistryBytes();
 
 }  // namespace durvex::platform::posix
