@@ -35,6 +35,9 @@ int ReadFile(int fd, char* into, std::size_t bytes) {
 void CloseFile(int fd) {
   _close(fd);
 }
+bool FolderExists(const std::filesystem::path& path) {
+  return _waccess(path.c_str(), 0) == 0;
+}
 #else
 int OpenFile(const std::filesystem::path& path) {
   return open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -48,6 +51,9 @@ int ReadFile(int fd, char* into, std::size_t bytes) {
 }
 void CloseFile(int fd) {
   close(fd);
+}
+bool FolderExists(const std::filesystem::path& path) {
+  return access(path.c_str(), F_OK) == 0;
 }
 #endif
 
@@ -252,15 +258,17 @@ void LoadDownloadUrls(const std::filesystem::path& path,
   UrlsOf(Snapshot(path), table);
 }
 
-void ClickReads(const std::filesystem::path& config, const std::filesystem::path& registry,
+void ClickReads(const ClickFiles& files,
                 std::map<std::u16string, std::set<std::u16string>>& table) {
-  const Snapshot file(config);
+  // The folder that the game's file is saved into.
+  if (!FolderExists(files.folder)) return;
+  const Snapshot file(files.config);
   char16_t topKey[1024], exeKey[1024], flag[16];
   file.Read("RootKeyIndex", flag, 16);
   const std::uint32_t topKeyLength = file.Read("TopKey", topKey, 1024);
   file.Read("ExeKey", exeKey, 1024);
   // The install record: its header, then its value, in the registry file read whole.
-  RawFile store(registry);
+  RawFile store(files.registry);
   store.ReadAll();
   std::string header = "[HKEY_CURRENT_USER\\";
   for (std::uint32_t i = 0; i < topKeyLength; ++i)
@@ -282,6 +290,15 @@ void ClickReads(const std::filesystem::path& config, const std::filesystem::path
   file.Read("IfDown", flag, 16);
   UrlsOf(file, table);
   file.Read("IsMosk", flag, 16);
+  // The installer's entry in the download-location file: the name after the first URL's last
+  // '/'. The file is read like a game's file (its section is "public").
+  const std::set<std::u16string>& urls = table.begin()->second;
+  if (urls.empty()) return;
+  std::string installer;
+  for (const char16_t unit : urls.begin()->substr(urls.begin()->rfind(u'/') + 1))
+    installer += static_cast<char>(unit);
+  char16_t entry[260];
+  ReadOne(files.location, installer, entry, 260);
 }
 
 }  // namespace durvex::bench::floor

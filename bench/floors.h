@@ -67,9 +67,15 @@ std::size_t DownUrlName(int n, char* name);
 void LoadDownloadUrls(const std::filesystem::path& path,
                       std::map<std::u16string, std::set<std::u16string>>& table);
 
-// The reads of a double-click on a game that is downloaded: its file's keys and the lookup of
-// its install record in the registry file, then the game's URL list.
-void ClickReads(const std::filesystem::path& config, const std::filesystem::path& registry,
-                std::map<std::u16string, std::set<std::u16string>>& table);
+// The reads of a double-click on a game that is downloaded: the test that the folder of the
+// game's file is there, its file's keys and the lookup of its install record in the registry
+// file, then the game's URL list and the entry of its installer in the download-location file.
+struct ClickFiles {
+  std::filesystem::path folder;    // of the game's file
+  std::filesystem::path config;    // the game's file
+  std::filesystem::path registry;  // the registry file
+  std::filesystem::path location;  // the download-location file
+};
+void ClickReads(const ClickFiles& files, std::map<std::u16string, std::set<std::u16string>>& table);
 
 }  // namespace durvex::bench::floor

@@ -120,11 +120,13 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
 // The reads of the click to the download, from the file the click writes.
 void FloorClickReads(benchmark::State& state) {
   BenchHost& bench = Host();
-  const std::filesystem::path config = bench.Write("Temp/Fir.cfg", ClickedGame());
+  const floor::ClickFiles files{bench.dir() / "Temp", bench.Write("Temp/Fir.cfg", ClickedGame()),
+                                bench.registryFile(),
+                                bench.dir() / "config" / "Dynamic" / "mosk.ini"};
   bench.Install(std::nullopt);
   for (auto _ : state) {
     std::map<std::u16string, std::set<std::u16string>> table;
-    floor::ClickReads(config, bench.registryFile(), table);
+    floor::ClickReads(files, table);
     benchmark::DoNotOptimize(table);
   }
 }
