@@ -171,6 +171,7 @@ BenchHost::Manager BenchHost::MakeManager() {
 void BenchHost::Forget() {
   host.recorder().Clear();
   host.log().Clear();
+  host.accounting().ForgetEnded();
   auto& downloads = host.state<hostsim::DownloadServiceState>();
   downloads.queries.clear();
   downloads.starts.clear();

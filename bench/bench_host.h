@@ -43,7 +43,8 @@ class BenchHost {
       std::unique_ptr<manager::CExternalGameManager, void (*)(manager::CExternalGameManager*)>;
   Manager MakeManager();
 
-  // Forgets what the host recorded so far, so that long runs do not grow it.
+  // Forgets what the host recorded so far and the blocks and objects that ended, so that long
+  // runs do not grow them and each iteration meets the host as a new run would.
   void Forget();
 
   // The game the benchmarks click is installed at `exe`, or not installed: on POSIX in the

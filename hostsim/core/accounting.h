@@ -52,6 +52,14 @@ class Accounting {
   // Live objects of that name ("FileStore").
   std::size_t LiveObjects(const std::string& name) const;
 
+  // Forgets the blocks freed and the objects given back so far, as a new run would begin with
+  // none, for a host that plays one run after another (a benchmark's): a later double free or
+  // give-back of one of them is then reported as of a foreign block or an unknown object.
+  void ForgetEnded() {
+    freed_.clear();
+    givenBack_.clear();
+  }
+
   // Wrong give-backs so far, and, with `atEnd`, everything still live as a leak.
   std::vector<std::string> Problems(bool atEnd) const;
 
