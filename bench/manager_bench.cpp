@@ -8,13 +8,18 @@
 // request is a game's first.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 
 #include "bench_host.h"
 #include "floors.h"
+#include "host/download_service.h"
 #include "host/file_store.h"
+#include "host/framework.h"
+#include "host/game_tree.h"
+#include "host/message_box.h"
 #include "hostsim/gametree/game_tree.h"
 #include "hostsim/storage/file_store.h"
 
@@ -117,18 +122,115 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
   bench.host.state<hostsim::FileStoreState>().openFails = false;
 }
 
-// The reads of the click to the download, from the file the click writes.
-void FloorClickReads(benchmark::State& state) {
+// The host calls that the click to the download must make, as the click makes them, on the
+// same stand-in host: its three trace lines, the game's entry and item from the game tree, the
+// store's Open of the game's file (which the benchmark's store refuses), the message-box object,
+// the URL array from the host's allocator (the array, then a zeroed copy of each URL), the
+// query of the first URL, the start, and the array and the object given back.
+class ClickHostCalls {
+ public:
+  explicit ClickHostCalls(BenchHost& bench)
+      : bench_(bench),
+        downloads_(static_cast<host::DownloadService*>(
+            bench.host.logicFactory().GetGlobalInterfaces()->GetInterface(host::kDownloadService))),
+        store_(static_cast<host::FileStore*>(bench.host.logicFactory().GetStorageFactory()->Create(
+            &owner_, host::kStorageModule, host::kFileStoreId))),
+        path_((bench.dir() / "Temp").u16string() + u"\\Fir.cfg") {}
+  ~ClickHostCalls() { bench_.host.logicFactory().GetStorageFactory()->Destroy(store_, 0); }
+
+  // Up to the reads: the trace line, the item and the store's Open.
+  void BeforeTheReads(hostsim::SimGameTreeItem& entry) {
+    Trace(u"DoubleClickOn()");
+    auto* tree = static_cast<host::GameTree*>(
+        bench_.host.logicFactory().GetGlobalInterfaces()->GetInterface(host::kGameTreeService));
+    host::GameTreeItem* item = nullptr;
+    const std::uint16_t type = entry.GetType();
+    tree->FindItem(entry.GetId(), host::kGameItem, &item);
+    benchmark::DoNotOptimize(type);
+    benchmark::DoNotOptimize(item->GetName());
+    benchmark::DoNotOptimize(item->GetConfigData());
+    benchmark::DoNotOptimize(item->GetConfigSize());
+    store_->Open(path_.c_str(), host::kOpenForWriting);
+  }
+
+  // After them: the download of the game's URLs.
+  void Download(const std::set<std::u16string>& urls) {
+    Trace(u"DownloadExternalGame()");
+    Trace(u"DownloadFileByURLs()");
+    host::LogicFactory& factory = bench_.host.logicFactory();
+    void* box = factory.Create(&owner_, u"Gantrel.dll", host::kMessageBoxClass);
+    host::HostAllocator& allocator = bench_.host.allocator();
+    const auto count = static_cast<std::uint32_t>(urls.size());
+    auto** array = static_cast<char16_t**>(
+        allocator.Allocate(&owner_, static_cast<std::uint32_t>(count * sizeof(char16_t*))));
+    std::uint32_t i = 0;
+    for (const std::u16string& url : urls) {
+      const std::size_t bytes = (url.size() + 1) * sizeof(char16_t);
+      auto* copy =
+          static_cast<char16_t*>(allocator.Allocate(&owner_, static_cast<std::uint32_t>(bytes)));
+      std::memset(copy, 0, bytes);
+      std::memcpy(copy, url.c_str(), bytes);
+      array[i++] = copy;
+    }
+    downloads_->QueryDownload(array[0]);
+    downloads_->StartDownload(1, 0, u"Fir", count, array, 1, 0);
+    for (i = 0; i < count; ++i)
+      allocator.Free(array[i]);
+    allocator.Free(array);
+    factory.Destroy(box, 0);
+  }
+
+ private:
+  void Trace(const char16_t* text) {
+    bench_.host.log().WriteLine(1, u"CExternalGameManager", text, 512);
+  }
+
+  BenchHost& bench_;
+  int owner_ = 0;
+  host::DownloadService* downloads_;
+  host::FileStore* store_;
+  std::u16string path_;
+};
+
+// The files that the click to the download reads, the game's file as the click writes it.
+floor::ClickFiles ClickFilesOf(BenchHost& bench) {
+  return {bench.dir() / "Temp", bench.Write("Temp/Fir.cfg", ClickedGame()), bench.registryFile(),
+          bench.dir() / "config" / "Dynamic" / "mosk.ini"};
+}
+
+// The reads of the click to the download alone, from the file the click writes, as the floor
+// stood before it made the click's host calls: shown beside it, for comparison.
+void ClickReadsAlone(benchmark::State& state) {
   BenchHost& bench = Host();
-  const floor::ClickFiles files{bench.dir() / "Temp", bench.Write("Temp/Fir.cfg", ClickedGame()),
-                                bench.registryFile(),
-                                bench.dir() / "config" / "Dynamic" / "mosk.ini"};
+  const floor::ClickFiles files = ClickFilesOf(bench);
   bench.Install(std::nullopt);
   for (auto _ : state) {
     std::map<std::u16string, std::set<std::u16string>> table;
     floor::ClickReads(files, table);
     benchmark::DoNotOptimize(table);
   }
+}
+
+// The reads of the click to the download, from the file the click writes, between the host
+// calls that the click makes.
+void FloorClickReads(benchmark::State& state) {
+  BenchHost& bench = Host();
+  const floor::ClickFiles files = ClickFilesOf(bench);
+  hostsim::SimGameTreeItem& entry = Entry();
+  bench.host.state<hostsim::FileStoreState>().openFails = true;
+  bench.Install(std::nullopt);
+  ClickHostCalls calls(bench);
+  for (auto _ : state) {
+    std::map<std::u16string, std::set<std::u16string>> table;
+    calls.BeforeTheReads(entry);
+    floor::ClickReads(files, table);
+    calls.Download(table.begin()->second);
+    benchmark::DoNotOptimize(table);
+    state.PauseTiming();
+    bench.Forget();
+    state.ResumeTiming();
+  }
+  bench.host.state<hostsim::FileStoreState>().openFails = false;
 }
 
 // What the double-click's SaveGameConfig spends in the stand-in host: the game's file opened,
@@ -165,6 +267,8 @@ void RegisterManagerBenchmarks() {
   benchmark::RegisterBenchmark("DoubleClickOn/download/without-the-write", DoubleClickOn, false,
                                false);
   benchmark::RegisterBenchmark("floor/DoubleClickOn/download/without-the-write", FloorClickReads);
+  benchmark::RegisterBenchmark("floor-reads-alone/DoubleClickOn/download/without-the-write",
+                               ClickReadsAlone);
   benchmark::RegisterBenchmark("file-store-write", FileStoreWrite);
   for (const int urls : {3, 512})
     benchmark::RegisterBenchmark(("lobby/click/" + std::to_string(urls)).c_str(),
