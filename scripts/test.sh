@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the module, the stand-in host and the tools, and runs every test through CTest:
 # the native suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the demo and the rest of the release build (with its suite on four cores or more), then,
+# then the demo and, on four cores or more, the rest of the release build and its suite, then,
 # when clang with libFuzzer can be installed, each fuzz target for 20 seconds on its
 # corpus, then, when the Windows toolchain and Wine can be installed, the Windows builds for
 # i686 and x86_64 with their suites under Wine and the release DLLs with the C host. The C host
@@ -61,18 +61,18 @@ installing=$!
 run dev asan
 
 # The Quick start as a newcomer runs it: the demo (which builds the part of the release build
-# that its tour needs), then the rest of that release build, so that a warning or a failure of
-# the optimised build is seen here first. Its suite runs on a machine of four cores or more
-# (DURVEX_ALL_RELEASE=1 runs it anyway); the dev and asan suites run the same tests.
+# that its tour needs), then, on a machine of four cores or more, the rest of that release build
+# and its suite, so that a warning or a failure of the optimised build is seen here first
+# (DURVEX_ALL_RELEASE=1 asks for them anyway); the dev and asan suites run the same tests.
 scripts/demo/demo.sh
 step "demo"
-cmake --build --preset release
 if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_RELEASE:-0}" = 1 ]; then
+  cmake --build --preset release
   ctest --preset release
+  step "release"
 else
-  echo "test: $(nproc) cores: the release build's suite is not run" >&2
+  echo "test: $(nproc) cores: the rest of the release build and its suite are left out" >&2
 fi
-step "release"
 
 # The formatting and the static analysis of the project's code, over the dev build's compile
 # commands.
