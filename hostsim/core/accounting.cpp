@@ -59,11 +59,11 @@ HostObject* Accounting::Find(const void* object) const {
   return found == objects_.end() ? nullptr : found->second.object.get();
 }
 
-void* Accounting::NewBlock(const void* owner, std::size_t bytes) {
+void* Accounting::NewBlock(const std::string& owner, std::size_t bytes) {
   auto storage = std::make_unique<unsigned char[]>(bytes == 0 ? 1 : bytes);
   void* block = storage.get();
   if (!freed_.empty()) freed_.erase(block);
-  blocks_.emplace(block, Block{std::move(storage), bytes, recorder_.Name(owner, "owner")});
+  blocks_.emplace(block, Block{std::move(storage), bytes, owner});
   return block;
 }
 

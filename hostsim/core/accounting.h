@@ -39,7 +39,8 @@ class Accounting {
   // The kept object behind an interface pointer, or null.
   HostObject* Find(const void* object) const;
 
-  void* NewBlock(const void* owner, std::size_t bytes);
+  // A block for the owner of that name.
+  void* NewBlock(const std::string& owner, std::size_t bytes);
   // Frees a block given back by the module; notes a wrong one.
   void FreeBlock(const void* block);
   // A block that a host service took over from the module and frees itself.

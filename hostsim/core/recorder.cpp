@@ -25,10 +25,15 @@ const std::string& Recorder::Name(const void* object, std::string_view kind) {
   if (object == nullptr) return null;
   auto found = names_.find(object);
   if (found != names_.end()) return found->second;
-  auto count = counts_.find(kind);
-  if (count == counts_.end()) count = counts_.emplace(std::string(kind), 0).first;
+  // Objects of one kind come by the hundred (the blocks of a URL array): the last kind's count
+  // is at hand.
+  if (lastCount_ == nullptr || lastCount_->first != kind) {
+    auto count = counts_.find(kind);
+    if (count == counts_.end()) count = counts_.emplace(std::string(kind), 0).first;
+    lastCount_ = &*count;
+  }
   char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, ++count->second).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, ++lastCount_->second).ptr;
   std::string name;
   name.reserve(kind.size() + 1 + static_cast<std::size_t>(end - digits));
   name += kind;

@@ -83,6 +83,7 @@ class Recorder {
   std::unordered_map<const void*, std::string>
       names_;  // hashed: named and forgotten by the hundred
   std::map<std::string, int, std::less<>> counts_;
+  std::pair<const std::string, int>* lastCount_ = nullptr;  // the count named last
 };
 
 // Quoted form of a UTF-16 text, '"' and '\' escaped, as exact UTF-8 (hostsim/core/exact_text.h):

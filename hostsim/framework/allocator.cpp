@@ -6,12 +6,13 @@ namespace hostsim {
 
 void* SimAllocator::Allocate(void* owner, std::uint32_t byteCount) {
   Recorder& recorder = host_.recorder();
-  recorder.Name(owner, "owner");
-  std::string line = recorder.Call("Allocator.Allocate", owner, byteCount);
+  // The owner's name, looked up once for the line and the block's entry.
+  const std::string& ownerName = recorder.Name(owner, "owner");
+  std::string line = recorder.Call("Allocator.Allocate", std::string_view(ownerName), byteCount);
   const bool counted = host_.faults().Countdown("Allocator.Allocate");
   void* block = counted || host_.faults().AllocateFails()
                     ? nullptr
-                    : host_.accounting().NewBlock(owner, byteCount);
+                    : host_.accounting().NewBlock(ownerName, byteCount);
   line += " -> ";
   line += block != nullptr ? std::string_view(recorder.Name(block, "block")) : "null";
   recorder.Record(std::move(line));

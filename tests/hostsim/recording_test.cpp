@@ -50,6 +50,11 @@ TEST(RecordingTest, CallsShowEachArgumentInItsForm) {
             "Op(7, -3, \"t\\\"\", null, raw, s, object@1, null)");
   EXPECT_EQ(host.recorder().Name(&object, "other"), "object@1");
   EXPECT_EQ(host.recorder().Name(&host, "other"), "other@1");
+  // Each kind counts its own, whichever was named last.
+  int more[3] = {};
+  EXPECT_EQ(host.recorder().Name(&more[0]), "object@2");
+  EXPECT_EQ(host.recorder().Name(&more[1], "other"), "other@2");
+  EXPECT_EQ(host.recorder().Name(&more[2]), "object@3");
 }
 
 }  // namespace
