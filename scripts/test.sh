@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the module, the stand-in host and the tools, and runs every test through CTest:
-# the native suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the native suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (on fewer than four cores the latter only),
 # then the demo and, on four cores or more, the rest of the release build and its suite, then,
 # when clang with libFuzzer can be installed, each fuzz target for 20 seconds on its
 # corpus, then, when the Windows toolchain and Wine can be installed, the Windows builds for
@@ -58,7 +59,17 @@ trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "
 ) >"$installs/log" 2>&1 </dev/null &
 installing=$!
 
-run dev asan
+# The native suite, without and then with the sanitizers. On a machine of fewer than four cores
+# it runs once, under the sanitizers only, which check all that the plain build does and more
+# (DURVEX_ALL_DEV=1 runs the plain build's suite too); the plain build is still configured
+# there, for the static analysis below.
+if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_DEV:-0}" = 1 ]; then
+  run dev asan
+else
+  echo "test: $(nproc) cores: the native suite runs under the sanitizers only" >&2
+  cmake --preset dev >/dev/null
+  run asan
+fi
 
 # The Quick start as a newcomer runs it: the demo (which builds the part of the release build
 # that its tour needs), then, on a machine of four cores or more, the rest of that release build
