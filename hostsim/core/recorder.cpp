@@ -2,7 +2,6 @@
 
 #include "hostsim/core/exact_text.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace hostsim {
@@ -81,35 +80,15 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 }  // namespace
 
 void AppendQuoted(std::string& out, std::u16string_view text) {
-  // ASCII as it stands; from the first other unit on, the exact UTF-8 of the rest (whose bytes
+  // ASCII a unit a byte; from the first other unit on, the exact UTF-8 of the rest (whose bytes
   // of characters beyond ASCII are never '"' or '\\').
   out += '"';
   std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = i;
-    while (end < text.size() && text[end] < 0x80 && text[end] != u'"' && text[end] != u'\\')
-      ++end;
-    // A run that needs no escape, written into room made at once.
-    const std::size_t at = out.size();
-    out.resize(at + (end - i));
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i),
-              text.begin() + static_cast<std::ptrdiff_t>(end),
-              out.begin() + static_cast<std::ptrdiff_t>(at));
-    i = end;
-    if (i == text.size()) break;
-    if (text[i] >= 0x80) {
-      AppendEscaped(out, ExactUtf8(text.substr(i)));
-      break;
-    }
-    out += '\\';
-    out += static_cast<char>(text[i++]);
+  for (; i < text.size() && text[i] < 0x80; ++i) {
+    if (text[i] == u'"' || text[i] == u'\\') out += '\\';
+    out += static_cast<char>(text[i]);
   }
-  out += '"';
-}
-
-void AppendQuoted(std::string& out, std::string_view utf8) {
-  out += '"';
-  AppendEscaped(out, utf8);
+  if (i < text.size()) AppendEscaped(out, ExactUtf8(text.substr(i)));
   out += '"';
 }
 

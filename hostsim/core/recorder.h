@@ -92,8 +92,4 @@ std::string Quote(std::u16string_view text);
 // Appends the quoted form of a UTF-16 text, ASCII copied as it stands.
 void AppendQuoted(std::string& out, std::u16string_view text);
 
-// Appends the quoted form of text already encoded as exact UTF-8: a caller that also needs the
-// encoding encodes once.
-void AppendQuoted(std::string& out, std::string_view utf8);
-
 }  // namespace hostsim

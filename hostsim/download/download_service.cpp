@@ -54,8 +54,8 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   // Everything is the caller's memory, valid only during this call: copy it all.
   start.name = View(name);
   // The transcript's line built in one string, each URL quoted from its own units, and encoded
-  // once more only for an event that someone observes: a list of hundreds of URLs costs no more
-  // than its length.
+  // apart only for an event that someone observes: a list of hundreds of URLs costs no more than
+  // its length.
   const std::uint32_t count = urls != nullptr ? urlCount : 0;
   start.urls.reserve(count);
   std::size_t shownSize = 2;
@@ -71,14 +71,11 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   shownUrls += '[';
   for (std::uint32_t i = 0; i < count; ++i) {
     if (i != 0) shownUrls += ", ";
-    if (observed) utf8Urls.push_back(ExactUtf8(start.urls[i]));
-    if (urls[i] == nullptr) {
+    if (urls[i] == nullptr)
       shownUrls += "null";
-    } else if (observed) {
-      AppendQuoted(shownUrls, std::string_view(utf8Urls.back()));
-    } else {
+    else
       AppendQuoted(shownUrls, std::u16string_view(start.urls[i]));
-    }
+    if (observed) utf8Urls.push_back(ExactUtf8(start.urls[i]));
   }
   shownUrls += ']';
   start.directory = View(directory);

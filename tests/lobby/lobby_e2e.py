@@ -63,9 +63,9 @@ def run(command):
         return subprocess.CompletedProcess(command, status, text(out), text(err))
 
 
-def windows_tool(*arguments):
-    """Runs a Windows system tool (reg) in the lobby's environment."""
-    return run([*RUNNER, *arguments])
+def windows_tool(*arguments, runner=None):
+    """Runs a Windows system tool (reg) in the lobby's environment, or with `runner`."""
+    return run([*(RUNNER if runner is None else runner), *arguments])
 
 
 def capture(test, arguments):

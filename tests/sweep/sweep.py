@@ -15,13 +15,13 @@ Environment: as for lobby_e2e.py (DURVEX_INSTALLED_HOST, DURVEX_LOBBY_RUNNER, DU
 
 import argparse
 import json
+import multiprocessing
 import os
 import re
 import shlex
 import shutil
 import subprocess
 import sys
-import multiprocessing
 import tempfile
 import time
 import unittest
@@ -40,6 +40,16 @@ LOBBY = lobby_e2e.LOBBY
 WINE = lobby_e2e.WINE
 
 
+def runner_of_own(name):
+    """The lobby's runner; under Wine in a prefix of its own beside the suite's, named after
+    `name` (wine-run.sh makes it a copy of DURVEX_WINEPREFIX_TEMPLATE): whoever writes the
+    install record there meets no one else's."""
+    runner = list(lobby_e2e.RUNNER)
+    if WINE:
+        runner[1] = f"{runner[1]}-{name}"
+    return runner
+
+
 def all_groups():
     """The end-to-end test groups: the test classes of lobby_e2e.py."""
     loader = unittest.TestLoader()
@@ -56,10 +66,7 @@ def capture(into, groups):
     for group in groups or all_groups():
         environment = dict(os.environ, DURVEX_SWEEP_CAPTURE=str(into))
         if WINE:
-            # Each group in a prefix of its own, as in the test suite: they write the record.
-            runner = list(lobby_e2e.RUNNER)
-            runner[1] = f"{runner[1]}-capture-{group}"
-            environment["DURVEX_LOBBY_RUNNER"] = shlex.join(runner)
+            environment["DURVEX_LOBBY_RUNNER"] = shlex.join(runner_of_own(f"capture-{group}"))
         errors = tempfile.TemporaryFile()
         command = [sys.executable, str(HERE.parent / "lobby" / "lobby_e2e.py"), group]
         started.append((subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
@@ -121,16 +128,13 @@ def remove_tree(path, seconds=10):
 
 
 class Worker:
-    """What a worker process of the sweep runs its lobbies in. Under Wine, a prefix of its own (a
-    copy of the sweep's, see wine-run.sh), so that runs in parallel each find their own install
-    record; and the record that its registry holds, written again only when a run needs
-    another."""
+    """What a worker process of the sweep runs its lobbies in (under Wine, a prefix of its own,
+    so that runs in parallel each find their own install record), and the record that its
+    registry holds, written again only when a run needs another."""
 
     def __init__(self, number):
         self.number = number
-        self.runner = list(lobby_e2e.RUNNER)
-        if WINE:
-            self.runner[1] = f"{self.runner[1]}-{self.number}"
+        self.runner = runner_of_own(str(number))
         self.record = ()  # not known yet
 
     def hold(self, record):
@@ -138,10 +142,10 @@ class Worker:
         if record == self.record:
             return
         if record is None:
-            lobby_e2e.run([*self.runner, "reg", "delete", lobby_e2e.PINE_KEY, "/f"])
+            lobby_e2e.windows_tool("reg", "delete", lobby_e2e.PINE_KEY, "/f", runner=self.runner)
         else:
-            lobby_e2e.run([*self.runner, "reg", "add", lobby_e2e.PINE_KEY, "/v", "Exe", "/d",
-                           record, "/f"])
+            lobby_e2e.windows_tool("reg", "add", lobby_e2e.PINE_KEY, "/v", "Exe", "/d", record,
+                                   "/f", runner=self.runner)
         self.record = record
 
 
