@@ -15,7 +15,16 @@ std::string Utf8(const char16_t* text) {
 
 }  // namespace
 
-OsCalls::OsCalls(Host& host) : host_(host), observer_{this, &Before, &After} {}
+OsCalls::OsCalls(Host& host) : host_(host), observer_{this, &Before, &After, &ReadsFrom} {}
+
+const char16_t* OsCalls::ReadsFrom(void* context, const char16_t* path) noexcept {
+  try {
+    auto& self = *static_cast<OsCalls*>(context);
+    if (self.readsFrom && path != nullptr) return self.readsFrom(path);
+  } catch (...) {
+  }
+  return nullptr;
+}
 
 // Called from the module through a C interface: nothing may escape.
 int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {

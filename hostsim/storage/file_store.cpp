@@ -12,7 +12,9 @@
 #endif
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
+#include "hostsim/storage/pretended_writes.h"
 #include "support/text.h"
 #include "support/utf.h"
 
@@ -62,7 +64,9 @@ int SimFileStore::Open(const char16_t* path, int mode) {
     try {
       // Only a regular file is replaced: opening a FIFO to write would block the host, a
       // device would take the bytes, and a link would lead the bytes to any file.
-      const std::filesystem::path file = FileSystemPath(path_);
+      PretendedWrites* pretended = host_.state<FileStoreState>().pretended;
+      const std::filesystem::path file =
+          pretended != nullptr ? pretended->CopyOf(path_) : FileSystemPath(path_);
       std::error_code error;
       const auto status = std::filesystem::symlink_status(file, error);
       const bool exists = std::filesystem::exists(status);
@@ -113,9 +117,9 @@ void SimFileStore::Finish() {
   file_ = nullptr;
   failed_ = false;
   if (host_.events().observed()) {
-    host_.events().Publish(Event{"file"}
-                               .With("path", hostsim::ExactUtf8(path_))
-                               .With("bytes", static_cast<std::int64_t>(written_)));
+    host_.events().Publish(kFileEvent.New()
+                               .With(kFileEvent["path"], hostsim::ExactUtf8(path_))
+                               .With(kFileEvent["bytes"], static_cast<std::int64_t>(written_)));
   }
   written_ = 0;
 }

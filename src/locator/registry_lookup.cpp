@@ -7,20 +7,6 @@
 #include "platform/decision_input.h"
 
 namespace durvex::locator {
-platform::RegistryRoot RootKeyFromIndex(int index) {
-  switch (index) {
-    case 1:
-      return platform::RegistryRoot::kClassesRoot;
-    case 2:
-      return platform::RegistryRoot::kLocalMachine;
-    case 3:
-      return platform::RegistryRoot::kUsers;
-    case 4:
-      return platform::RegistryRoot::kCurrentConfig;
-    default:
-      return platform::RegistryRoot::kCurrentUser;
-  }
-}
 
 int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
                        const char16_t* valueName, char16_t* out, int capacity) {

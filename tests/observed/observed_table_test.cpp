@@ -21,7 +21,7 @@ struct Watch {
   // Field by field: "name [argument|argument] value written mark", a null text as "(null)".
   std::vector<std::u16string> fields;
 
-  DurvexPlatformObserver Observer() { return {this, &Before, &After}; }
+  DurvexPlatformObserver Observer() { return {this, &Before, &After, nullptr}; }
 
   static int Before(void* context, const DurvexPlatformCall* call) {
     auto& self = *static_cast<Watch*>(context);

@@ -47,8 +47,11 @@ struct ExplainCommand {
   ItemRef item;
 };
 
+// Every game of the tree explained at once, each as `explain` would: a dry run that stands alone.
+struct DoctorCommand {};
+
 using Command = std::variant<ListCommand, DoubleClickCommand, NavigateCommand, FinishCommand,
-                             EventCommand, WaitCommand, ExplainCommand>;
+                             EventCommand, WaitCommand, ExplainCommand, DoctorCommand>;
 
 struct Options {
   std::string tree;      // empty: games/tree.json in the host directory
@@ -76,17 +79,25 @@ struct Options {
   std::vector<Command> commands;
 };
 
-// A dry run: `explain` alone.
+// `explain` alone.
 inline bool IsExplain(const Options& options) {
   return options.commands.size() == 1 &&
          std::holds_alternative<ExplainCommand>(options.commands[0]);
+}
+// `doctor` alone.
+inline bool IsDoctor(const Options& options) {
+  return options.commands.size() == 1 && std::holds_alternative<DoctorCommand>(options.commands[0]);
+}
+// A dry run: `explain` or `doctor`.
+inline bool IsDryRun(const Options& options) {
+  return IsExplain(options) || IsDoctor(options);
 }
 
 // The faults, the counting, the transcript's OS half, the sequence diagram and the dry run
 // need the observed module, whose OS operations the host sees.
 inline bool NeedsObservedModule(const Options& options) {
   return options.failCall > 0 || options.failFrom > 0 || options.failable || options.transcript ||
-         !options.sequence.empty() || IsExplain(options);
+         !options.sequence.empty() || IsDryRun(options);
 }
 
 // A usage or input error, with the message for standard error.

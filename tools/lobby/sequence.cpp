@@ -1,5 +1,6 @@
 #include "sequence.h"
 
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/exact_text.h"
 
 namespace lobby {
@@ -25,20 +26,27 @@ const char* Participant(const std::string& party) {
 // What the host was made to do, shown as a note on the host; other events stay in the
 // transcript (a log line is already its WriteLine call).
 std::string Note(const Event& event) {
-  const std::string& name = event.name;
-  if (name == "launch") return "launch " + Field(event, "file");
-  if (name == "navigate") return "browser opens " + Field(event, "url");
-  if (name == "download") {
-    return "download " + Field(event, "name") + " (key " + Field(event, "key") + ") -> " +
-           Field(event, "result");
+  if (hostsim::kLaunchEvent.Is(event))
+    return "launch " + Field(event, hostsim::kLaunchEvent["file"]);
+  if (hostsim::kNavigateEvent.Is(event))
+    return "browser opens " + Field(event, hostsim::kNavigateEvent["url"]);
+  if (hostsim::kDownloadEvent.Is(event)) {
+    return "download " + Field(event, hostsim::kDownloadEvent["name"]) + " (key " +
+           Field(event, hostsim::kDownloadEvent["key"]) + ") -> " +
+           Field(event, hostsim::kDownloadEvent["result"]);
   }
-  if (name == "downloaded") return "fetched " + Field(event, "url");
-  if (name == "dialog") {
-    return "dialog \"" + Field(event, "title") + "\" -> code " + Field(event, "code");
+  if (hostsim::kDownloadedEvent.Is(event))
+    return "fetched " + Field(event, hostsim::kDownloadedEvent["url"]);
+  if (hostsim::kDialogEvent.Is(event)) {
+    return "dialog \"" + Field(event, hostsim::kDialogEvent["title"]) + "\" -> code " +
+           Field(event, hostsim::kDialogEvent["code"]);
   }
-  if (name == "choice") return "prompt answered " + Field(event, "answer");
-  if (name == "message") return "message \"" + Field(event, "text") + "\"";
-  if (name == "file") return "file written: " + Field(event, "path");
+  if (hostsim::kChoiceEvent.Is(event))
+    return "prompt answered " + Field(event, hostsim::kChoiceEvent["answer"]);
+  if (hostsim::kMessageEvent.Is(event))
+    return "message \"" + Field(event, hostsim::kMessageEvent["text"]) + "\"";
+  if (hostsim::kFileEvent.Is(event))
+    return "file written: " + Field(event, hostsim::kFileEvent["path"]);
   return {};
 }
 
@@ -76,12 +84,15 @@ std::string MermaidText(const std::string& text, std::size_t limit) {
 }
 
 void SequenceWriter::Observe(const Event& event) {
-  if (event.name == "command") {
-    lines_.push_back("  Note over H,O: " + MermaidText(hostsim::Escaped(Field(event, "text"))));
-  } else if (event.name == "call") {
-    lines_.push_back(std::string("  ") + Participant(Field(event, "from")) + "->>" +
-                     Participant(Field(event, "to")) + ": " +
-                     MermaidText(hostsim::Escaped(Field(event, "text"))));
+  using hostsim::kCallEvent;
+  using hostsim::kCommandEvent;
+  if (kCommandEvent.Is(event)) {
+    lines_.push_back("  Note over H,O: " +
+                     MermaidText(hostsim::Escaped(Field(event, kCommandEvent["text"]))));
+  } else if (kCallEvent.Is(event)) {
+    lines_.push_back(std::string("  ") + Participant(Field(event, kCallEvent["from"])) + "->>" +
+                     Participant(Field(event, kCallEvent["to"])) + ": " +
+                     MermaidText(hostsim::Escaped(Field(event, kCallEvent["text"]))));
   } else if (const std::string note = Note(event); !note.empty()) {
     lines_.push_back("  Note over H: " + MermaidText(hostsim::Escaped(note)));
   }

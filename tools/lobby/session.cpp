@@ -7,8 +7,10 @@
 
 #include "dialog_script.h"
 #include "downloads.h"
+#include "dry_run.h"
 #include "explain.h"
 #include "host/download_service.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "hostsim/download/download_service.h"
 #include "hostsim/gametree/game_tree.h"
@@ -67,11 +69,12 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
 
 void List(hostsim::Host& host, const std::vector<TreeItem>& tree) {
   for (const TreeItem& item : tree) {
-    host.events().Publish(hostsim::Event{"item"}
-                              .With("id", std::int64_t{item.id})
-                              .With("type", std::int64_t{item.type})
-                              .With("name", item.name)
-                              .With("config", static_cast<std::int64_t>(item.config.size())));
+    host.events().Publish(
+        hostsim::kItemEvent.New()
+            .With(hostsim::kItemEvent["id"], std::int64_t{item.id})
+            .With(hostsim::kItemEvent["type"], std::int64_t{item.type})
+            .With(hostsim::kItemEvent["name"], item.name)
+            .With(hostsim::kItemEvent["config"], static_cast<std::int64_t>(item.config.size())));
   }
 }
 
@@ -82,7 +85,27 @@ struct Stage {
   Downloads& downloads;
   Transcript& transcript;
   const std::vector<TreeItem>& tree;
+  DryRun* dry;                        // explain and doctor only
+  std::vector<hostsim::Event>& told;  // what explain and doctor print once the run is over
 };
+
+// A dry double-click on `ref`, explained.
+Explanation ExplainClick(Stage& stage, ItemRef ref) {
+  auto* item = hostsim::FindTreeItem(stage.host, ref.id, static_cast<std::uint16_t>(ref.type));
+  return stage.dry->Explain(ref, [&stage, item] {
+    stage.transcript.ToModule(
+        "Manager.DoubleClickOn(" +
+        stage.host.recorder().Name(static_cast<durvex::host::GameTreeItem*>(item)) + ")");
+    stage.manager.DoubleClickOn(item);
+  });
+}
+
+// Every game of the tree, explained; the rows of the doctor's table.
+void Doctor(Stage& stage) {
+  for (const auto& [ref, name] : DoctorItems(stage.tree)) {
+    stage.told.push_back(ToEvent(Examine(name, ExplainClick(stage, ref))));
+  }
+}
 
 // Runs one command; returns an input error found only now (an unknown download key).
 std::string Run(const Command& command, Stage& stage) {
@@ -98,8 +121,9 @@ std::string Run(const Command& command, Stage& stage) {
     stage.transcript.ToModule("Manager.DoubleClickOn(" + name(item(click->item)) + ")");
     stage.manager.DoubleClickOn(item(click->item));
   } else if (auto* explain = std::get_if<ExplainCommand>(&command)) {
-    stage.transcript.ToModule("Manager.DoubleClickOn(" + name(item(explain->item)) + ")");
-    stage.manager.DoubleClickOn(item(explain->item));
+    stage.told.push_back(ToEvent(ExplainClick(stage, explain->item)));
+  } else if (std::holds_alternative<DoctorCommand>(command)) {
+    Doctor(stage);
   } else if (auto* navigate = std::get_if<NavigateCommand>(&command)) {
     stage.transcript.ToModule("Manager.NavigateURL(" + name(item(navigate->item)) + ")");
     stage.manager.NavigateURL(item(navigate->item));
@@ -109,8 +133,8 @@ std::string Run(const Command& command, Stage& stage) {
     return stage.downloads.Event(event->id, event->key);
   } else if (std::holds_alternative<WaitCommand>(command)) {
     const std::size_t tasks = stage.downloads.Wait();
-    stage.host.events().Publish(
-        hostsim::Event{"waited"}.With("tasks", static_cast<std::int64_t>(tasks)));
+    stage.host.events().Publish(hostsim::kWaitedEvent.New().With(hostsim::kWaitedEvent["tasks"],
+                                                                 static_cast<std::int64_t>(tasks)));
   }
   return {};
 }
@@ -122,7 +146,8 @@ struct ReleaseManager {
 // Plays the host around one manager: made, given the host, the commands, released. Returns an
 // input error that a command met, or empty.
 std::string Play(hostsim::Host& host, const LoadedModule& module, const Options& options,
-                 Transcript& transcript, Downloads& downloads, const std::vector<TreeItem>& tree) {
+                 Transcript& transcript, Downloads& downloads, const std::vector<TreeItem>& tree,
+                 DryRun* dry, std::vector<hostsim::Event>& told) {
   transcript.Command(0, "(start)");
   std::unique_ptr<ExternalGameManager, ReleaseManager> manager(
       static_cast<ExternalGameManager*>(module.CreateObject(durvex::module::kManagerClassId)));
@@ -140,7 +165,7 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
                                     options.pwdhash.size()));
   manager->SetUserInfo(options.user, options.pwdhash.data(),
                        static_cast<std::uint32_t>(options.pwdhash.size()));
-  Stage stage{host, *manager, downloads, transcript, tree};
+  Stage stage{host, *manager, downloads, transcript, tree, dry, told};
   std::string error;
   std::int64_t index = 0;
   for (const Command& command : options.commands) {
@@ -156,30 +181,15 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
   return error;
 }
 
-// The explanation, with what looks wrong in the registry file and in the game's configuration
-// file that it read.
-Explanation Explained(Explainer& explainer) {
-  Explanation explanation = explainer.Finish();
-  explanation.warnings = RegistryFileWarnings(explanation.registry.file);
-  if (explanation.configFile.empty()) return explanation;
-  const std::string& file = explanation.configFile;
-  std::string why;
-  const auto content = ReadRegularFile(NativePath(file), &why);
-  if (!content) return explanation;
-  for (std::string& warning : GameFileWarnings(*content, explanation.keys, file))
-    explanation.warnings.push_back(std::move(warning));
-  return explanation;
-}
-
 }  // namespace
 
 int ReportInputError(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
   err << "lobby: " << message << '\n';
   if (json) {
-    out << Json(hostsim::Event{"error"}.With("message", message)) << '\n'
-        << Json(hostsim::Event{"exit"}
-                    .With("objects", std::int64_t{0})
-                    .With("blocks", std::int64_t{0}))
+    out << Json(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], message)) << '\n'
+        << Json(hostsim::kExitEvent.New()
+                    .With(hostsim::kExitEvent["objects"], std::int64_t{0})
+                    .With(hostsim::kExitEvent["blocks"], std::int64_t{0}))
         << '\n';
     out.flush();
   }
@@ -214,8 +224,9 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
       return "--sequence: cannot write " + options.sequence + ": no folder " + folder.string();
     }
   }
-  if (options.fresh && IsExplain(options)) {
-    err << "lobby: --fresh: explain is a dry run and keeps the state of earlier runs\n";
+  if (options.fresh && IsDryRun(options)) {
+    err << "lobby: --fresh: " << (IsExplain(options) ? "explain" : "doctor")
+        << " is a dry run and keeps the state of earlier runs\n";
   } else if (options.fresh) {
     return ForgetState(hostDirectory);
   }
@@ -242,43 +253,39 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   LoadedModule module(ModuleFile(hostDirectory, NeedsObservedModule(options)));
   if (!module.ok()) return ReportInputError(module.error(), options.json, out, err);
 
-  const bool explain = IsExplain(options);
+  const bool dry = IsDryRun(options);
   hostsim::Host host;
   Printer printer(out, options.json, options.transcript, options.verbose);
   DialogScripts dialogs(host, options.dialogs, err);
   SequenceWriter sequence;
-  Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
-                      RegistryFileInUse(hostDirectory), RegistryFileGiven());
+  std::optional<DryRun> dryRun;
+  if (dry) dryRun.emplace(host, hostDirectory, tree);
   host.events().Observe([&](const hostsim::Event& event) {
-    // An explanation shows the run's own events only under --transcript.
-    if (!explain || options.transcript) printer.Print(event);
-    if (explain) explainer.Observe(event);
+    // A dry run shows the run's own events only under --transcript.
+    if (!dry || options.transcript) printer.Print(event);
+    if (dryRun) dryRun->Observe(event);
     if (!options.sequence.empty()) sequence.Observe(event);
     dialogs.Observe(event);
   });
   SetUpHost(host, options, tree);
-  if (explain) {
-    host.osCalls().pretendChanges = true;
-    host.osCalls().Observe([&explainer](const hostsim::OsCall& call) { explainer.Observe(call); });
-    // The module writes the game's configuration file and reads it back: its folder must be
-    // there, since the dry run pretends the module's own making of it.
-    std::error_code ignored;
-    std::filesystem::create_directories(hostDirectory / "Temp", ignored);
-  }
-  Transcript transcript(host, options.transcript || explain || !options.sequence.empty());
-  Downloads downloads(host, hostDirectory, options.offline, explain, err);
+  Transcript transcript(host, options.transcript || dry || !options.sequence.empty());
+  Downloads downloads(host, hostDirectory, options.offline, dry, err);
   ObservedRun observed(options, module, host);
-  std::string error = Play(host, module, options, transcript, downloads, tree);
+  std::vector<hostsim::Event> told;
+  std::string error =
+      Play(host, module, options, transcript, downloads, tree, dryRun ? &*dryRun : nullptr, told);
   observed.Report();
-  if (explain) printer.Print(ToEvent(Explained(explainer)));
+  for (const hostsim::Event& event : told)
+    printer.Print(event);
   if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
   dialogs.Finish();
-  if (!error.empty()) printer.Print(hostsim::Event{"error"}.With("message", error));
+  if (!error.empty())
+    printer.Print(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], error));
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
-  printer.Print(hostsim::Event{"exit"}
-                    .With("objects", static_cast<std::int64_t>(objects))
-                    .With("blocks", static_cast<std::int64_t>(blocks)));
+  printer.Print(hostsim::kExitEvent.New()
+                    .With(hostsim::kExitEvent["objects"], static_cast<std::int64_t>(objects))
+                    .With(hostsim::kExitEvent["blocks"], static_cast<std::int64_t>(blocks)));
   for (const std::string& problem : host.Problems(/*atEnd=*/false)) {
     err << "lobby: " << problem << '\n';
   }
@@ -288,7 +295,11 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     return kExitUsage;
   }
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
-  return downloads.failed() > 0 ? kExitDownloadFailed : kExitOk;
+  if (downloads.failed() > 0) return kExitDownloadFailed;
+  const bool unwell = std::any_of(told.begin(), told.end(), [](const hostsim::Event& event) {
+    return hostsim::kDoctorEvent.Is(event) && DoctorFoundFault(event);
+  });
+  return unwell ? kExitDoctorFound : kExitOk;
 }
 
 }  // namespace lobby

@@ -19,6 +19,9 @@ struct TreeItem {
   std::string name;  // UTF-8
   std::vector<unsigned char> config;
   bool hasConfig = false;
+  // The file that holds the configuration data, as a developer edits it: the `config` file,
+  // or the tree file itself for `data`. Empty for an item without data.
+  std::filesystem::path source;
 };
 
 // Reads a whole file: its bytes, or why it cannot.
