@@ -58,10 +58,10 @@ inline constexpr EventKind<3> kTaskEventEvent{"task-event", {"id", "key", "sinks
 inline constexpr EventKind<1> kWaitedEvent{"waited", {"tasks"}};
 inline constexpr EventKind<2> kCommandEvent{"command", {"index", "text"}};
 inline constexpr EventKind<5> kCallEvent{"call", {"command", "from", "to", "text", "answered"}};
-inline constexpr EventKind<12> kExplainEvent{
+inline constexpr EventKind<13> kExplainEvent{
     "explain",
     {"item", "config_file", "config_bytes", "written", "keys", "registry", "install_path",
-     "install_exists", "lookups", "warnings", "decision", "reason"}};
+     "install_exists", "lookups", "warnings", "decision", "reason", "fix"}};
 // The objects inside an explanation: each key read, and the registry lookup.
 inline constexpr EventKind<4> kExplainKeyObject{"keys", {"section", "name", "value", "file"}};
 inline constexpr EventKind<7> kExplainRegistryObject{

@@ -86,7 +86,7 @@ Checkup Examine(std::string name, Explanation explanation) {
     ok = e.decision == Decision::kDownload || e.decision == Decision::kDialog ||
          e.decision == Decision::kPrompt;
   }
-  ok = ok && e.warnings.empty();
+  ok = ok && e.warnings.empty() && e.fix.empty();
   return {std::move(name), std::move(explanation), ok};
 }
 

@@ -173,10 +173,12 @@ void Explainer::Observe(const Event& event) {
 
 namespace {
 
-// One cause of what the module did, with what to change for it.
+// One cause of what the module did, with what to change for it. A game that is simply not
+// installed yet has a cause but no mistake: its fix is only given where it started nothing.
 struct Cause {
   std::string why;
   std::string fix;
+  bool mistake = true;
 };
 
 // What the explanation reads beside the records: the game file's outline.
@@ -227,12 +229,8 @@ std::optional<Cause> GameFileCause(const Facts& f) {
     if (section.header) names.push_back("[" + section.name + "]");
   }
   std::string why = "the game file " + f.file() + " has no [" + kPublic + "] section";
-  if (!names.empty()) {
-    why += " (it has ";
-    for (std::size_t i = 0; i < names.size(); ++i)
-      why += (i == 0 ? "" : ", ") + names[i];
-    why += ")";
-  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    why += (i == 0 ? ", only " : ", ") + names[i];
   why += ", so every key reads as its default";
   return Cause{why, names.empty() ? "put the keys under a [" + kPublic + "] line"
                                   : "rename " + names.front() + " to [" + kPublic + "]"};
@@ -322,7 +320,7 @@ Cause NotInstalled(const Facts& f) {
   const Explanation& e = f.e;
   const RegistryLookup& r = e.registry;
   if (auto cause = GameFileCause(f)) return *cause;
-  if (!r.read) return {"no install path was read from the registry", ""};
+  if (!r.read) return {"no install path was read from the registry", "", false};
   if (!r.found) {
     if (auto cause = RecordKeyCause(f)) return *cause;
     if (auto cause = OtherRootCause(f)) return *cause;
@@ -332,8 +330,10 @@ Cause NotInstalled(const Facts& f) {
       why += ": the registry file " + r.file + " is missing";
       return {why, "make " + r.file + " with the install record, or give --registry FILE"};
     }
-    return {why, "record the program's path as \"" + r.valueName + "\" under " + Registry(r) +
-                     ", or correct " + kTopKey + " and " + kExeKey};
+    return {why,
+            "record the program's path as \"" + r.valueName + "\" under " + Registry(r) +
+                ", or correct " + kTopKey + " and " + kExeKey,
+            false};
   }
   if (r.answer.empty()) {
     return {"the registry value \"" + r.valueName + "\" under " + Registry(r) + " is empty",
@@ -349,11 +349,11 @@ Cause NotInstalled(const Facts& f) {
     std::string why = "its install path " + e.installPath +
                       " does not exist: the folder that the registry names was moved or removed";
     if (const std::string part = ExistingPart(e.installPath); !part.empty()) {
-      why += " (" + part + ")";
+      why += "; " + part;
     }
     return {why, "correct the registry value to where the program is, or install the game again"};
   }
-  return {"it is installed", ""};
+  return {"it is installed", "", false};
 }
 
 // IfDown as the module read it, with the file's text where the two differ.
@@ -435,6 +435,10 @@ std::optional<std::string> UrlGap(const Facts& f) {
   return std::nullopt;
 }
 
+std::string GapFix() {
+  return "number the download keys from " + kDownUrl + "1 without a gap";
+}
+
 // The sentence for a run that started nothing.
 Cause Nothing(const Facts& f) {
   const Explanation& e = f.e;
@@ -454,20 +458,27 @@ Cause Nothing(const Facts& f) {
             ""};
   }
   const Cause notInstalled = NotInstalled(f);
-  if (IfDown(f) != "1") {
-    return {
-        "The game is not installed (" + notInstalled.why + ") and " + kIfDown + " is " + IfDown(f) +
-            ", not 1, so it may not be downloaded.",
-        notInstalled.fix.empty() ? "set " + kIfDown + "=1 and give " + kDownUrl : notInstalled.fix};
+  const std::string ifDown = IfDown(f);
+  if (ifDown != "1") {
+    // IfDown written as a word is a mistake of its own, whether or not the game is installed.
+    const KeyRead* read = f.Read(kIfDown);
+    const bool word = read != nullptr && ifDown != read->value;
+    std::string fix = notInstalled.mistake ? notInstalled.fix
+                      : word               ? kIfDown + "=1"
+                                           : "set " + kIfDown + "=1 and give " + kDownUrl +
+                                   " to offer a download, or install the game";
+    return {"The game is not installed (" + notInstalled.why + ") and " + kIfDown + " is " +
+                ifDown + ", not 1, so it may not be downloaded.",
+            fix};
   }
   std::string sentence = "The game is not installed (" + notInstalled.why + ") and " + kIfDown +
                          " is 1, but the module found no download URLs under the game's " + kTopKey;
   std::string fix = "give " + kDownUrl + "=URL";
   if (const auto gap = UrlGap(f)) {
     sentence += ": the list ends at " + *gap + ", the first number missing";
-    fix = "number the download keys from " + kDownUrl + "1 without a gap";
+    fix = GapFix();
   }
-  return {sentence + ".", notInstalled.fix.empty() ? fix : notInstalled.fix};
+  return {sentence + ".", notInstalled.mistake ? notInstalled.fix : fix};
 }
 
 }  // namespace
@@ -476,7 +487,8 @@ Explanation Explainer::Finish(const ExplainContext& context) {
   Explanation& e = explanation_;
   const Facts facts = Gather(e, context);
   e.installed = e.installExists.value_or(false);
-  const Cause notInstalled = NotInstalled(facts);
+  Cause notInstalled = NotInstalled(facts);
+  if (!notInstalled.mistake) notInstalled.fix.clear();
   const std::string notInstalledText = "The game is not installed (" + notInstalled.why + ")";
   Cause cause;
   if (launched_) {
@@ -511,8 +523,13 @@ Explanation Explainer::Finish(const ExplainContext& context) {
   } else if (!message_.empty()) {
     e.decision = Decision::kMessage;
     cause = {notInstalledText + " and " + kIfDown + " is 1, but the module showed \"" +
-                 Glossed(message_) + "\" and started no download.",
+                 Glossed(message_) + "\" and started no download",
              notInstalled.fix};
+    if (const auto gap = UrlGap(facts)) {
+      cause.why += ": the download URLs end at " + *gap + ", the first number missing";
+      if (cause.fix.empty()) cause.fix = GapFix();
+    }
+    cause.why += ".";
   } else {
     e.decision = Decision::kNothing;
     cause = Nothing(facts);
@@ -656,7 +673,8 @@ Event ToEvent(const Explanation& e) {
   event.With(kExplainEvent["lookups"], e.lookups)
       .With(kExplainEvent["warnings"], e.warnings)
       .With(kExplainEvent["decision"], std::string(DecisionName(e.decision)))
-      .With(kExplainEvent["reason"], e.reason);
+      .With(kExplainEvent["reason"], e.reason)
+      .With(kExplainEvent["fix"], e.fix);
   return event;
 }
 

@@ -162,6 +162,8 @@ std::string ReadableExplanation(const Event& event) {
     row("warning", hostsim::Escaped(warning));
   row("decision", F(event, hostsim::kExplainEvent["decision"]));
   row("why", F(event, hostsim::kExplainEvent["reason"]));
+  if (const std::string fix = F(event, hostsim::kExplainEvent["fix"]); !fix.empty())
+    row("fix", fix);
   return text;
 }
 
