@@ -17,7 +17,9 @@ DryRun::DryRun(hostsim::Host& host, const std::filesystem::path& hostDirectory,
     : host_(host),
       tree_(tree),
       registryFile_(RegistryFileInUse(hostDirectory)),
-      registryGiven_(RegistryFileGiven()) {
+      registryGiven_(RegistryFileGiven()),
+      registryWarnings_(RegistryFileWarnings(registryFile_)),
+      registry_(registryFile_) {
   host.osCalls().pretendChanges = true;
   host.state<hostsim::FileStoreState>().pretended = &pretended_;
   host.osCalls().readsFrom = [this](std::u16string_view path) {
@@ -32,7 +34,7 @@ void DryRun::Observe(const hostsim::Event& event) {
   if (current_) current_->Observe(event);
 }
 
-ExplainContext DryRun::Context(const std::string& configFile, ItemRef item) const {
+ExplainContext DryRun::Context(const std::string& configFile, ItemRef item) {
   ExplainContext context;
   if (!configFile.empty()) {
     context.configContent = pretended_.Content(durvex::support::FromUtf8(configFile));
@@ -45,7 +47,7 @@ ExplainContext DryRun::Context(const std::string& configFile, ItemRef item) cons
       game != tree_.end() && !game->source.empty() ? game->source.string() : configFile;
   context.registryHolds = [this](std::string_view root, std::string_view key,
                                  std::string_view valueName) {
-    return RegistryHolds(registryFile_, root, key, valueName);
+    return registry_.Holds(root, key, valueName);
   };
   return context;
 }
@@ -55,7 +57,7 @@ Explanation DryRun::Explain(ItemRef item, const std::function<void()>& click) {
   click();
   Explanation explanation = current_->Finish(Context(current_->configFile(), item));
   current_.reset();
-  std::vector<std::string> warnings = RegistryFileWarnings(explanation.registry.file);
+  std::vector<std::string> warnings = registryWarnings_;
   warnings.insert(warnings.end(), explanation.warnings.begin(), explanation.warnings.end());
   explanation.warnings = std::move(warnings);
   return explanation;

@@ -12,6 +12,7 @@
 #include "explain.h"
 #include "hostsim/core/host.h"
 #include "hostsim/storage/pretended_writes.h"
+#include "registry_probe.h"
 #include "tree.h"
 
 namespace lobby {
@@ -30,12 +31,14 @@ class DryRun {
   Explanation Explain(ItemRef item, const std::function<void()>& click);
 
  private:
-  ExplainContext Context(const std::string& configFile, ItemRef item) const;
+  ExplainContext Context(const std::string& configFile, ItemRef item);
 
   hostsim::Host& host_;
   const std::vector<TreeItem>& tree_;
   std::string registryFile_;
   bool registryGiven_;
+  std::vector<std::string> registryWarnings_;  // the registry file's, read once
+  RegistryProbe registry_;
   hostsim::PretendedWrites pretended_;
   std::optional<Explainer> current_;  // the explanation being gathered
 };

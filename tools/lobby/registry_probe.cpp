@@ -1,5 +1,7 @@
 #include "registry_probe.h"
 
+#include <optional>
+
 #include "safe_file.h"
 #include "support/utf.h"
 
@@ -11,11 +13,20 @@
 
 namespace lobby {
 
-bool RegistryHolds(const std::string& regFile, std::string_view root, std::string_view key,
-                   std::string_view valueName) {
+#if defined(_WIN32)
+struct RegistryProbe::Content {};
+#else
+struct RegistryProbe::Content {
+  std::optional<durvex::platform::posix::RegistryContent> values;  // none: the file is unreadable
+};
+#endif
+
+RegistryProbe::RegistryProbe(std::string regFile) : regFile_(std::move(regFile)) {}
+RegistryProbe::~RegistryProbe() = default;
+
+bool RegistryProbe::Holds(std::string_view root, std::string_view key, std::string_view valueName) {
   const std::u16string name = durvex::support::FromUtf8(valueName);
 #if defined(_WIN32)
-  (void)regFile;
   static constexpr std::pair<std::string_view, HKEY> kRoots[] = {
       {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
       {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
@@ -31,13 +42,17 @@ bool RegistryHolds(const std::string& regFile, std::string_view root, std::strin
   }
   return false;
 #else
-  std::string why;
-  const auto bytes = ReadRegularFile(NativePath(regFile), &why);
-  if (!bytes) return false;
-  const durvex::platform::posix::RegistryContent content(*bytes);
+  if (!content_) {
+    content_ = std::make_unique<Content>();
+    std::string why;
+    if (const auto bytes = ReadRegularFile(NativePath(regFile_), &why)) {
+      content_->values.emplace(*bytes);
+    }
+  }
+  if (!content_->values) return false;
   const std::u16string path =
       durvex::support::FromUtf8(std::string(root) + "\\" + std::string(key));
-  return content.Find(path, name) != nullptr;
+  return content_->values->Find(path, name) != nullptr;
 #endif
 }
 
