@@ -16,6 +16,7 @@ this system's paths on drive Z:.
 """
 
 import hashlib
+import html.parser
 import http.server
 import json
 import os
@@ -895,6 +896,101 @@ class DoctorTest(LobbyTest):
                 self.assertIsNotNone(block, text)
                 self.assertIn(cause, block.group(1))
                 self.assertTrue(block.group(2).startswith(fix), block.group(2))
+
+
+class PageParts(html.parser.HTMLParser):
+    """What a report page holds: its text by section, the drawing's lanes and arrows, and every
+    element that could run a script or fetch something."""
+
+    def __init__(self):
+        super().__init__()
+        self.section, self.text, self.lanes, self.arrows, self.outside = None, {}, [], 0, []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "section":
+            self.section = attrs.get("id")
+        classes = (attrs.get("class") or "").split()
+        if tag == "g" and "lane" in classes:
+            self.lanes.append(attrs.get("id"))
+        if tag == "line" and "arrow" in classes and attrs.get("marker-end") == "url(#head)":
+            self.arrows += 1
+        if tag in ("script", "iframe", "object", "embed", "link", "img") or any(
+                name in ("src", "href") or name.startswith("on") for name in attrs):
+            self.outside.append(tag)
+
+    def handle_data(self, data):
+        if self.section:
+            self.text[self.section] = self.text.get(self.section, "") + data
+
+
+def browser():
+    """The headless browser that the report test opens its page in, or None."""
+    return shutil.which("chromium")
+
+
+class ReportTest(LobbyTest):
+    def report(self, key):
+        """The page of `explain 7:10` with Pine's install record under `key`, as parts."""
+        self.write_tree(pine_config().replace("Software\\Pine", key))
+        shutil.rmtree(self.host / "Games", ignore_errors=True)
+        games = self.install_pine()
+        exe = seen(games / GAME)
+        if WINDOWS:
+            record = "HKEY_CURRENT_USER\\" + key
+            self.assertEqual(windows_tool("reg", "add", record, "/v", "Exe", "/d", exe, "/f").returncode, 0)
+            self.addCleanup(windows_tool, "reg", "delete", record, "/f")
+        else:
+            escaped = exe.replace("\\", "\\\\")
+            (self.host / "registry.reg").write_text(
+                f'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\{key}]\r\n'
+                f'"Exe"="{escaped}"\r\n', encoding="utf-8")
+        page = self.scratch / "report.html"
+        self.ok("--report", seen(page), "explain", "7:10")
+        parts = PageParts()
+        parts.feed(page.read_text(encoding="utf-8"))
+        self.check(parts, key)
+        return page
+
+    def test_markup_from_the_game_files_stays_text(self):
+        self.report("Software\\Pine<b onmouseover=x>&amp;<script>")
+
+    def test_the_report_is_one_page_with_the_decision_files_and_drawing(self):
+        page = self.report("Software\\Pine")
+        found = browser()
+        if found is None:
+            self.skipTest("no headless browser: chromium is not installed (scripts/install-browser.sh)")
+        profile = self.scratch / "browser-profile"
+        profile.mkdir()
+        command = [found, "--headless", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", f"--user-data-dir={profile}"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        dom = subprocess.run([*command, "--dump-dom", page.as_uri()], capture_output=True,
+                             text=True, timeout=120)
+        self.assertEqual(dom.returncode, 0, dom.stderr)
+        rendered = PageParts()
+        rendered.feed(dom.stdout)
+        self.check(rendered, "Software\\Pine")
+        shot = Path(os.environ.get("DURVEX_REPORT_SCREENSHOT", self.scratch / "lobby-report.png"))
+        shot.parent.mkdir(parents=True, exist_ok=True)
+        taken = subprocess.run([*command, "--window-size=1100,1400", f"--screenshot={shot}",
+                                page.as_uri()], capture_output=True, text=True, timeout=120)
+        self.assertEqual(taken.returncode, 0, taken.stderr)
+        self.assertTrue(shot.read_bytes().startswith(b"\x89PNG\r\n\x1a\n"), shot)
+
+    def check(self, parts, key):
+        self.assertEqual(parts.outside, [], "the page reaches outside itself")
+        self.assertIn("launch", parts.text["decision"])
+        self.assertIn("is an entry of the game", parts.text["decision"])
+        files = parts.text["files"]
+        self.assertIn(f"registry HKEY_CURRENT_USER\\{key}", files)
+        self.assertRegex(files, r"Read by the module\s+.*Pine\.cfg\s+registry ")
+        self.assertRegex(files, r"Written by the module\s+.*Pine\.cfg\s+.*newgames\.cfg")
+        self.assertEqual(parts.lanes, ["lane-Host", "lane-Module", "lane-OS"])
+        self.assertGreater(parts.arrows, 20)
+        self.assertIn("Manager.DoubleClickOn(Item7:10)", parts.text["sequence"])
 
 
 class SlowMirror(http.server.BaseHTTPRequestHandler):

@@ -10,6 +10,7 @@
 #include "hostsim/core/event_catalog.h"
 #include "locator/game_config.h"
 #include "locator/registry_lookup.h"
+#include "os_reads.h"
 #include "platform/decision_input.h"
 #include "platform/platform.h"
 #include "safe_file.h"
@@ -59,21 +60,6 @@ std::string Argument(const OsCall& call, std::size_t index) {
   return index < call.arguments.size() ? call.arguments[index].value_or("") : std::string();
 }
 
-// Where each profile read has its section, its key and its file: the snapshot reads take the
-// snapshot first and their file from the snapshot's opening.
-struct ReadShape {
-  std::string_view operation;
-  std::size_t section;
-  std::optional<std::size_t> file;
-  bool text;
-};
-constexpr ReadShape kReads[] = {
-    {"readProfileString", 0, 5, true},
-    {"readProfileInt", 0, 3, false},
-    {"readSnapshotString", 1, std::nullopt, true},
-    {"readSnapshotInt", 1, std::nullopt, false},
-};
-
 std::string Item(const ItemRef& item) {
   return std::to_string(item.id) + ":" + std::to_string(item.type);
 }
@@ -117,17 +103,14 @@ Explainer::Explainer(ItemRef item, std::string registryFile, bool given) {
 
 void Explainer::Observe(const OsCall& call) {
   Explanation& e = explanation_;
-  const auto read =
-      std::find_if(std::begin(kReads), std::end(kReads),
-                   [&call](const ReadShape& shape) { return shape.operation == call.operation; });
-  if (read != std::end(kReads)) {
+  if (const ProfileReadShape* read = FindProfileRead(call.operation)) {
     KeyRead key{Argument(call, read->section), Argument(call, read->section + 1),
                 read->text ? call.written.value_or("") : call.value, !read->text,
                 read->file ? Argument(call, *read->file) : snapshotFile_};
     e.keys.push_back(std::move(key));
-  } else if (call.operation == "openProfileSnapshot") {
+  } else if (call.operation == kOpenSnapshot) {
     snapshotFile_ = Argument(call, 0);
-  } else if (call.decisionInput == kInstallRecord && call.operation == "readRegistryValue") {
+  } else if (call.decisionInput == kInstallRecord && call.operation == kReadRegistry) {
     e.registry.read = true;
     e.registry.root = Argument(call, 0);
     e.registry.key = Argument(call, 1);

@@ -23,8 +23,8 @@ constexpr const char* kCommandsHelp = R"(Commands, run in order in one process a
                      run: nothing is started, deleted or downloaded (stands alone)
   doctor             every game of the tree explained at once, as a table (stands alone)
 IDs and keys are 32-bit numbers, item types 16-bit.
---fail, --fail-from, --failable, --transcript, --sequence, explain and doctor load the observed
-module (libDurvexObserved.so, DurvexObserved.dll) in place of the shipped one, so that its OS
+--fail, --fail-from, --failable, --transcript, --sequence, --report, explain and doctor load the
+observed module (libDurvexObserved.so, DurvexObserved.dll) in place of the shipped one, so that its OS
 operations are seen, counted and failed with the host's calls.
 Each --dialog is the script of one dialog: the first for the first dialog the module opens, and
 so on; a dialog that no --dialog reaches plays "start".
@@ -140,6 +140,10 @@ void Declare(CLI::App& app, Options& options, Words& words) {
                "every host call and OS operation of the module, under the command that caused it");
   app.add_option("--sequence", options.sequence,
                  "write a sequence diagram (Mermaid) of host, module and OS to FILE")
+      ->type_name("FILE");
+  app.add_option("--report", options.report,
+                 "write the run as one self-contained HTML page to FILE: its decision, the files "
+                 "read and written, and the sequence of host, module and OS drawn")
       ->type_name("FILE");
   app.add_flag("--fresh", options.fresh,
                "start clean: remove mosk.ini, Download/ and Temp/ from the host directory");

@@ -71,6 +71,7 @@ struct Options {
   bool json = false;
   bool transcript = false;  // every call between host, module and OS, under its command
   std::string sequence;     // non-empty: write a sequence diagram of the run to this file
+  std::string report;       // non-empty: write the run as an HTML page to this file
   bool fresh = false;       // forget the state earlier runs left in the host directory
   bool version = false;     // print the versions and run nothing
   int failCall = 0;         // --fail N: the Nth failable call fails once; 0 none
@@ -97,7 +98,7 @@ inline bool IsDryRun(const Options& options) {
 // need the observed module, whose OS operations the host sees.
 inline bool NeedsObservedModule(const Options& options) {
   return options.failCall > 0 || options.failFrom > 0 || options.failable || options.transcript ||
-         !options.sequence.empty() || IsDryRun(options);
+         !options.sequence.empty() || !options.report.empty() || IsDryRun(options);
 }
 
 // A usage or input error, with the message for standard error.

@@ -17,9 +17,21 @@ std::string Field(const Event& event, std::string_view key) {
   return {};
 }
 
-const char* Participant(const std::string& party) {
-  if (party == "host") return "H";
-  if (party == "os") return "O";
+Party PartyOf(const std::string& party) {
+  if (party == "host") return Party::kHost;
+  if (party == "os") return Party::kOs;
+  return Party::kModule;
+}
+
+const char* Participant(Party party) {
+  switch (party) {
+    case Party::kHost:
+      return "H";
+    case Party::kOs:
+      return "O";
+    case Party::kModule:
+      break;
+  }
   return "M";
 }
 
@@ -86,15 +98,16 @@ std::string MermaidText(const std::string& text, std::size_t limit) {
 void SequenceWriter::Observe(const Event& event) {
   using hostsim::kCallEvent;
   using hostsim::kCommandEvent;
+  using Kind = SequenceStep::Kind;
   if (kCommandEvent.Is(event)) {
-    lines_.push_back("  Note over H,O: " +
-                     MermaidText(hostsim::Escaped(Field(event, kCommandEvent["text"]))));
+    steps_.push_back({Kind::kCommand, Party::kHost, Party::kOs,
+                      hostsim::Escaped(Field(event, kCommandEvent["text"]))});
   } else if (kCallEvent.Is(event)) {
-    lines_.push_back(std::string("  ") + Participant(Field(event, kCallEvent["from"])) + "->>" +
-                     Participant(Field(event, kCallEvent["to"])) + ": " +
-                     MermaidText(hostsim::Escaped(Field(event, kCallEvent["text"]))));
+    steps_.push_back({Kind::kCall, PartyOf(Field(event, kCallEvent["from"])),
+                      PartyOf(Field(event, kCallEvent["to"])),
+                      hostsim::Escaped(Field(event, kCallEvent["text"]))});
   } else if (const std::string note = Note(event); !note.empty()) {
-    lines_.push_back("  Note over H: " + MermaidText(hostsim::Escaped(note)));
+    steps_.push_back({Kind::kHostNote, Party::kHost, Party::kHost, hostsim::Escaped(note)});
   }
 }
 
@@ -102,8 +115,20 @@ std::string SequenceWriter::Text() const {
   std::string text =
       "sequenceDiagram\n  participant H as Host\n  participant M as Module\n  participant O as "
       "OS\n";
-  for (const std::string& line : lines_)
-    text += line + '\n';
+  for (const SequenceStep& step : steps_) {
+    switch (step.kind) {
+      case SequenceStep::Kind::kCommand:
+        text += "  Note over H,O: " + MermaidText(step.text) + '\n';
+        break;
+      case SequenceStep::Kind::kCall:
+        text += std::string("  ") + Participant(step.from) + "->>" + Participant(step.to) + ": " +
+                MermaidText(step.text) + '\n';
+        break;
+      case SequenceStep::Kind::kHostNote:
+        text += "  Note over H: " + MermaidText(step.text) + '\n';
+        break;
+    }
+  }
   return text;
 }
 

@@ -10,15 +10,29 @@
 
 namespace lobby {
 
+// The parties of the diagram, in the order of their lanes.
+enum class Party { kHost, kModule, kOs };
+
+// One step of the run: a call from one party to another, a command (a note across all three) or
+// what the host was made to do (a note on the host). Texts are escaped (hostsim::Escaped).
+struct SequenceStep {
+  enum class Kind { kCall, kCommand, kHostNote } kind;
+  Party from = Party::kHost;
+  Party to = Party::kHost;
+  std::string text;
+};
+
 class SequenceWriter {
  public:
   // Told of every event of the run, the transcript's "call" events included.
   void Observe(const hostsim::Event& event);
   // The diagram's text, ready for a ```mermaid block or a .mmd file.
   std::string Text() const;
+  // The steps in order, for another drawing of the same run.
+  const std::vector<SequenceStep>& steps() const { return steps_; }
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<SequenceStep> steps_;
 };
 
 // A text made safe for one Mermaid message: the characters that Mermaid reads as syntax written

@@ -20,6 +20,7 @@
 #include "module_loader.h"
 #include "observed_run.h"
 #include "printer.h"
+#include "report.h"
 #include "safe_file.h"
 #include "sequence.h"
 #include "state_files.h"
@@ -198,6 +199,19 @@ int ReportInputError(const std::string& message, bool json, std::ostream& out, s
 
 namespace {
 
+// A file that the run is to write (--sequence, --report), or empty: a FIFO or a device would
+// block the run's end or take the text. Returns an error, or empty.
+std::string CheckOutputFile(const std::string& option, const std::string& path) {
+  if (path.empty()) return {};
+  if (!MayWrite(path)) return option + ": not a regular file: " + path;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+  if (error || !std::filesystem::is_directory(folder, error)) {
+    return option + ": cannot write " + path + ": no folder " + folder.string();
+  }
+  return {};
+}
+
 // What a run needs before the module is loaded: the registry file, the tree, the items its
 // commands name, the state, the files it will write. Returns an input error, or empty.
 std::string Prepare(const Options& options, const std::filesystem::path& hostDirectory,
@@ -214,15 +228,9 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
   if (std::string error = CheckItems(options.commands, tree); !error.empty()) {
     return error + " (" + treeFile.string() + ")";
   }
-  // A FIFO or a device as the diagram's file would block the run's end or take the text.
-  if (!options.sequence.empty()) {
-    if (!MayWrite(options.sequence)) return "--sequence: not a regular file: " + options.sequence;
-    std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::absolute(options.sequence, error).parent_path();
-    if (error || !std::filesystem::is_directory(folder, error)) {
-      return "--sequence: cannot write " + options.sequence + ": no folder " + folder.string();
-    }
+  for (const auto& [option, path] :
+       {std::pair{"--sequence", &options.sequence}, std::pair{"--report", &options.report}}) {
+    if (std::string error = CheckOutputFile(option, *path); !error.empty()) return error;
   }
   if (options.fresh && IsDryRun(options)) {
     err << "lobby: --fresh: " << (IsExplain(options) ? "explain" : "doctor")
@@ -233,13 +241,22 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
   return {};
 }
 
-// Writes the diagram; returns an error, or empty.
-std::string WriteSequence(const std::string& path, const SequenceWriter& sequence) {
-  if (!MayWrite(path)) return "--sequence: not a regular file: " + path;
+// Writes `text` to the file of `option`; returns an error, or empty.
+std::string WriteOutputFile(const std::string& option, const std::string& path,
+                            const std::string& text) {
+  if (!MayWrite(path)) return option + ": not a regular file: " + path;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << sequence.Text();
+  file << text;
   file.close();
-  return file ? std::string() : "--sequence: cannot write " + path;
+  return file ? std::string() : option + ": cannot write " + path;
+}
+
+// The commands of the run as the reader gave them.
+std::string CommandLine(const Options& options) {
+  std::string line;
+  for (const Command& command : options.commands)
+    line += (line.empty() ? "" : " ") + Describe(command);
+  return line;
 }
 
 }  // namespace
@@ -258,26 +275,39 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   Printer printer(out, options.json, options.transcript, options.verbose);
   DialogScripts dialogs(host, options.dialogs, err);
   SequenceWriter sequence;
+  const bool drawn = !options.sequence.empty() || !options.report.empty();
+  ReportWriter report(CommandLine(options));
   std::optional<DryRun> dryRun;
   if (dry) dryRun.emplace(host, hostDirectory, tree);
   host.events().Observe([&](const hostsim::Event& event) {
     // A dry run shows the run's own events only under --transcript.
     if (!dry || options.transcript) printer.Print(event);
     if (dryRun) dryRun->Observe(event);
-    if (!options.sequence.empty()) sequence.Observe(event);
+    if (drawn) sequence.Observe(event);
+    if (!options.report.empty()) report.Observe(event);
     dialogs.Observe(event);
   });
+  if (!options.report.empty()) {
+    host.osCalls().Observe([&report](const hostsim::OsCall& call) { report.Observe(call); });
+  }
   SetUpHost(host, options, tree);
-  Transcript transcript(host, options.transcript || dry || !options.sequence.empty());
+  Transcript transcript(host, options.transcript || dry || drawn);
   Downloads downloads(host, hostDirectory, options.offline, dry, err);
   ObservedRun observed(options, module, host);
   std::vector<hostsim::Event> told;
   std::string error =
       Play(host, module, options, transcript, downloads, tree, dryRun ? &*dryRun : nullptr, told);
   observed.Report();
-  for (const hostsim::Event& event : told)
+  for (const hostsim::Event& event : told) {
     printer.Print(event);
-  if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
+    report.Observe(event);
+  }
+  if (!options.sequence.empty() && error.empty()) {
+    error = WriteOutputFile("--sequence", options.sequence, sequence.Text());
+  }
+  if (!options.report.empty() && error.empty()) {
+    error = WriteOutputFile("--report", options.report, report.Page(sequence.steps()));
+  }
   dialogs.Finish();
   if (!error.empty())
     printer.Print(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], error));
