@@ -8,7 +8,7 @@
 #include "host/framework.h"
 #include "host/log_client.h"
 
-namespace durvex::module {
+namespace durvex::component {
 
 template <class Interface>
 class ComponentBase : public Interface {
@@ -34,4 +34,4 @@ class ComponentBase : public Interface {
   host::LogicFactory* logicFactory = nullptr;
 };
 
-}  // namespace durvex::module
+}  // namespace durvex::component
