@@ -65,8 +65,9 @@ int SimFileStore::Open(const char16_t* path, int mode) {
       // Only a regular file is replaced: opening a FIFO to write would block the host, a
       // device would take the bytes, and a link would lead the bytes to any file.
       PretendedWrites* pretended = host_.state<FileStoreState>().pretended;
+      const std::filesystem::path named = FileSystemPath(path_);
       const std::filesystem::path file =
-          pretended != nullptr ? pretended->CopyOf(path_) : FileSystemPath(path_);
+          pretended != nullptr ? pretended->CopyOf(path_, named) : named;
       std::error_code error;
       const auto status = std::filesystem::symlink_status(file, error);
       const bool exists = std::filesystem::exists(status);

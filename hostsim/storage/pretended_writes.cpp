@@ -1,5 +1,6 @@
 #include "hostsim/storage/pretended_writes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -48,13 +49,28 @@ const PretendedWrites::Copy* PretendedWrites::Find(std::u16string_view path) con
   return nullptr;
 }
 
-std::filesystem::path PretendedWrites::CopyOf(std::u16string_view path) {
+void PretendedWrites::Made(std::u16string_view path) {
+  std::u16string key = Key(path);
+  while (key.size() > 1 && key.back() == u'/')
+    key.pop_back();
+  made_.push_back(std::move(key));
+}
+
+std::filesystem::path PretendedWrites::CopyOf(std::u16string_view path,
+                                              const std::filesystem::path& file) {
   if (const Copy* copy = Find(path)) return copy->file;
   // Without a private folder the copy is nowhere: the store's open fails, the tree stays.
   if (folder_.empty()) return {};
-  const std::filesystem::path file = folder_ / (std::to_string(copies_.size()) + ".file");
-  copies_.push_back({Key(path), file, file.u16string()});
-  return file;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(file, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return {};
+  const std::u16string key = Key(path);
+  const std::u16string folder = key.substr(0, key.find_last_of(u'/'));
+  const bool made = std::find(made_.begin(), made_.end(), folder) != made_.end();
+  if (!made && !std::filesystem::is_directory(file.parent_path(), error)) return {};
+  const std::filesystem::path copy = folder_ / (std::to_string(copies_.size()) + ".file");
+  copies_.push_back({key, copy, copy.u16string()});
+  return copy;
 }
 
 const char16_t* PretendedWrites::ReadsFrom(std::u16string_view path) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hostsim {
 
@@ -20,9 +21,14 @@ class PretendedWrites {
   PretendedWrites(const PretendedWrites&) = delete;
   PretendedWrites& operator=(const PretendedWrites&) = delete;
 
-  // Where the file store writes the file that the module named `path`: the same copy for the
-  // same file, however its separators and (on Windows) its letter case are written.
-  std::filesystem::path CopyOf(std::u16string_view path);
+  // Where the file store writes the file that the module named `path` (`file` on this file
+  // system): the same copy for the same file, however its separators and (on Windows) its
+  // letter case are written. Empty, so that the open fails as it would have, where the store
+  // could not have written the file: its folder is missing (and was not made by the dry run) or
+  // something other than a regular file stands there.
+  std::filesystem::path CopyOf(std::u16string_view path, const std::filesystem::path& file);
+  // The dry run pretended to make the folder `path` (as the module named it).
+  void Made(std::u16string_view path);
   // The copy of a file written so far, as a path for the module's reads; null for any other.
   const char16_t* ReadsFrom(std::u16string_view path) const;
   // The bytes written to the file that the module named `path`, or none.
@@ -37,7 +43,9 @@ class PretendedWrites {
   const Copy* Find(std::u16string_view path) const;
 
   std::filesystem::path folder_;
-  std::deque<Copy> copies_;  // a deque: the texts that ReadsFrom hands out stay where they are
+  std::deque<Copy> copies_;
+  std::vector<std::u16string> made_;  // the folders made, as keys  // a deque: the texts that
+                                      // ReadsFrom hands out stay where they are
 };
 
 }  // namespace hostsim

@@ -26,6 +26,11 @@ DryRun::DryRun(hostsim::Host& host, const std::filesystem::path& hostDirectory,
     return pretended_.ReadsFrom(path);
   };
   host.osCalls().Observe([this](const hostsim::OsCall& call) {
+    // The folder that the module made (Temp) is there for its file writes, as it would be.
+    if (call.operation == "makeDirectory" && call.answered == "pretend" &&
+        !call.arguments.empty() && call.arguments[0]) {
+      pretended_.Made(durvex::support::FromUtf8(*call.arguments[0]));
+    }
     if (current_) current_->Observe(call);
   });
 }

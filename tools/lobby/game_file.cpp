@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/posix/profile_scan.h"
-#include "platform/posix/text_encoding.h"
+#include "platform/profile_outline.h"
 #include "support/utf.h"
 
 namespace lobby {
-namespace {
-
-namespace profile = durvex::platform::posix::profile;
-using durvex::support::ToUtf8;
-using Units = profile::Text<char16_t>;
-
-}  // namespace
 
 const GameFileSection* GameFileOutline::Find(std::string_view name) const {
   const auto found = std::find_if(sections.begin(), sections.end(), [name](const auto& section) {
@@ -30,36 +22,27 @@ const GameFileKey* FindKey(const GameFileSection& section, std::string_view key)
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return profile::SameName(profile::Text<char>(a), profile::Text<char>(b));
+  return durvex::platform::SameProfileName(a, b);
 }
 
 GameFileOutline OutlineGameFile(std::string_view bytes) {
-  namespace posix = durvex::platform::posix;
-  GameFileOutline outline;
-  std::size_t mark = 0;
-  outline.utf16 = posix::DetectEncoding(bytes, mark) != posix::TextEncoding::kUtf8;
-  outline.marked = mark != 0;
-  const std::u16string text = posix::DecodeText(bytes);
-  outline.sections.push_back({{}, false, {}});
-  profile::Lines<char16_t> lines{Units(text)};
-  Units line;
-  while (lines.Next(line)) {
-    if (const auto header = profile::HeaderName(line)) {
-      outline.sections.push_back({ToUtf8(*header), true, {}});
-      continue;
+  using durvex::support::ToUtf8;
+  const durvex::platform::ProfileOutline read = durvex::platform::OutlineProfile(bytes);
+  GameFileOutline outline{read.markSize != 0, read.utf16, {}};
+  for (const durvex::platform::ProfileSection& section : read.sections) {
+    GameFileSection& copy = outline.sections.emplace_back();
+    copy.name = ToUtf8(section.name);
+    copy.header = section.header;
+    for (const durvex::platform::ProfileKey& key : section.keys) {
+      copy.keys.push_back(
+          {ToUtf8(key.name), key.value ? std::optional(ToUtf8(*key.value)) : std::nullopt});
     }
-    const profile::KeyLine<char16_t> entry = profile::SplitKeyLine(line);
-    GameFileKey key{ToUtf8(entry.name), std::nullopt};
-    if (entry.value) key.value = ToUtf8(profile::Unquote(*entry.value));
-    outline.sections.back().keys.push_back(std::move(key));
   }
   return outline;
 }
 
 bool LooksLikeUnmarkedUtf16(std::string_view bytes) {
-  std::size_t mark = 0;
-  durvex::platform::posix::DetectEncoding(bytes, mark);
-  if (bytes.size() < 4 || mark != 0) return false;
+  if (bytes.size() < 4 || durvex::platform::ProfileMarkSize(bytes) != 0) return false;
   std::size_t even = 0;
   std::size_t odd = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -8,7 +8,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include "platform/posix/registry_format.h"
+#include "platform/registry_file.h"
 #endif
 
 namespace lobby {
@@ -17,7 +17,7 @@ namespace lobby {
 struct RegistryProbe::Content {};
 #else
 struct RegistryProbe::Content {
-  std::optional<durvex::platform::posix::RegistryContent> values;  // none: the file is unreadable
+  std::optional<durvex::platform::RegistryFileValues> values;  // none: the file is unreadable
 };
 #endif
 
@@ -52,7 +52,7 @@ bool RegistryProbe::Holds(std::string_view root, std::string_view key, std::stri
   if (!content_->values) return false;
   const std::u16string path =
       durvex::support::FromUtf8(std::string(root) + "\\" + std::string(key));
-  return content_->values->Find(path, name) != nullptr;
+  return content_->values->Holds(path, name);
 #endif
 }
 
