@@ -46,15 +46,15 @@ fi
 
 # The browser, the fuzz and the Windows toolchains install while the native suites build and
 # run: on a new machine the installs take minutes, mostly waiting on the network and the disk.
-# One install after the other, as the package manager takes one at a time. The browser comes
-# first, so that it is there when the native suites reach the lobby's report test, which is
-# skipped, with its reason, where it could not be installed.
+# One install after the other, as the package manager takes one at a time. The browser (for
+# the lobby's report test, skipped with its reason where it could not be installed) comes
+# first, so that it is there when the native suites reach that test.
 installs=$(mktemp -d)
 # A run that stops early still lets an install finish: a package manager stopped halfway leaves
 # the machine's packages broken.
 trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "$installs"; say_times' EXIT
 (
-  scripts/install-browser.sh || true
+  scripts/install-deps.sh chromium || true
   if [ "$want_fuzz" = 1 ]; then
     scripts/install-fuzz-deps.sh && echo ok >"$installs/fuzz"
   fi

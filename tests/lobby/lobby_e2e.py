@@ -805,11 +805,14 @@ class DryRunTest(LobbyTest):
             {"id": 7, "type": 11, "name": "Pine Entry", "data": "[Server]\r\nHost=b.example\r\n"},
             {"id": 8, "type": 9, "name": "Fir", "data": fir}, {"id": 8, "type": 8, "name": "Fir"}])
         self.install_pine()
-        # The system's temporary folder, where the copies are kept, is the test's own.
+        # The system's temporary folder, where the copies are kept, is the test's own (POSIX:
+        # under Wine another TMPDIR would also give the lobby a wine server of its own, which
+        # does not yet know the install record).
         self.temp = self.scratch / "temp"
         self.temp.mkdir()
-        os.environ["TMPDIR"] = str(self.temp)
-        self.addCleanup(os.environ.pop, "TMPDIR")
+        if not WINDOWS:
+            os.environ["TMPDIR"] = str(self.temp)
+            self.addCleanup(os.environ.pop, "TMPDIR")
 
     def test_a_dry_run_leaves_the_tree_as_it_found_it(self):
         rows = [
@@ -959,7 +962,7 @@ class ReportTest(LobbyTest):
         page = self.report("Software\\Pine")
         found = browser()
         if found is None:
-            self.skipTest("no headless browser: chromium is not installed (scripts/install-browser.sh)")
+            self.skipTest("no headless browser: chromium is not installed (scripts/install-deps.sh chromium installs it)")
         profile = self.scratch / "browser-profile"
         profile.mkdir()
         command = [found, "--headless", "--disable-gpu", "--no-first-run",

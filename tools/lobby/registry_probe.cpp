@@ -27,7 +27,7 @@ RegistryProbe::~RegistryProbe() = default;
 bool RegistryProbe::Holds(std::string_view root, std::string_view key, std::string_view valueName) {
   const std::u16string name = durvex::support::FromUtf8(valueName);
 #if defined(_WIN32)
-  static constexpr std::pair<std::string_view, HKEY> kRoots[] = {
+  static const std::pair<std::string_view, HKEY> kRoots[] = {
       {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
       {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
       {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
