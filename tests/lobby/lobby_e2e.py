@@ -1116,6 +1116,8 @@ class BadInputTest(LobbyTest):
             (["--pwdhash", "abc", "list"], "--pwdhash"),
             (["--dialog", "jump", "list"], "--dialog: unknown action 'jump'"),
             (["explain", "7:9", "list"], "explain stands alone"),
+            (["list", "doctor"], "doctor stands alone"),
+            (["--report", str(self.host / "games"), "list"], "--report: not a regular file"),
             (["--tree", str(self.host / "games"), "list"], "is not a file"),
             registry,
         ]
