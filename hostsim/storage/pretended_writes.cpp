@@ -68,7 +68,7 @@ std::filesystem::path PretendedWrites::CopyOf(std::u16string_view path,
   const std::u16string folder = key.substr(0, key.find_last_of(u'/'));
   const bool made = std::find(made_.begin(), made_.end(), folder) != made_.end();
   if (!made && !std::filesystem::is_directory(file.parent_path(), error)) return {};
-  const std::filesystem::path copy = folder_ / (std::to_string(copies_.size()) + ".file");
+  std::filesystem::path copy = folder_ / (std::to_string(copies_.size()) + ".file");
   copies_.push_back({key, copy, copy.u16string()});
   return copy;
 }

@@ -14,8 +14,7 @@ namespace lobby {
 
 DryRun::DryRun(hostsim::Host& host, const std::filesystem::path& hostDirectory,
                const std::vector<TreeItem>& tree)
-    : host_(host),
-      tree_(tree),
+    : tree_(tree),
       registryFile_(RegistryFileInUse(hostDirectory)),
       registryGiven_(RegistryFileGiven()),
       registryWarnings_(RegistryFileWarnings(registryFile_)),

@@ -33,7 +33,6 @@ class DryRun {
  private:
   ExplainContext Context(const std::string& configFile, ItemRef item);
 
-  hostsim::Host& host_;
   const std::vector<TreeItem>& tree_;
   std::string registryFile_;
   bool registryGiven_;
