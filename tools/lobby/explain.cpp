@@ -312,8 +312,7 @@ Cause NotInstalled(const Facts& f) {
     if (!r.file.empty() && !std::filesystem::exists(NativePath(r.file), error)) {
       why += ": the registry file " + r.file + " is missing";
       // A host without its default file has no game installed yet: a mistake only when named.
-      return {why, "make " + r.file + " with the install record, or give --registry FILE",
-              r.given};
+      return {why, "make " + r.file + " with the install record, or give --registry FILE", r.given};
     }
     return {why,
             "record the program's path as \"" + r.valueName + "\" under " + Registry(r) +

@@ -13,13 +13,7 @@ namespace {
 using hostsim::Event;
 
 std::string Field(const Event& event, std::string_view key) {
-  for (const auto& [name, value] : event.fields) {
-    if (name != key) continue;
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
-    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "yes" : "no";
-  }
-  return {};
+  return EventField(event, key);
 }
 
 std::string Argument(const hostsim::OsCall& call, std::size_t index) {

@@ -9,12 +9,7 @@ namespace {
 using hostsim::Event;
 
 std::string Field(const Event& event, std::string_view key) {
-  for (const auto& [name, value] : event.fields) {
-    if (name != key) continue;
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
-  }
-  return {};
+  return EventField(event, key);
 }
 
 Party PartyOf(const std::string& party) {
@@ -63,6 +58,16 @@ std::string Note(const Event& event) {
 }
 
 }  // namespace
+
+std::string EventField(const Event& event, std::string_view key) {
+  for (const auto& [name, value] : event.fields) {
+    if (name != key) continue;
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "yes" : "no";
+  }
+  return {};
+}
 
 std::string MermaidText(const std::string& text, std::size_t limit) {
   // Count characters, not bytes, so that a cut never splits one.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostsim/core/events.h"
@@ -34,6 +35,10 @@ class SequenceWriter {
  private:
   std::vector<SequenceStep> steps_;
 };
+
+// The field `key` of `event` as text: a text as it is, a number in decimal, a flag as yes or no;
+// empty when the event has no such field or it is a list or an object.
+std::string EventField(const hostsim::Event& event, std::string_view key);
 
 // A text made safe for one Mermaid message: the characters that Mermaid reads as syntax written
 // as its entity codes, and a text longer than `limit` characters cut with an ellipsis.
