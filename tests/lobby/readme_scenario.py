@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the README's "Try it" scenario as a reader would copy it, and checks that it shows a
-launch, a download, the prompt of a second download and a web page, and that explain tells why
-the download happens.
+launch, a download, the prompt of a second download and a web page, that explain tells why the
+download happens, and that doctor finds both games as their files say.
 
     readme_scenario.py SOURCE_DIR BUILD_DIR
 
@@ -41,6 +41,8 @@ def main(source, build):
                 r"^prompt    .*-> button 3$",
                 r"^browser   https://pine\.example/home ",
                 r"^  decision            download$",
+                r"^Pine +7:10 +yes +launch +ok$",
+                r"^Fir +8:9 +no +download +ok$",
                 r'^  os        readRegistryValue\(HKEY_CURRENT_USER, "Software\\\\Pine", "Exe"']
     missing = [line for line in expected if not re.search(line, shown, re.M)]
     if status != 0 or missing:
