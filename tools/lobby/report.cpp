@@ -37,6 +37,7 @@ constexpr int kWidth = 1040;
 constexpr int kTop = 60;
 constexpr int kRow = 26;
 constexpr std::size_t kLabelCharacters = 50;
+constexpr std::size_t kMostSteps = 3000;
 
 int LaneX(Party party) {
   return kLaneX[static_cast<std::size_t>(party)];
@@ -138,7 +139,11 @@ void ReportWriter::Observe(const hostsim::OsCall& call) {
 }
 
 std::string SequenceSvg(const std::vector<SequenceStep>& steps) {
-  const int height = kTop + kRow * static_cast<int>(steps.size()) + 30;
+  // A run of thousands of clicks (doctor over a catalogue) would make a drawing no browser
+  // shows well: the first steps are drawn, and a note says how many follow.
+  const std::size_t drawn = std::min(steps.size(), kMostSteps);
+  const int rows = static_cast<int>(drawn) + (drawn < steps.size() ? 1 : 0);
+  const int height = kTop + kRow * rows + 30;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth) +
                     "\" height=\"" + std::to_string(height) +
                     "\" role=\"img\" aria-label=\"the run's sequence of host, module and OS\">\n"
@@ -153,9 +158,13 @@ std::string SequenceSvg(const std::vector<SequenceStep>& steps) {
            "\" y1=\"38\" x2=\"" + x + "\" y2=\"" + std::to_string(height - 10) + "\"/></g>\n";
   }
   int y = kTop;
-  for (const SequenceStep& step : steps) {
-    svg += Step(step, y);
-    y += kRow;
+  for (std::size_t i = 0; i < drawn; ++i, y += kRow)
+    svg += Step(steps[i], y);
+  if (drawn < steps.size()) {
+    svg += Step({SequenceStep::Kind::kCommand, Party::kHost, Party::kOs,
+                 "… and " + std::to_string(steps.size() - drawn) +
+                     " more steps, not drawn (--sequence writes them all)"},
+                y);
   }
   return svg + "</svg>";
 }
