@@ -9,17 +9,26 @@
 namespace hostsim::replaced_file_os {
 
 Standing Inspect(const std::filesystem::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  // Opened without following a link and without access to the data: a device name (NUL.cfg,
+  // COM1) opens the device, which no attribute shows, but its type does.
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Standing::kNothing
                                                                           : Standing::kOther;
   }
-  if ((attributes &
-       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known =
+      GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     return Standing::kOther;
   }
-  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? Standing::kReadOnly : Standing::kWritable;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? Standing::kReadOnly
+                                                                : Standing::kWritable;
 }
 
 std::intptr_t CreateNew(const std::filesystem::path& path, const std::filesystem::path&,
