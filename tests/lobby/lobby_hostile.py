@@ -15,6 +15,7 @@ Rows marked POSIX or Windows only use path forms that exist on that platform alo
 Windows rows run the Windows lobby under Wine (see lobby_e2e.py for the environment).
 """
 
+import http.server
 import json
 import os
 import shutil
@@ -22,6 +23,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -730,30 +732,42 @@ class WarningAndMemoryTest(HostileInputTest):
         self.assertEqual(events[-1]["event"], "exit")
 
 
+class AnyNameMirror(http.server.BaseHTTPRequestHandler):
+    """Serves a few bytes at any path."""
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Length", "7")
+        self.end_headers()
+        self.wfile.write(b"planted")
+
+    def log_message(self, *arguments):
+        pass
+
+
 class WindowsLobbyTest(HostileInputTest):
     """Names and folders as Windows takes them: a drive in an installer's name, letters outside
     ASCII in the host folder and on the command line."""
 
     def test_an_installer_name_with_a_drive_or_a_device_is_refused(self):
+        # Served whatever the name: only the refusal fails the download.
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AnyNameMirror)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        port = server.server_address[1]
+        planted = Path(RUNNER[1]) / "drive_c" / "planted.exe" if WINE else None
+        if planted:
+            self.addCleanup(lambda: planted.unlink(missing_ok=True))
         rows = lambda: [("C:planted.exe",)] + ([("NUL.exe",), ("com1",)] if WINDOWS else [])
         def check(name):
-            # The source is there (POSIX takes any name): only the refusal fails the download.
-            source = self.mirror / "x" / name
-            url = self.url("x/" + name)
-            if not WINDOWS:
-                source.parent.mkdir()
-                source.write_bytes(b"planted")
-                url = f"file://{source}"
-            self.write_tree(pine_config(IfDown=1, DownURL=url))
+            self.write_tree(pine_config(IfDown=1, DownURL=f"http://127.0.0.1:{port}/x/{name}"))
             events = self.row("doubleclick", "7:9", status=4)
             failed, = [e for e in events if e["event"] == "download-failed"]
             self.assertIn(f"the file name {name}", failed["error"])
             self.assertEqual(list((self.host / "Download").glob("*")), [])
-        if WINE:
-            self.addCleanup(shutil.rmtree, self.drive_c() / "durvex-hostile", True)
+            if planted:
+                self.assertFalse(planted.exists(), "saved in drive C's current folder")
         self.each(rows, check)
-        if WINE:
-            self.assertFalse((Path(RUNNER[1]) / "drive_c" / "planted.exe").exists())
 
     def test_a_host_folder_with_letters_outside_ascii_offers_to_continue(self):
         host = self.scratch / "hôte-松"
