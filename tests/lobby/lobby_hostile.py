@@ -674,6 +674,22 @@ class DurableWriteTest(HostileInputTest):
                                                                   "fir-setup.exe"])
                     - set(entries)))
 
+    def test_a_download_directory_that_is_not_fully_qualified_is_refused(self):
+        # The dialog hands on what the user typed; the current directory (or a drive's) would
+        # decide where the installer lands.
+        rows = lambda: [("rel\\dir",), ("C:x",)] + ([("C:durvex-hostile",)] if WINE else [])
+        def check(folder):
+            if WINE:
+                self.drive_c()
+            self.download_game(IsMosk=1)
+            events = self.row("--dialog", f"browse:{folder},start", "doubleclick", "7:9",
+                              status=4)
+            failed, = [e for e in events if e["event"] == "download-failed"]
+            self.assertIn("is not fully qualified", failed["error"])
+        if WINE:
+            self.addCleanup(shutil.rmtree, self.drive_c() / "durvex-hostile", True)
+        self.each(rows, check)
+
     def test_hard_links_planted_where_the_host_writes_keep_their_bytes(self):
         rows = lambda: [
             ("the game configuration file", self.host / "Temp" / "Pine.cfg",
