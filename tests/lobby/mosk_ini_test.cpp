@@ -24,6 +24,9 @@ struct RecordRow {
   std::vector<std::u16string> kept;  // other keys, which read as before
 };
 
+// [public] and f=F in UTF-16BE with its mark.
+const char kUtf16Be[] = "\xFE\xFF\0[\0p\0u\0b\0l\0i\0c\0]\0\n\0f\0=\0F";
+
 const std::u16string kSaved = u"C:\\Downloads\\pine-setup.exe";
 
 const RecordRow kRecordRows[] = {
@@ -61,10 +64,7 @@ const RecordRow kRecordRows[] = {
      u"pine-setup.exe",
      {u"f\u00EFr.exe"}},
     /* 8 */
-    {"utf16be_with_mark",
-     std::string("\xFE\xFF\0[\0p\0u\0b\0l\0i\0c\0]\0\n\0f\0=\0F", 30),
-     u"pine-setup.exe",
-     {u"f"}},
+    {"utf16be_with_mark", std::string(kUtf16Be, sizeof kUtf16Be - 1), u"pine-setup.exe", {u"f"}},
     /* 9 */
     {"lone_cr_line_ends",
      "[public]\rfir.exe=F\rpine-setup.exe=old",
