@@ -72,6 +72,11 @@ const RecordRow kRecordRows[] = {
      {u"fir.exe"}},
 };
 
+// A row shows by its name in the test's output.
+void PrintTo(const RecordRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class MoskIniTest : public durvex::testing::HostTest,
                     public ::testing::WithParamInterface<RecordRow> {
  protected:
