@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cwctype>
+#include <system_error>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,7 +20,8 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
   // A mutex name holds no '\' past its namespace: the folder's path, folded as the file
   // system folds names, is hashed into it.
   std::uint64_t hash = 0xCBF29CE484222325u;
-  for (wchar_t c : std::filesystem::absolute(folder).wstring()) {
+  std::error_code error;
+  for (wchar_t c : std::filesystem::absolute(folder, error).wstring()) {
     hash =
         (hash ^ static_cast<std::uint64_t>(std::towlower(c == L'/' ? L'\\' : c))) * 0x100000001B3u;
   }

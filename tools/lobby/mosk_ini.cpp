@@ -143,7 +143,7 @@ std::string RecordSavedPath(const std::filesystem::path& file, const std::u16str
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   const FolderLock lock(file.parent_path());
-  if (!lock.ok()) return "cannot lock the folder of " + file.string();
+  if (!lock.ok()) return "cannot lock the folder of " + Shown(file);
   std::string old;
   if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
     std::string why;
