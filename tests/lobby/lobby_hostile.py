@@ -796,6 +796,21 @@ class WindowsLobbyTest(HostileInputTest):
         events = self.row("--choice", "1", "doubleclick", "7:9", host=host)
         self.assertEqual(len([e for e in events if e["event"] == "choice"]), 1)
 
+    @unittest.skipUnless(WINE, "a drive's root, under Wine")
+    def test_a_download_into_a_drives_root_is_saved_and_recorded_there(self):
+        root = Path(RUNNER[1]) / "drive_c"
+        saved = root / "pine-setup.exe"
+        self.extra_roots.append(root)
+        self.addCleanup(lambda: saved.unlink(missing_ok=True))
+        self.download_game(IsMosk=1)
+        events = self.row("--dialog", "browse:C:\\,start", "doubleclick", "7:9",
+                          writable=[root])
+        start, = [e for e in events if e["event"] == "download"]
+        self.assertEqual(start["directory"], "C:\\")
+        self.assertEqual(saved.read_bytes(), b"installer" * 100)
+        # Joined at the root's own separator: "C:\pine-setup.exe", not "C:pine-setup.exe".
+        self.assertIn("pine-setup.exe=C:\\pine-setup.exe\r\n", mosk_ini(self.host))
+
     def test_a_browsed_folder_with_letters_outside_ascii_is_that_folder(self):
         chosen = self.scratch / "Téléchargements"
         self.download_game(IsMosk=1)
