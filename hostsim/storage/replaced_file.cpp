@@ -72,8 +72,7 @@ bool ReplacedFile::StopComparing() {
     copied = os::ReadAt(old_, done, chunk, want) == want && os::WriteAll(handle_, chunk, want);
     done += want;
   }
-  os::Close(old_);
-  old_ = -1;
+  CloseOld();
   if (!copied) why_ = "cannot write " + Shown(target_) + " (is the disk full?)";
   return copied;
 }
@@ -104,6 +103,11 @@ bool ReplacedFile::Append(const void* data, std::size_t size) {
   return !failed_;
 }
 
+void ReplacedFile::CloseOld() {
+  if (old_ != -1) os::Close(old_);
+  old_ = -1;
+}
+
 bool ReplacedFile::CloseNewFile() {
   const bool closed = os::Close(handle_);
   handle_ = -1;
@@ -114,12 +118,12 @@ bool ReplacedFile::Commit() {
   if (!underWay_) return Fail("nothing to replace " + Shown(target_) + " with");
   if (!failed_ && old_ != -1 && matched_ == oldSize_) {
     // The file holds exactly the bytes appended already.
-    os::Close(old_);
-    old_ = -1;
+    CloseOld();
     underWay_ = false;
     return true;
   }
   if (!failed_ && !StopComparing()) failed_ = true;
+  CloseOld();
   const bool written = !failed_;
   const bool closed = CloseNewFile();
   underWay_ = false;
@@ -141,8 +145,7 @@ void ReplacedFile::Spoil(std::string why) {
 
 void ReplacedFile::Abandon() {
   if (!underWay_) return;
-  if (old_ != -1) os::Close(old_);
-  old_ = -1;
+  CloseOld();
   CloseNewFile();
   os::Remove(newFile_);
   newFile_.clear();

@@ -56,6 +56,7 @@ class ReplacedFile {
   // Makes the new file beside `target_`, with a name no other file has.
   bool MakeNewFile();
   bool CloseNewFile();
+  void CloseOld();
   // True while `size` bytes at `data` are the old file's next ones.
   bool MatchesOld(const void* data, std::size_t size);
   // Ends the comparison: the new file made, holding the old file's bytes that matched.

@@ -103,6 +103,18 @@ class FileStoreFaultTest : public ::testing::Test {
   int Write(const std::string& bytes) {
     return store->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   }
+  // The descriptors this process holds open (POSIX; 0 elsewhere): one left open by a failed
+  // replacement shows here.
+  static std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+#if !defined(_WIN32)
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      static_cast<void>(entry);
+      ++n;
+    }
+#endif
+    return n;
+  }
   // The names in the folder: a new file left beside the old one shows here.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -143,9 +155,11 @@ TEST_F(FileStoreFaultTest, AReadOnlyFileIsNotOpenedAndStays) {
 TEST_F(FileStoreFaultTest, AFailedWriteKeepsTheOldFileWhole) {
   std::ofstream(file, std::ios::binary) << "old bytes";
   host.state<FileStoreState>().writeFails = true;
+  const std::size_t descriptors = OpenDescriptors();
   ASSERT_EQ(Open(), 1);
   EXPECT_EQ(Write("new"), 0);
   store->Close();
+  EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_EQ(Content(file), "old bytes");
   EXPECT_EQ(Names(), std::vector<std::string>{"game.cfg"});
 }
@@ -208,6 +222,7 @@ TEST_F(FileStoreFaultTest, TheSameBytesLeaveTheFileAsItIsAndOthersReplaceIt) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "[Public]\r\nIfDown=1\r\n";
     struct stat old {};
     ASSERT_EQ(stat(file.c_str(), &old), 0);
+    const std::size_t descriptors = OpenDescriptors();
     ASSERT_EQ(Open(), 1) << i;
     std::string all;
     for (const std::string& piece : rows[i].writes) {
@@ -215,6 +230,7 @@ TEST_F(FileStoreFaultTest, TheSameBytesLeaveTheFileAsItIsAndOthersReplaceIt) {
       all += piece;
     }
     store->Close();
+    EXPECT_EQ(OpenDescriptors(), descriptors) << i;
     EXPECT_EQ(Content(file), all) << i;
     struct stat now {};
     ASSERT_EQ(stat(file.c_str(), &now), 0);
