@@ -7,6 +7,8 @@
 #include <random>
 #include <system_error>
 
+#include "hostsim/storage/replaced_file_os.h"
+
 namespace hostsim {
 namespace {
 
@@ -61,9 +63,14 @@ std::filesystem::path PretendedWrites::CopyOf(std::u16string_view path,
   if (const Copy* copy = Find(path)) return copy->file;
   // Without a private folder the copy is nowhere: the store's open fails, the tree stays.
   if (folder_.empty()) return {};
+  // What the store would not replace stays refused: a link, a directory, a FIFO, a device or a
+  // read-only file at the path.
+  const replaced_file_os::Standing standing = replaced_file_os::Inspect(file);
+  if (standing == replaced_file_os::Standing::kOther ||
+      standing == replaced_file_os::Standing::kReadOnly) {
+    return {};
+  }
   std::error_code error;
-  const auto status = std::filesystem::symlink_status(file, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return {};
   const std::u16string key = Key(path);
   const std::u16string folder = key.substr(0, key.find_last_of(u'/'));
   const bool made = std::find(made_.begin(), made_.end(), folder) != made_.end();

@@ -24,8 +24,8 @@ class PretendedWrites {
   // Where the file store writes the file that the module named `path` (`file` on this file
   // system): the same copy for the same file, however its separators and (on Windows) its
   // letter case are written. Empty, so that the open fails as it would have, where the store
-  // could not have written the file: its folder is missing (and was not made by the dry run) or
-  // something other than a regular file stands there.
+  // could not have written the file: its folder is missing (and was not made by the dry run),
+  // or something other than a regular file, or a read-only file, stands there.
   std::filesystem::path CopyOf(std::u16string_view path, const std::filesystem::path& file);
   // The dry run pretended to make the folder `path` (as the module named it).
   void Made(std::u16string_view path);

@@ -7,6 +7,7 @@
 #include "hostsim/core/event_catalog.h"
 #include "hostsim/storage/file_store.h"
 #include "registry_probe.h"
+#include "safe_file.h"
 #include "state_files.h"
 #include "support/utf.h"
 
@@ -48,7 +49,7 @@ ExplainContext DryRun::Context(const std::string& configFile, ItemRef item) {
     return entry.id == item.id && entry.type == durvex::host::kGameItem;
   });
   context.gameFile =
-      game != tree_.end() && !game->source.empty() ? game->source.string() : configFile;
+      game != tree_.end() && !game->source.empty() ? Shown(game->source) : configFile;
   context.registryHolds = [this](std::string_view root, std::string_view key,
                                  std::string_view valueName) {
     return registry_.Holds(root, key, valueName);

@@ -292,7 +292,7 @@ std::string ExistingPart(const std::string& path) {
   for (std::filesystem::path folder = missing.parent_path(); !folder.empty() && folder != missing;
        missing = folder, folder = folder.parent_path()) {
     if (std::filesystem::is_directory(folder, error)) {
-      return folder.string() + " exists, but holds no " + missing.filename().string();
+      return Shown(folder) + " exists, but holds no " + Shown(missing.filename());
     }
   }
   return {};

@@ -27,7 +27,7 @@ void AddOnce(std::vector<std::string>& list, std::string entry) {
 }
 
 // A text of the page: escaped for the markup and for the terminal-safe form of the run.
-std::string Shown(const std::string& text) {
+std::string PageText(const std::string& text) {
   return HtmlText(hostsim::Escaped(text));
 }
 
@@ -173,12 +173,12 @@ namespace {
 
 std::string Verdict(const Event& event) {
   using hostsim::kExplainEvent;
-  std::string html = "<h2>Decision for " + Shown(Field(event, kExplainEvent["item"])) +
-                     "</h2>\n<p class=\"decision\">" +
-                     Shown(Field(event, kExplainEvent["decision"])) + "</p>\n<p class=\"reason\">" +
-                     Shown(Field(event, kExplainEvent["reason"])) + "</p>\n";
+  std::string html =
+      "<h2>Decision for " + PageText(Field(event, kExplainEvent["item"])) +
+      "</h2>\n<p class=\"decision\">" + PageText(Field(event, kExplainEvent["decision"])) +
+      "</p>\n<p class=\"reason\">" + PageText(Field(event, kExplainEvent["reason"])) + "</p>\n";
   if (const std::string fix = Field(event, kExplainEvent["fix"]); !fix.empty()) {
-    html += "<p class=\"fix\">Fix: " + Shown(fix) + "</p>\n";
+    html += "<p class=\"fix\">Fix: " + PageText(fix) + "</p>\n";
   }
   return html;
 }
@@ -191,12 +191,12 @@ std::string DoctorTable(const std::vector<Event>& rows) {
   for (const Event& row : rows) {
     const bool ok = Field(row, kDoctorEvent["ok"]) == "yes";
     html += std::string("<tr class=\"") + (ok ? "well" : "unwell") + "\"><td>" +
-            Shown(Field(row, kDoctorEvent["name"])) + "</td><td>" +
-            Shown(Field(row, kDoctorEvent["item"])) + "</td><td>" +
+            PageText(Field(row, kDoctorEvent["name"])) + "</td><td>" +
+            PageText(Field(row, kDoctorEvent["item"])) + "</td><td>" +
             Field(row, kDoctorEvent["detected"]) + "</td><td>" +
-            Shown(Field(row, kDoctorEvent["decision"])) + "</td><td>" + (ok ? "yes" : "no") +
-            "</td><td>" + Shown(Field(row, kDoctorEvent["reason"])) + "</td><td>" +
-            Shown(Field(row, kDoctorEvent["fix"])) + "</td></tr>\n";
+            PageText(Field(row, kDoctorEvent["decision"])) + "</td><td>" + (ok ? "yes" : "no") +
+            "</td><td>" + PageText(Field(row, kDoctorEvent["reason"])) + "</td><td>" +
+            PageText(Field(row, kDoctorEvent["fix"])) + "</td></tr>\n";
   }
   return html + "</table>\n";
 }
@@ -205,7 +205,7 @@ std::string List(const std::vector<std::string>& entries) {
   if (entries.empty()) return "<p>none</p>\n";
   std::string html = "<ul>\n";
   for (const std::string& entry : entries)
-    html += "<li>" + Shown(entry) + "</li>\n";
+    html += "<li>" + PageText(entry) + "</li>\n";
   return html + "</ul>\n";
 }
 
@@ -216,8 +216,8 @@ std::string ReportWriter::Page(const std::vector<SequenceStep>& steps) const {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\">\n<title>lobby " +
-      Shown(title_) + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n" +
-      "<h1>lobby " + Shown(title_) + "</h1>\n<section id=\"decision\">\n";
+      PageText(title_) + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n" +
+      "<h1>lobby " + PageText(title_) + "</h1>\n<section id=\"decision\">\n";
   std::vector<Event> doctor;
   for (const Event& verdict : verdicts_) {
     if (hostsim::kDoctorEvent.Is(verdict)) {

@@ -27,6 +27,7 @@
 #include "support/utf.h"
 #include "transcript.h"
 #include "tree.h"
+#include "warning.h"
 
 namespace lobby {
 namespace {
@@ -185,6 +186,11 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
 }  // namespace
 
 int ReportInputError(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
+  return ReportFailure(message, kExitUsage, json, out, err);
+}
+
+int ReportFailure(const std::string& message, int status, bool json, std::ostream& out,
+                  std::ostream& err) {
   err << "lobby: " << message << '\n';
   if (json) {
     out << Json(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], message)) << '\n'
@@ -194,7 +200,7 @@ int ReportInputError(const std::string& message, bool json, std::ostream& out, s
         << '\n';
     out.flush();
   }
-  return kExitUsage;
+  return status;
 }
 
 namespace {
@@ -203,9 +209,10 @@ namespace {
 // block the run's end or take the text. Returns an error, or empty.
 std::string CheckOutputFile(const std::string& option, const std::string& path) {
   if (path.empty()) return {};
-  if (!MayWrite(path)) return option + ": not a regular file: " + path;
+  if (!MayWrite(Utf8Path(path))) return option + ": not a regular file: " + path;
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+  const std::filesystem::path folder =
+      std::filesystem::absolute(Utf8Path(path), error).parent_path();
   if (error || !std::filesystem::is_directory(folder, error)) {
     return option + ": cannot write " + path + ": no folder " + folder.string();
   }
@@ -218,10 +225,9 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
                     std::vector<TreeItem>& tree, std::ostream& err) {
   if (std::string error = UseRegistryFile(options.registry); !error.empty()) return error;
   for (const std::string& warning : RegistryFileWarnings(RegistryFileInUse(hostDirectory)))
-    err << "lobby: warning: " << warning << '\n';
-  const std::filesystem::path treeFile = options.tree.empty()
-                                             ? hostDirectory / "games" / "tree.json"
-                                             : std::filesystem::path(options.tree);
+    Warn(err, warning);
+  const std::filesystem::path treeFile =
+      options.tree.empty() ? hostDirectory / "games" / "tree.json" : Utf8Path(options.tree);
   auto loaded = LoadTree(treeFile);
   if (auto* error = std::get_if<std::string>(&loaded)) return *error;
   tree = std::get<std::vector<TreeItem>>(std::move(loaded));
@@ -244,8 +250,8 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
 // Writes `text` to the file of `option`; returns an error, or empty.
 std::string WriteOutputFile(const std::string& option, const std::string& path,
                             const std::string& text) {
-  if (!MayWrite(path)) return option + ": not a regular file: " + path;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!MayWrite(Utf8Path(path))) return option + ": not a regular file: " + path;
+  std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
   file << text;
   file.close();
   return file ? std::string() : option + ": cannot write " + path;
@@ -326,6 +332,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   }
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
   if (downloads.failed() > 0) return kExitDownloadFailed;
+  if (downloads.unrecorded() > 0) return kExitNotRecorded;
   const bool unwell = std::any_of(told.begin(), told.end(), [](const hostsim::Event& event) {
     return hostsim::kDoctorEvent.Is(event) && DoctorFoundFault(event);
   });
