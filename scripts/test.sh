@@ -54,7 +54,10 @@ installs=$(mktemp -d)
 # the machine's packages broken.
 trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "$installs"; say_times' EXIT
 (
-  scripts/install-deps.sh chromium || true
+  # The browser alone, without what Debian recommends beside it (printing and desktop
+  # services: more to fetch than the browser itself).
+  printf 'APT::Install-Recommends "false";\n' >"$installs/apt.conf"
+  APT_CONFIG="$installs/apt.conf" scripts/install-deps.sh chromium || true
   if [ "$want_fuzz" = 1 ]; then
     scripts/install-fuzz-deps.sh && echo ok >"$installs/fuzz"
   fi
