@@ -704,10 +704,18 @@ class ExplainTest(LobbyTest):
             ("a gap in the URLs", pine_config(IfDown=1, DownURL2="file:///fir-setup.exe"), None,
              "7:9", "the download URLs end at DownURL1, the first number missing",
              "number the download keys from DownURL1 without a gap"),
+            # The tree below loses Pine's marker item for this row.
+            ("no marker item", pine_config(), ("HKEY_CURRENT_USER", GAME), "7:9",
+             "The game tree has no marker item (type 8) under id 7",
+             'add {"id": 7, "type": 8} to the game tree'),
         ]
         for name, config, record, item, cause, fix in rows:
             with self.subTest(name):
                 self.write_tree("")
+                if name == "no marker item":
+                    tree = self.host / "games" / "tree.json"
+                    items = json.loads(tree.read_text())["items"]
+                    tree.write_text(json.dumps({"items": [i for i in items if i["type"] != 8]}))
                 (self.host / "games" / "Pine.ini").write_bytes(
                     config if isinstance(config, bytes) else config.encode())
                 shutil.rmtree(self.host / "Games", ignore_errors=True)
