@@ -363,9 +363,11 @@ TEST_F(LaunchTest, LauncherStartsTheGameWhichReadsNumberHashAndConfiguration) {
 
 TEST_F(LaunchTest, ToolDecodesTheLaunchersBlockToTheSameText) {
   std::u16string parameters;
-  testing::ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell(
-      &platform::Operations::shellOpen,
-      [&](const char16_t*, const char16_t* p) { parameters = support::View(p); });
+  testing::ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell(
+      &platform::Operations::shellOpen, [&](const char16_t*, const char16_t* p) {
+        parameters = support::View(p);
+        return platform::kShellStarted;
+      });
   InstallGame();
   launcher->Launch((u"Games\\Pine\\" + std::u16string(kGameFile)).c_str(), nullptr, 0);
   ASSERT_FALSE(parameters.empty());

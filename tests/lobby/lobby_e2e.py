@@ -218,6 +218,30 @@ class LaunchTest(LobbyTest):
         self.assertTrue((games / "newgames.cfg").exists())
 
 
+    def test_a_game_that_cannot_start_is_reported_with_its_own_status(self):
+        self.write_tree(pine_config())
+        games = self.install_pine()
+        if WINDOWS:
+            (games / GAME).write_bytes(b"not a program")  # nothing can run it
+        else:
+            (games / GAME).chmod(0o644)  # no execute bit
+        status, events, err = self.lobby("--user", "7", "doubleclick", "7:10")
+        self.assertEqual(status, 5, err)
+        failed, = self.of(events, "launchfailed")
+        self.assertEqual(Path(failed["file"].replace("\\", "/")).name, GAME)
+        if not WINDOWS:
+            self.assertEqual((failed["error"], failed["reason"]),
+                             (5, "access denied (is the file executable?)"))
+        errors = [line["text"] for line in self.of(events, "log") if line["level"] == 128]
+        self.assertEqual(errors, [f"Launch: the shell could not start {failed['file']} "
+                                  f"(error {failed['error']})"])
+        self.assertEqual(events[-1], {"event": "exit", "objects": 0, "blocks": 0})
+        readable = run([*RUNNER, str(self.host / LOBBY), "doubleclick", "7:10"])
+        self.assertEqual(readable.returncode, 5, readable.stderr)
+        self.assertIn(f"launch    failed: {failed['file']} could not be started: "
+                      f"{failed['reason']} (error {failed['error']})", readable.stdout)
+
+
 class DownloadTest(LobbyTest):
     def setUp(self):
         super().setUp()

@@ -33,10 +33,11 @@ class DoubleClickTest : public ManagerTest {
   }
 
  private:
-  ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell_{
+  ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell_{
       &platform::Operations::shellOpen, [this](const char16_t* file, const char16_t* parameters) {
         starts.push_back(
             {std::u16string(support::View(file)), std::u16string(support::View(parameters))});
+        return platform::kShellStarted;
       }};
 };
 

@@ -138,8 +138,11 @@ def game_file_not_taken_for_written(run, clean):
 
 
 def nothing_started(run, clean):
-    return (None if len(launched(run.events)) < calls(run, "OS.shellOpen")
-            else "the failed shell open still started the game")
+    if len(launched(run.events)) >= calls(run, "OS.shellOpen"):
+        return "the failed shell open still started the game"
+    if not of(run.events, "launchfailed") or run.status not in (5, 4):
+        return f"the failed shell open was not reported (exit status {run.status})"
+    return None
 
 
 def refused_start(run, clean):
@@ -175,7 +178,7 @@ TABLE = {
     "FileStore.Open": ("nothing is written to that file", open_wrote_nothing),
     "FileStore.Write": ("that file receives nothing, and is not taken for written",
                         write_wrote_nothing),
-    "OS.shellOpen": ("the game is not started", nothing_started),
+    "OS.shellOpen": ("the game is not started, and that is reported", nothing_started),
     "DownloadService.StartDownload": ("refused, and nothing is marked in progress",
                                       refused_start),
     "DownloadService.StartDownloadInDirectory": ("refused, and nothing is marked in progress",
@@ -205,8 +208,9 @@ def problem(run):
         return "crash", " | ".join(reports[:3])
     if status == 1:
         return "exception", stderr.strip()[-300:]
-    # 4: a download failed on every URL, as when a failed read left it only dead mirrors.
-    if status not in (0, 2, 3, 4) or not of(run.events, "exit"):
+    # 4: a download failed on every URL, as when a failed read left it only dead mirrors; 5: a
+    # game could not be started.
+    if status not in (0, 2, 3, 4, 5) or not of(run.events, "exit"):
         return "crash", f"exit status {status}"
     # A command that names a download which the failure kept from starting ends the commands;
     # the run still releases the module and accounts for what it left.

@@ -249,7 +249,9 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   SequenceWriter sequence;
   Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
                       RegistryFileInUse(hostDirectory), RegistryFileGiven());
+  std::size_t launchesFailed = 0;
   host.events().Observe([&](const hostsim::Event& event) {
+    if (event.name == "launchfailed") ++launchesFailed;
     // An explanation shows the run's own events only under --transcript.
     if (!explain || options.transcript) printer.Print(event);
     if (explain) explainer.Observe(event);
@@ -288,7 +290,8 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     return kExitUsage;
   }
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
-  return downloads.failed() > 0 ? kExitDownloadFailed : kExitOk;
+  if (downloads.failed() > 0) return kExitDownloadFailed;
+  return launchesFailed > 0 ? kExitLaunchFailed : kExitOk;
 }
 
 }  // namespace lobby

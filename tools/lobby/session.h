@@ -14,6 +14,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitLeftBehind = 3;
 inline constexpr int kExitDownloadFailed = 4;  // a started download failed on every URL
+inline constexpr int kExitLaunchFailed = 5;    // a game that the module started did not start
 inline constexpr int kExitInterrupted = 130;   // Ctrl-C during a fetch, as a shell reports it
 
 // An input error: said on `err` with the "lobby:" prefix and, with `json`, as an "error" event
