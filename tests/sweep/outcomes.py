@@ -169,6 +169,13 @@ def no_button_no_download(run, clean):
     return None
 
 
+def every_line_logged(run, clean):
+    # Handle 0 is a channel like any other: the client registers on it and writes its lines.
+    lines, expected = len(of(run.events, "log")), len(of(clean.events, "log"))
+    return None if lines == expected else \
+        f"a log channel of handle 0 lost lines: {lines} written, the clean run {expected}"
+
+
 def nothing_more(run, clean):
     return None
 
@@ -187,6 +194,8 @@ TABLE = {
     "OS.pathFromFolderItem": ("the path box is unchanged", path_box_unchanged),
     "MessageBox.ShowChoiceBox": ("no button was pressed: nothing is downloaded",
                                  no_button_no_download),
+    "HostLog.OpenChannel": ("channel 0 is registered and written to: every line is logged",
+                            every_line_logged),
 }
 OTHERWISE = ("no more than the clean run", nothing_more)
 
