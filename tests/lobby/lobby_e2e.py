@@ -310,6 +310,51 @@ class DownloadTest(LobbyTest):
         self.assertEqual(self.of(events, "download")[0]["restart"], 0)
 
 
+class HostAnswersTest(LobbyTest):
+    """The tree and the log answer as any host may: chosen in the tree and on the command line."""
+
+    def answered_tree(self, find):
+        (self.host / "games" / "Pine.ini").write_text(pine_config(IfDown=1, DownURL="http://a/x"))
+        items = [{"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini", "find": find},
+                 {"id": 7, "type": 8, "name": "Pine"},
+                 {"id": 7, "type": 10, "name": "Pine Server", "data": "[Server]\r\n"}]
+        (self.host / "games" / "tree.json").write_text(json.dumps({"items": items}))
+
+    def test_an_entry_whose_game_the_tree_does_not_answer_does_nothing(self):
+        for find in ("none", "noitem", "7:10"):
+            self.answered_tree(find)
+            events = self.ok("--offline", "doubleclick", "7:10", "navigate", "7:10")
+            done = [e for e in events if e["event"] in ("file", "download", "navigate", "launch")]
+            # The entry's game answered as the entry itself is taken for the game by the click,
+            # which writes its file, but it is no game item for the page.
+            expected = [] if find != "7:10" else ["file"]
+            self.assertEqual([e["event"] for e in done], expected, find)
+
+    def test_a_marker_found_with_no_item_still_counts(self):
+        self.answered_tree("noitem")
+        tree = json.loads((self.host / "games" / "tree.json").read_text())
+        tree["items"][0].pop("find")
+        tree["items"][1]["find"] = "noitem"
+        (self.host / "games" / "tree.json").write_text(json.dumps(tree))
+        start, = self.of(self.ok("--offline", "doubleclick", "7:9"), "download")
+        self.assertEqual(start["name"], "Pine")
+
+    def test_a_log_channel_of_handle_0_still_takes_every_line(self):
+        self.answered_tree("noitem")
+        usual = self.of(self.ok("--offline", "doubleclick", "7:9"), "log")
+        self.assertEqual(self.of(self.ok("--offline", "--log-channel", "0", "doubleclick", "7:9"),
+                                 "log"), usual)
+        self.assertTrue(usual)
+
+    def test_an_answer_the_tree_cannot_give_is_an_input_error(self):
+        for find, message in (("maybe", '"find" is "none", "noitem" or "ID:TYPE"'),
+                              ("9:9", '"find" names 9:9, which the tree does not hold')):
+            self.answered_tree(find)
+            status, _, err = self.lobby("list")
+            self.assertEqual(status, 2, err)
+            self.assertIn(message, err)
+
+
 class DirectoryDialogTest(LobbyTest):
     def test_an_is_mosk_game_asks_for_the_directory(self):
         (self.mirror / "pine-setup.exe").write_bytes(b"x")

@@ -88,7 +88,8 @@ struct Words {
   std::string owner = "0";
   std::string choice = "3";
   std::string logLevel = "512";
-  std::string failCall;  // empty: not given
+  std::string logChannel;  // empty: the log's own handles
+  std::string failCall;    // empty: not given
   std::string failFrom;
   std::string pwdhash;
   std::vector<std::string> dialogs;
@@ -133,6 +134,10 @@ void Declare(CLI::App& app, Options& options, Words& words) {
                  "the level the host log sets on every client: 512 trace and errors, 128 "
                  "errors only (default 512)")
       ->type_name("N");
+  app.add_option("--log-channel", words.logChannel,
+                 "the handle the host log answers for every channel, 0 included (default: one "
+                 "of its own per channel)")
+      ->type_name("N");
   app.add_flag("--json", options.json,
                "one JSON object per line on standard output, every log line included");
   app.add_flag("--transcript", options.transcript,
@@ -165,6 +170,14 @@ std::string Check(const Words& words, Options& options) {
       !Take(Signed(words.choice, "--choice"), options.choice, error) ||
       !Take(Signed(words.logLevel, "--log-level"), options.logLevel, error)) {
     return error;
+  }
+  if (!words.logChannel.empty()) {
+    std::uint32_t handle = 0;
+    if (!Take(Number(words.logChannel, std::numeric_limits<std::uint32_t>::max(), "--log-channel"),
+              handle, error)) {
+      return error;
+    }
+    options.logChannel = handle;
   }
   for (auto [text, target, name] :
        {std::tuple{&words.failCall, &options.failCall, "--fail"},

@@ -58,6 +58,18 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
         std::string(item.config.begin(), item.config.end()));
     added.hasConfig = item.hasConfig;
   }
+  using Kind = hostsim::FindAnswer::Kind;
+  for (const TreeItem& item : tree) {
+    const auto type = static_cast<std::uint16_t>(item.type);
+    if (item.find == "none") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNotFound});
+    if (item.find == "noitem") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNoItem});
+    if (auto ref = ParseItemRef(item.find); auto* other = std::get_if<ItemRef>(&ref)) {
+      hostsim::SimGameTreeItem* answered =
+          hostsim::FindTreeItem(host, other->id, static_cast<std::uint16_t>(other->type));
+      hostsim::AnswerFindItem(host, item.id, type, {Kind::kItem, answered});
+    }
+  }
+  if (options.logChannel) host.log().channelHandle = *options.logChannel;
   auto& downloads = host.state<hostsim::DownloadServiceState>();
   for (const std::string& url : options.held)
     downloads.held.insert(FromUtf8(url));
