@@ -838,6 +838,30 @@ class ProgressTest(LobbyTest):
         self.assertEqual(len(self.of(again, "choice")), 1)
 
 
+    def test_ctrl_c_wins_over_a_download_that_failed_before(self):
+        # Fir fails on every mirror after the first command; Pine's fetch is then stopped.
+        (self.host / "games" / "Fir.ini").write_text(
+            f"[Public]\r\nTopKey=Software\\Fir\r\nIfDown=1\r\n"
+            f"DownURL={self.url('gone/fir-setup.exe')}\r\n")
+        self.write_tree(pine_config(IfDown=1, DownURL=self.mirror_url), extra_items=[
+            {"id": 8, "type": 9, "name": "Fir", "config": "Fir.ini"},
+            {"id": 8, "type": 8, "name": "Fir"}])
+        partial = self.host / "Download" / "pine-setup.exe.tdl"
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen([str(self.host / LOBBY), "--json", "doubleclick", "8:9",
+                                        "doubleclick", "7:9"], stdout=out, stderr=err)
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not (partial.exists() and partial.stat().st_size):
+                time.sleep(0.02)
+            process.send_signal(signal.SIGINT)
+            status = process.wait(timeout=30)
+            out.seek(0)
+            lines = [json.loads(line) for line in out.read().decode().splitlines()]
+        failed, = self.of(lines, "download-failed")
+        self.assertIn("fir-setup.exe", failed["error"])
+        self.assertEqual(status, 130, "130 wins over 4, the status of the failed download")
+
+
 class BadInputTest(LobbyTest):
     def assert_refused(self, arguments, expected):
         status, events, err = self.lobby(*arguments)
