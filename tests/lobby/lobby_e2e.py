@@ -869,7 +869,8 @@ class BadInputTest(LobbyTest):
         self.assertIn(expected, err)
         # A program that reads the lines still learns why, and the exit line still ends them.
         self.assertTrue(err.startswith("lobby: "), err)
-        self.assertNotIn("The following argument", err)  # no argument library's own words
+        # In the lobby's own words, never its argument library's.
+        self.assertNotRegex(err, r"The following argument|At Most|Value \S+ not in|is required")
         error, end = events
         self.assertEqual(error["event"], "error")
         self.assertIn(expected, error["message"])
@@ -896,6 +897,8 @@ class BadInputTest(LobbyTest):
             (["finish", "4294967296"], "KEY must be at most 4294967295"),
             (["event", "x", "1"], "event: ID must be a number"),
             (["--user", "-1", "list"], "--user must be a number"),
+            (["--user", "1", "--user", "2", "list"], "--user is given more than once"),
+            (["--log-channel", "x", "list"], "--log-channel must be a number"),
             (["--choice", "99999999999", "list"], "--choice must be a 32-bit number"),
             (["--pwdhash", "abc", "list"], "--pwdhash"),
             (["--dialog", "jump", "list"], "--dialog: unknown action 'jump'"),
@@ -919,6 +922,14 @@ class BadInputTest(LobbyTest):
             with self.subTest(item=item):
                 tree.write_text(json.dumps({"items": [item]}))
                 self.assert_refused(["list"], expected)
+
+    def test_an_error_found_while_playing_is_said_on_standard_error_only(self):
+        self.write_tree(pine_config())
+        result = run([*RUNNER, str(self.host / LOBBY), "finish", "5"])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("lobby: finish: no download was started with key 5", result.stderr)
+        self.assertNotIn("no download was started", result.stdout)
+        self.assertNotIn("message=", result.stdout)
 
     def test_a_sequence_file_that_cannot_be_written_is_an_input_error(self):
         self.write_tree(pine_config())

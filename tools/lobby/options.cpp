@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <tuple>
@@ -383,11 +384,15 @@ std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv
 
 // CLI11's own message for the few errors that the checks above leave to it, in our words.
 std::string Rephrased(const CLI::ParseError& error) {
-  const std::string text = error.what();
-  if (const std::size_t colon = text.find(':');
-      colon != std::string::npos && text.find("required") != std::string::npos) {
+  std::string text = error.what();
+  const std::size_t colon = text.find(':');
+  if (colon != std::string::npos && text.find("At Most") != std::string::npos) {
+    return text.substr(0, colon) + " is given more than once; it takes one value";
+  }
+  if (colon != std::string::npos && text.find("required") != std::string::npos) {
     return text.substr(0, colon) + " needs a value";
   }
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   return "cannot read the command line (" + text + ")";
 }
 

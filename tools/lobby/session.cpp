@@ -287,7 +287,10 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   if (explain) printer.Print(ToEvent(Explained(explainer)));
   if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
   dialogs.Finish();
-  if (!error.empty()) printer.Print(hostsim::Event{"error"}.With("message", error));
+  // Standard error says it in words; a program reading the JSON lines learns it there too.
+  if (!error.empty() && options.json) {
+    printer.Print(hostsim::Event{"error"}.With("message", error));
+  }
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::Event{"exit"}
