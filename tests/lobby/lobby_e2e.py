@@ -931,6 +931,20 @@ class BadInputTest(LobbyTest):
         self.assertNotIn("no download was started", result.stdout)
         self.assertNotIn("message=", result.stdout)
 
+    def test_a_module_that_leaves_a_host_object_behind_exits_with_3(self):
+        # A module that keeps the message box it made stands in the real one's place. Not a
+        # scenario of the fault sweep: its clean run is meant to end so.
+        self.write_tree(pine_config())
+        leaky = Path(os.environ["DURVEX_LEAKY_MODULE"])
+        shutil.copy2(leaky, self.host / leaky.name)
+        result = run([*RUNNER, str(self.host / LOBBY), "--json", "list"])
+        self.assertEqual(result.returncode, 3, result.stderr)
+        exit_line = json.loads(result.stdout.splitlines()[-1])
+        self.assertEqual(exit_line, {"event": "exit", "objects": 1, "blocks": 0})
+        readable = run([*RUNNER, str(self.host / LOBBY), "list"])
+        self.assertEqual(readable.returncode, 3, readable.stderr)
+        self.assertIn("1 host objects and 0 memory blocks left behind", readable.stdout)
+
     def test_a_sequence_file_that_cannot_be_written_is_an_input_error(self):
         self.write_tree(pine_config())
         rows = [(self.host / "games", "--sequence: not a regular file"),
