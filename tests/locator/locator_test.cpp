@@ -130,7 +130,7 @@ TEST_F(LocatorLifeTest, BeforeTheHandOverTheReadersReadAFileStoredEarlier) {
   WriteFile("Temp/Pine.cfg",
             "[Public]\r\nRootKeyIndex=2\r\nTopKey=Software\\Pine\r\nExeKey=Exe\r\nIfDown=1\r\n");
   const std::u16string config = HostDir() + u"\\Temp\\Pine.cfg";
-  Locator locator = MakeComponent<locator::ExternalGameLocator>(module::kLocatorClassId);
+  Locator locator = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
   char16_t topKey[1024] = {};
   EXPECT_EQ(locator->GetTopKey(config.c_str(), topKey, 1024), 13);
   EXPECT_EQ(support::View(topKey), u"Software\\Pine");
