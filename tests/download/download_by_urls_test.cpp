@@ -390,24 +390,7 @@ TEST_F(DownloadByUrlsTest, ARunningDownloadBlocksItsGameUntilTheServiceReports) 
 // service nor the download-location file is asked about an earlier download, whether the
 // location file names one (it would be read) or not (the service would be asked).
 TEST_F(DownloadByUrlsTest, AGameInProgressIsRefusedBeforeAnEarlierDownloadIsLookedFor) {
-  std::vector<std::string> read;  // the files whose profile was read
-  auto note = [&read](const char16_t* path) {
-    read.push_back(support::ToUtf8(support::View(path)));
-  };
-  ScopedOverride<decltype(platform::Operations::openProfileSnapshot)> snapshot(
-      &platform::Operations::openProfileSnapshot,
-      [&, real = SeamTable().openProfileSnapshot](const char16_t* path) {
-        note(path);
-        return real(path);
-      });
-  ScopedOverride<decltype(platform::Operations::readProfileString)> single(
-      &platform::Operations::readProfileString,
-      [&, real = SeamTable().readProfileString](const char16_t* section, const char16_t* key,
-                                                const char16_t* fallback, char16_t* out,
-                                                std::uint32_t capacity, const char16_t* path) {
-        note(path);
-        return real(section, key, fallback, out, capacity, path);
-      });
+  ProfileReadsSeen seen;
   for (const bool located : {false, true}) {
     if (located) WriteLocations("y.exe=" + support::ToUtf8(HostDir()) + "\\y.exe\r\n");
     const std::u16string game = located ? u"Fir" : u"Pine";
@@ -416,14 +399,14 @@ TEST_F(DownloadByUrlsTest, AGameInProgressIsRefusedBeforeAnEarlierDownloadIsLook
     // From now on the service holds a download of the first URL, as the started one.
     downloads().held.insert(u"http://a/y.exe");
     host.recorder().Clear();
-    read.clear();
+    seen.reads.clear();
     Request(twoUrls, "[Public]\r\n", game.c_str());
     EXPECT_EQ(starts().size(), 1u) << located;
     ASSERT_EQ(shown().size(), 1u) << located;
     EXPECT_EQ(shown()[0].text, kInProgressText) << located;
     EXPECT_THAT(host.recorder().Lines("DownloadService.QueryDownload"), IsEmpty()) << located;
-    for (const std::string& file : read)
-      EXPECT_THAT(file, ::testing::Not(::testing::HasSubstr("mosk.ini"))) << located;
+    for (const std::string& read : seen.reads)
+      EXPECT_THAT(read, ::testing::Not(::testing::HasSubstr("mosk.ini"))) << located;
     shown().clear();
     starts().clear();
   }

@@ -71,33 +71,15 @@ TEST_F(UrlListTest, ReadsTheKeysIntoAnOrderedSetOfDistinctUrls) {
 // The first gap ends the reading: the keys after it are never asked for, so that a later
 // number cannot slip into the set. Every key read is seen at the seam.
 TEST_F(UrlListTest, AfterAGapNoFurtherKeyIsRead) {
-  std::vector<std::string> asked;
-  auto note = [&asked](const char16_t* key) {
-    asked.push_back(support::ToUtf8(support::View(key)));
-  };
-  ScopedOverride<decltype(platform::Operations::readProfileString)> single(
-      &platform::Operations::readProfileString,
-      [&, real = SeamTable().readProfileString](const char16_t* section, const char16_t* key,
-                                                const char16_t* fallback, char16_t* out,
-                                                std::uint32_t capacity, const char16_t* path) {
-        note(key);
-        return real(section, key, fallback, out, capacity, path);
-      });
-  ScopedOverride<decltype(platform::Operations::readSnapshotString)> snapshot(
-      &platform::Operations::readSnapshotString,
-      [&, real = SeamTable().readSnapshotString](
-          const platform::ProfileSnapshot* file, const char16_t* section, const char16_t* key,
-          const char16_t* fallback, char16_t* out, std::uint32_t capacity) {
-        note(key);
-        return real(file, section, key, fallback, out, capacity);
-      });
+  ProfileReadsSeen seen;
   const std::u16string path = WriteConfig(
       u"Game",
       "[Public]\nTopKey=Gap\nDownURL=http://a/0\nDownURL2=http://a/2\nDownURL3=http://a/3\n");
   manager->LoadDownloadUrls(path.c_str());
   EXPECT_THAT(Urls(u"Gap"), ElementsAre("http://a/0"));
   std::vector<std::string> urlKeys;
-  for (const std::string& key : asked) {
+  for (const std::string& read : seen.reads) {
+    const std::string key = read.substr(read.rfind('|') + 1);
     if (key.starts_with("DownURL")) urlKeys.push_back(key);
   }
   EXPECT_THAT(urlKeys, ElementsAre("DownURL", "DownURL1"));

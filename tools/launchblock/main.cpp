@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli_words.h"
 #include "launch_block.h"
 
 namespace {
@@ -183,20 +184,6 @@ std::string Check(const CommandLine& line, Fields& fields) {
   return {};
 }
 
-// What the parser says of an error that the checks above leave to it, in the tool's words.
-std::string Rephrased(const CLI::ParseError& error) {
-  std::string text = error.what();
-  const std::size_t colon = text.find(':');
-  if (colon != std::string::npos && text.find("required") != std::string::npos) {
-    return text.substr(0, colon) + " needs a value";
-  }
-  if (text.find("not expected") != std::string::npos && colon != std::string::npos) {
-    return "unexpected argument" + text.substr(colon);
-  }
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return "cannot read the command line (" + text + ")";
-}
-
 int Usage(const std::string& why) {
   std::cerr << "launchblock: " << why << "\n(launchblock --help for the usage)\n";
   return kUsage;
@@ -233,7 +220,7 @@ int Run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    return Usage(Rephrased(e));
+    return Usage(cli_words::Rephrased(e));
   }
   Fields fields;
   if (const std::string problem = Check(line, fields); !problem.empty()) return Usage(problem);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <tuple>
 
+#include "cli_words.h"
 #include "spelling.h"
 
 namespace lobby {
@@ -382,20 +383,6 @@ std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv
   return {};
 }
 
-// CLI11's own message for the few errors that the checks above leave to it, in our words.
-std::string Rephrased(const CLI::ParseError& error) {
-  std::string text = error.what();
-  const std::size_t colon = text.find(':');
-  if (colon != std::string::npos && text.find("At Most") != std::string::npos) {
-    return text.substr(0, colon) + " is given more than once; it takes one value";
-  }
-  if (colon != std::string::npos && text.find("required") != std::string::npos) {
-    return text.substr(0, colon) + " needs a value";
-  }
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return "cannot read the command line (" + text + ")";
-}
-
 }  // namespace
 
 std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* const* argv) {
@@ -411,7 +398,7 @@ std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* c
   } catch (const CLI::CallForHelp&) {
     return Help{app.help()};
   } catch (const CLI::ParseError& error) {
-    return UsageError{Rephrased(error)};
+    return UsageError{cli_words::Rephrased(error)};
   }
   if (std::string error = Check(words, options); !error.empty()) return UsageError{error};
   return options;
