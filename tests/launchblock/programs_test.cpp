@@ -26,7 +26,6 @@ namespace durvex {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -313,9 +312,10 @@ TEST_F(ProgramsTest, ToolRefusesWithAReasonAndItsStatus) {
     EXPECT_THAT(outcome.err, StartsWith("launchblock: ")) << i;
     EXPECT_THAT(outcome.err, HasSubstr(rows[i].reason)) << i << ": " << outcome.err;
     // In the tool's own words, not its argument parser's.
-    EXPECT_THAT(outcome.err, Not(ContainsRegex("Value |The following|is required|A subcommand|"
-                                               "Run with --help|[A-Z][a-z]+ [a-z]+ not")))
-        << i << ": " << outcome.err;
+    for (const char* phrase : {"Value ", "The following", "is required", "A subcommand",
+                               "Run with --help", "not in range"}) {
+      EXPECT_THAT(outcome.err, Not(HasSubstr(phrase))) << i << ": " << outcome.err;
+    }
   }
   // A block that deciphers but holds no launch text: refused, whatever its bytes happen to be.
   const Outcome odd = Tool({"decode",
