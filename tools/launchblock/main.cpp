@@ -81,7 +81,12 @@ struct Fields {
 };
 
 void Declare(CLI::App& app, CommandLine& line) {
-  app.set_version_flag("--version", "launchblock " DURVEX_LAUNCHBLOCK_VERSION);
+  app.footer(
+      "\nThe key comes from --key, else from DURVEX_LAUNCH_KEY, else it is the build's key.\n"
+      "Exit status: 0 when done; 1 when a block cannot be made or read, or DURVEX_LAUNCH_KEY\n"
+      "holds no key of 16 ASCII characters; 2 for a wrong command line.");
+  app.set_version_flag("--version", "launchblock " DURVEX_LAUNCHBLOCK_VERSION,
+                       "print the version and exit");
   app.set_help_flag("-h,--help", "print this help and exit");
   CLI::App* encode = app.add_subcommand("encode", "print the block of the given fields");
   encode->set_help_flag("-h,--help", "print this help and exit");

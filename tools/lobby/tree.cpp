@@ -18,10 +18,6 @@ using nlohmann::json;
 bool IsItemRef(const std::string& text) {
   return std::holds_alternative<ItemRef>(ParseItemRef(text));
 }
-std::pair<std::uint32_t, std::uint32_t> ItemRefOf(const std::string& text) {
-  const ItemRef ref = std::get<ItemRef>(ParseItemRef(text));
-  return {ref.id, ref.type};
-}
 
 std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::filesystem::path& file) {
   std::string why;
@@ -81,9 +77,9 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
 std::string CheckAnswers(const std::vector<TreeItem>& items, const std::string& file) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!IsItemRef(items[i].find)) continue;
-    const auto [id, type] = ItemRefOf(items[i].find);
-    const bool there = std::any_of(items.begin(), items.end(), [&](const TreeItem& other) {
-      return other.id == id && other.type == type;
+    const ItemRef ref = std::get<ItemRef>(ParseItemRef(items[i].find));
+    const bool there = std::any_of(items.begin(), items.end(), [&ref](const TreeItem& other) {
+      return other.id == ref.id && other.type == ref.type;
     });
     if (!there) {
       return file + ": items[" + std::to_string(i) + "]: \"find\" names " + items[i].find +
