@@ -267,13 +267,21 @@ TEST(RegistryRulesTest, AKeyPathMayEndWithABackslash) {
        {},
        u"HKEY_CURRENT_USER\\K\\Sub"},
       {"a removed key leaves a key whose name begins with its own",
-       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\Kx]\r\n\"V\"=\"x\"\r\n[HKEY_CURRENT_USER\\K\\Sub]\r\n"
+       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K0]\r\n\"V\"=\"x\"\r\n[HKEY_CURRENT_USER\\K\\Sub]\r\n"
        u"\"V\"=\"y\"\r\n[-HKEY_CURRENT_USER\\K]\r\n",
        u"V",
        1,
        StringBytes(u"x"),
        {},
-       u"HKEY_CURRENT_USER\\Kx"},
+       u"HKEY_CURRENT_USER\\K0"},
+      {"and takes its subkeys all the same",
+       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K0]\r\n\"V\"=\"x\"\r\n[HKEY_CURRENT_USER\\K\\Sub]\r\n"
+       u"\"V\"=\"y\"\r\n[-HKEY_CURRENT_USER\\K]\r\n",
+       u"V",
+       std::nullopt,
+       {},
+       {},
+       u"HKEY_CURRENT_USER\\K\\Sub"},
       {"two in the header",
        u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K\\\\]\r\n\"V\"=\"x\"\r\n",
        u"V",

@@ -1,6 +1,7 @@
 // The .reg format, read as the Windows registry editor imports it.
 #include "platform/posix/registry_format.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -224,7 +225,7 @@ class RegistryParser {
     }
     u16string folded = Folded(path);
     if (remove) {
-      RemoveKey(std::move(folded));
+      RemoveKey(folded);
       return;
     }
     key_ = std::move(folded);
@@ -232,13 +233,15 @@ class RegistryParser {
   }
 
   // The key `folded` goes with its subkeys and every value that earlier lines set in them. Its
-  // subkeys follow it in the map, one after another: only they are visited.
-  void RemoveKey(u16string folded) {
+  // subkeys follow it at once in the map: only they are visited.
+  void RemoveKey(const u16string& folded) {
     auto& keys = content_.keys_;
-    keys.erase(folded);
-    folded += u'\\';
     auto it = keys.lower_bound(folded);
-    while (it != keys.end() && it->first.starts_with(folded))
+    const auto inside = [&](const u16string& key) {
+      return key.starts_with(folded) &&
+             (key.size() == folded.size() || key[folded.size()] == u'\\');
+    };
+    while (it != keys.end() && inside(it->first))
       it = keys.erase(it);
   }
 
@@ -479,6 +482,14 @@ std::size_t RegistryContent::CountHeldBytes() const {
     }
   }
   return held;
+}
+
+bool RegistryContent::KeyOrder::operator()(u16string_view a, u16string_view b) const {
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (y == b.end()) return false;
+  if (x == a.end()) return true;
+  const auto rank = [](char16_t c) { return c == u'\\' ? 0u : c + 1u; };
+  return rank(*x) < rank(*y);
 }
 
 const RegistryValue* RegistryContent::Find(u16string_view keyPath, u16string_view valueName) const {

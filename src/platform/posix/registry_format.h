@@ -68,9 +68,14 @@ class RegistryContent {
   using Values = std::map<std::u16string, RegistryValue>;
   std::size_t CountHeldBytes() const;
 
+  // Key paths in an order where a key's subkeys follow it at once: the backslash before every
+  // other unit.
+  struct KeyOrder {
+    bool operator()(std::u16string_view a, std::u16string_view b) const;
+  };
   // Each key that holds a value, by its path with ASCII letters folded to lower case: one copy
-  // of each path. Subkeys of a key follow it, since they share its path and a backslash.
-  std::map<std::u16string, Values> keys_;
+  // of each path.
+  std::map<std::u16string, Values, KeyOrder> keys_;
   std::vector<RegistryProblem> problems_;
   std::size_t problemCount_ = 0;
   std::size_t heldBytes_ = 0;
