@@ -13,7 +13,7 @@
 namespace durvex::platform::posix {
 
 // The longest expanded text, terminator included, as Windows bounds its expansion.
-inline constexpr std::size_t kMaxExpandedUnits = 32 * 1024;
+inline constexpr std::size_t kMaxExpandedUnits = std::size_t{32} * 1024;
 
 // The value of the variable `name`, or nullopt when none is set.
 using VariableLookup = std::function<std::optional<std::u16string>(std::u16string_view name)>;
