@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "host/log_client.h"
 #include "locator/game_config.h"
 #include "locator/locator.h"
 #include "platform/decision_input.h"
-#include "support/log_client.h"
 
 namespace durvex::locator {
 namespace {
@@ -21,7 +21,7 @@ void LogRegistryProblems() noexcept {
   try {
     const std::vector<std::u16string> lines = platform::TakeRegistryProblems();
     if (lines.empty()) return;
-    static support::LogClient client;
+    static host::LogClient client;
     client.Open(u"ExternalGame", u"RegistryStore");
     for (const std::u16string& line : lines)
       client.Error(u"%s", line.c_str());

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/host_test.h"
+#include "host/log_client.h"
 #include "locator/registry_lookup.h"
-#include "support/log_client.h"
 
 namespace durvex::testing {
 namespace {
@@ -27,7 +27,7 @@ class RegistryProblemsTest : public HostTest {
     for (const hostsim::LogLine& line : host.log().lines()) {
       EXPECT_EQ(line.channel, "ExternalGame");
       EXPECT_EQ(line.className, "RegistryStore");
-      EXPECT_EQ(line.level, support::kErrorLevel);
+      EXPECT_EQ(line.level, host::kErrorLevel);
       texts.push_back(line.text);
     }
     return texts;
@@ -63,11 +63,11 @@ TEST_F(RegistryProblemsTest, EachContentsProblemsAreLoggedOnce) {
 }
 
 TEST_F(RegistryProblemsTest, AHostThatAdmitsNoErrorsGetsNone) {
-  host.log().levelOnRegister = support::kErrorLevel - 1;
+  host.log().levelOnRegister = host::kErrorLevel - 1;
   Store('a');
   EXPECT_EQ(Read(), u'a');
   EXPECT_TRUE(Logged().empty());
-  host.log().levelOnRegister = support::kErrorLevel;
+  host.log().levelOnRegister = host::kErrorLevel;
   Store('b');
   EXPECT_EQ(Read(), u'b');
   EXPECT_EQ(Logged(), std::vector<std::string>{Backslash()});

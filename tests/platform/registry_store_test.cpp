@@ -11,7 +11,6 @@
 #include "common/host_test.h"
 #include "platform/posix/registry_store.h"
 #include "platform/registry_file.h"
-#include "support/log_client.h"
 #include "support/utf.h"
 
 namespace durvex::platform::posix {
