@@ -59,12 +59,15 @@ const char kExport[] =
     "\"Twice\"=\"second\"\r\n"
     "\"Gone\"=\"here\"\r\n"
     "\"Gone\"=-\r\n"
+    "\"Again\"=\"here\"\r\n"
     "; \"Commented\"=\"x\"\r\n"
     "\r\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine\\Sub]\r\n"
     "\"Deep\"=\"d\"\r\n"
     "[HKEY_CURRENT_USER]\r\n"
-    "@=\"root default\"\r\n";
+    "@=\"root default\"\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine]\r\n"
+    "\"Again\"=-\r\n";
 
 struct LookupRow {
   const char* what;
@@ -92,6 +95,11 @@ const LookupRow kLookups[] = {
      Bytes{0x61, 0, 0x62, 0, 0x63, 0, 0, 0, 0, 0}},
     {"last line wins", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Twice", 1, StringBytes(u"second")},
     {"removed value", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Gone", std::nullopt, {}},
+    {"removed under the key's header written again",
+     u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine",
+     u"Again",
+     std::nullopt,
+     {}},
     {"comment line", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Commented", std::nullopt, {}},
     {"value of a subkey not in its parent",
      u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine",

@@ -250,6 +250,13 @@ class RegistryParser {
     if (values_ == nullptr) values_ = &content_.keys_.try_emplace(key_).first->second;
     return *values_;
   }
+  // The values that earlier lines set in the current key, under this header or an earlier one
+  // of the same key; null when there are none.
+  RegistryContent::Values* ExistingValues() {
+    if (values_ != nullptr) return values_;
+    const auto found = content_.keys_.find(key_);
+    return found == content_.keys_.end() ? nullptr : (values_ = &found->second);
+  }
 
   void ValueLine(u16string_view line, std::size_t number) {
     u16string name;
@@ -293,7 +300,7 @@ class RegistryParser {
       return;
     }
     if (data.remove) {
-      if (values_ != nullptr) values_->erase(Folded(name));
+      if (RegistryContent::Values* values = ExistingValues()) values->erase(Folded(name));
     } else {
       KeyValues().insert_or_assign(Folded(name), std::move(*data.value));
     }
