@@ -409,6 +409,13 @@ TEST_F(RegistryFileTest, ProblemsAreHandedUpOnceForEachContent) {
   EXPECT_EQ(taken(), (Lines{backslash, file + ":5: line skipped: not a key header, a value or a "
                                               "comment"}))
       << "the lines of the content parsed last, not taken before";
+
+  const std::string content = ReadFile("registry.reg");
+  std::filesystem::remove(hostDir() / "registry.reg");
+  EXPECT_EQ(read(), 0);
+  WriteFile("registry.reg", content);
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(taken().size(), 2u) << "a store that comes back is reported again";
   EXPECT_TRUE(host.log().lines().empty()) << "the store writes to no log";
 }
 

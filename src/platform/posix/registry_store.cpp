@@ -68,10 +68,12 @@ void Report(const std::string& file, std::string_view bytes, const RegistryConte
 const RegistryContent* CurrentContent(const std::string& file) {
   ParsedStore& parsed = Parsed();
   FileBytes& room = Room();
+  // A store that cannot be read lets its parse go, and is reported again when it comes back.
   if (!ReadFileInto(file, room)) {
     parsed.content.reset();
     parsed.bytes = FileBytes{};
     parsed.file.clear();
+    parsed.reportedFile.clear();
     return nullptr;
   }
   if (!parsed.content || parsed.file != file || parsed.bytes.bytes() != room.bytes()) {
