@@ -519,8 +519,8 @@ class RegistryShapeTest(HostileInputTest):
             process.returncode = os.waitstatus_to_exitcode(status)
             out.seek(0)
             err.seek(0)
-            events = [json.loads(line) for line in out.read().decode("utf-8", "replace").splitlines()
-                      if line.startswith("{")]
+            stdout = out.read().decode("utf-8", "replace")
+            events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
             stderr = err.read().decode("utf-8", "replace")
         return process.returncode, events, stderr, usage.ru_maxrss * 1024
 
