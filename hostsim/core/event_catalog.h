@@ -37,6 +37,7 @@ inline constexpr EventKind<3> kLogEvent{"log", {"class", "level", "text"}};
 inline constexpr EventKind<1> kDebugEvent{"debug", {"text"}};
 inline constexpr EventKind<2> kFileEvent{"file", {"path", "bytes"}};
 inline constexpr EventKind<2> kLaunchEvent{"launch", {"file", "params"}};
+inline constexpr EventKind<3> kLaunchFailedEvent{"launchfailed", {"file", "error", "reason"}};
 inline constexpr EventKind<2> kNavigateEvent{"navigate", {"url", "text"}};
 inline constexpr EventKind<2> kMessageEvent{"message", {"form", "text"}};
 inline constexpr EventKind<2> kChoiceEvent{"choice", {"buttons", "answer"}};
@@ -82,14 +83,14 @@ constexpr DeclaredEvent Declared(const EventKind<N>& kind) {
   return {kind.name, kind.fields};
 }
 inline constexpr std::array kEventCatalog{
-    Declared(kItemEvent),           Declared(kLogEvent),       Declared(kDebugEvent),
-    Declared(kFileEvent),           Declared(kLaunchEvent),    Declared(kNavigateEvent),
-    Declared(kMessageEvent),        Declared(kChoiceEvent),    Declared(kDialogEvent),
-    Declared(kHideEvent),           Declared(kShowEvent),      Declared(kPickerEvent),
-    Declared(kQueryEvent),          Declared(kDownloadEvent),  Declared(kDownloadedEvent),
-    Declared(kDownloadFailedEvent), Declared(kTaskEndedEvent), Declared(kTaskEventEvent),
-    Declared(kWaitedEvent),         Declared(kCommandEvent),   Declared(kCallEvent),
-    Declared(kExplainEvent),        Declared(kDoctorEvent),    Declared(kFailableEvent),
-    Declared(kErrorEvent),          Declared(kExitEvent)};
+    Declared(kItemEvent),       Declared(kLaunchFailedEvent),   Declared(kLogEvent),
+    Declared(kDebugEvent),      Declared(kFileEvent),           Declared(kLaunchEvent),
+    Declared(kNavigateEvent),   Declared(kMessageEvent),        Declared(kChoiceEvent),
+    Declared(kDialogEvent),     Declared(kHideEvent),           Declared(kShowEvent),
+    Declared(kPickerEvent),     Declared(kQueryEvent),          Declared(kDownloadEvent),
+    Declared(kDownloadedEvent), Declared(kDownloadFailedEvent), Declared(kTaskEndedEvent),
+    Declared(kTaskEventEvent),  Declared(kWaitedEvent),         Declared(kCommandEvent),
+    Declared(kCallEvent),       Declared(kExplainEvent),        Declared(kDoctorEvent),
+    Declared(kFailableEvent),   Declared(kErrorEvent),          Declared(kExitEvent)};
 
 }  // namespace hostsim

@@ -216,6 +216,11 @@ std::string Readable(const Event& event) {
            std::to_string(F(event, hostsim::kLaunchEvent["params"]).size() / 2) +
            "-byte enciphered block " + F(event, hostsim::kLaunchEvent["params"]);
   }
+  if (hostsim::kLaunchFailedEvent.Is(event)) {
+    return "launch    failed: " + F(event, hostsim::kLaunchFailedEvent["file"]) +
+           " could not be started: " + F(event, hostsim::kLaunchFailedEvent["reason"]) +
+           " (error " + F(event, hostsim::kLaunchFailedEvent["error"]) + ")";
+  }
   if (hostsim::kNavigateEvent.Is(event)) {
     return "browser   " + F(event, hostsim::kNavigateEvent["url"]) + "  \"" +
            Glossed(F(event, hostsim::kNavigateEvent["text"])) + "\"";

@@ -62,6 +62,18 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
         std::string(item.config.begin(), item.config.end()));
     added.hasConfig = item.hasConfig;
   }
+  using Kind = hostsim::FindAnswer::Kind;
+  for (const TreeItem& item : tree) {
+    const auto type = static_cast<std::uint16_t>(item.type);
+    if (item.find == "none") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNotFound});
+    if (item.find == "noitem") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNoItem});
+    if (auto ref = ParseItemRef(item.find); auto* other = std::get_if<ItemRef>(&ref)) {
+      hostsim::SimGameTreeItem* answered =
+          hostsim::FindTreeItem(host, other->id, static_cast<std::uint16_t>(other->type));
+      hostsim::AnswerFindItem(host, item.id, type, {Kind::kItem, answered});
+    }
+  }
+  if (options.logChannel) host.log().channelHandle = *options.logChannel;
   auto& downloads = host.state<hostsim::DownloadServiceState>();
   for (const std::string& url : options.held)
     downloads.held.insert(FromUtf8(url));
@@ -285,7 +297,9 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   ReportWriter report(CommandLine(options));
   std::optional<DryRun> dryRun;
   if (dry) dryRun.emplace(host, hostDirectory, tree);
+  std::size_t launchesFailed = 0;
   host.events().Observe([&](const hostsim::Event& event) {
+    if (hostsim::kLaunchFailedEvent.Is(event)) ++launchesFailed;
     // A dry run shows the run's own events only under --transcript.
     if (!dry || options.transcript) printer.Print(event);
     if (dryRun) dryRun->Observe(event);
@@ -315,8 +329,10 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     error = WriteOutputFile("--report", options.report, report.Page(sequence.steps()));
   }
   dialogs.Finish();
-  if (!error.empty())
+  // Standard error says it in words; a program reading the JSON lines learns it there too.
+  if (!error.empty() && options.json) {
     printer.Print(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], error));
+  }
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::kExitEvent.New()
@@ -333,6 +349,7 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
   if (downloads.failed() > 0) return kExitDownloadFailed;
   if (downloads.unrecorded() > 0) return kExitNotRecorded;
+  if (launchesFailed > 0) return kExitLaunchFailed;
   const bool unwell = std::any_of(told.begin(), told.end(), [](const hostsim::Event& event) {
     return hostsim::kDoctorEvent.Is(event) && DoctorFoundFault(event);
   });
