@@ -156,10 +156,13 @@ TEST_F(EarlierDownloadTest, AnEntryThatFillsItsBufferIsNoDownload) {
     bool download;      // y.exe is the earlier download, offered and deleted
   };
   const Row rows[] = {{258, "", true}, {259, "", false}, {259, ".v2", false}};
+  int folder = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.units << " units and \"" << row.more << "\"");
     const std::size_t pad = row.units - HostDir().size() - std::string("\\Dl\\\\y.exe").size();
-    const std::filesystem::path file = hostDir() / "Dl" / std::string(pad, 'p') / "y.exe";
+    // A folder of its own for each row, as long as "Dl".
+    const std::filesystem::path file =
+        hostDir() / ("D" + std::to_string(++folder)) / std::string(pad, 'p') / "y.exe";
     ASSERT_EQ(support::FromUtf8(file.string()).size(), row.units);
     Victim(file);
     shown().clear();
@@ -167,7 +170,6 @@ TEST_F(EarlierDownloadTest, AnEntryThatFillsItsBufferIsNoDownload) {
     DownloadAgain();
     EXPECT_EQ(shown().size(), row.download ? 1u : 0u);
     EXPECT_EQ(std::filesystem::exists(file), !row.download);
-    std::filesystem::remove_all(hostDir() / "Dl");
   }
 }
 

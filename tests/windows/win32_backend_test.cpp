@@ -233,8 +233,8 @@ TEST_F(RegistryTest, ExpandableValuesAnswerTheirExpansion) {
   expandable(L"Fits", L"%DURVEX_GAMES%" + std::wstring(258 - games.size(), L'f'), true);
   expandable(L"Long", L"%DURVEX_GAMES%" + std::wstring(259 - games.size(), L'l'), true);
   std::wstring shrinking;
-  for (int i = 0; i < 300; ++i)
-    shrinking += L"%DURVEX_T%";
+  for (int i = 0; i < 200; ++i)
+    shrinking += L"%DURVEX_T%";  // 2,000 units
   expandable(L"Shrinks", shrinking, true);
   WriteText(HKEY_CURRENT_USER, key, L"Plain", L"%DURVEX_GAMES%\\pine.exe");
 
@@ -255,7 +255,7 @@ TEST_F(RegistryTest, ExpandableValuesAnswerTheirExpansion) {
        Terminated(u"C:\\Program Files\\松" + std::u16string(258 - games.size(), u'f'))},
       /* 4 */ {"an expansion of 259 units does not fit", L"Long", false, u""},
       /* 5 */
-      {"stored text longer than the room", L"Shrinks", true, Terminated(std::u16string(300, u't'))},
+      {"stored text longer than the room", L"Shrinks", true, Terminated(std::u16string(200, u't'))},
       /* 6 */
       {"a plain string value is not expanded", L"Plain", true,
        Terminated(u"%DURVEX_GAMES%\\pine.exe")},
