@@ -595,11 +595,11 @@ class RecordsAndCutsTest(HostileInputTest):
 
     @unittest.skipUnless(WINE, "Windows device names, under Wine")
     def test_a_device_name_starts_nothing(self):
-        rows = lambda: [(lambda games: f"{seen(games)}\\COM1",),
-                        (lambda games: f"{seen(games)}\\aux.exe",),
-                        (lambda games: "NUL",)]
-        def check(value):
-            events = self.click_entry(value, False)
+        rows = lambda: [("COM1", lambda games: f"{seen(games)}\\COM1"),
+                        ("aux.exe", lambda games: f"{seen(games)}\\aux.exe"),
+                        ("NUL", lambda games: "NUL")]
+        def check(_, value):
+            self.click_entry(value, False)
             self.assertFalse((self.host / "Games" / "Pine" / "newgames.cfg").exists())
             self.assertFalse((self.host / "newgames.cfg").exists())
         self.each(rows, check)
