@@ -263,6 +263,16 @@ std::optional<Cause> RecordKeyCause(const Facts& f) {
   return std::nullopt;
 }
 
+// The UTF-16 units of a UTF-8 text: one per lead byte, two for a four-byte sequence.
+std::size_t Utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
 std::string Registry(const RegistryLookup& r) {
   return r.root + "\\" + r.key;
 }
@@ -303,7 +313,21 @@ Cause NotInstalled(const Facts& f) {
   const Explanation& e = f.e;
   const RegistryLookup& r = e.registry;
   if (auto cause = GameFileCause(f)) return *cause;
-  if (!r.read) return {"no install path was read from the registry", "", false};
+  if (!r.read) {
+    // TopKey and ExeKey are read into 259 units: one that fills them (258 units or more) may
+    // have been cut, and then names no registry key.
+    constexpr std::size_t kFilled = durvex::locator::kRegistryNameCapacity - 1;
+    for (const KeyRead& key : e.keys) {
+      const bool name = SameName(key.name, kTopKey) || SameName(key.name, kExeKey);
+      if (name && key.file == e.configFile && Utf16Units(key.value) >= kFilled) {
+        return {key.name + " is too long for the registry lookup (" + std::to_string(kFilled) +
+                    " units or more, where " + std::to_string(kFilled - 1) +
+                    " fit): it may have been cut, so it names no registry key",
+                "shorten " + key.name + " to " + std::to_string(kFilled - 1) + " units or fewer"};
+      }
+    }
+    return {"no install path was read from the registry", "", false};
+  }
   if (!r.found) {
     if (auto cause = RecordKeyCause(f)) return *cause;
     if (auto cause = OtherRootCause(f)) return *cause;
@@ -326,7 +350,8 @@ Cause NotInstalled(const Facts& f) {
   if (!e.installExists) {
     return {"its install path " + r.answer +
                 " names no file here (a drive-letter, drive-relative, stream or network path, "
-                "or one that does not resolve whole), so the module did not look for it",
+                "one that does not resolve whole, or a value holding a quote or a '%'), so the "
+                "module did not look for it",
             "record a fully qualified path, or one relative to the host directory"};
   }
   if (!*e.installExists) {
