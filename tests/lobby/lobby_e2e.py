@@ -54,14 +54,26 @@ def here(text):
     return Path(text)
 
 
+def captured(stream):
+    """What was written to the file `stream` so far, read without moving its offset: a started
+    game that outlives the lobby shares that offset, and after a seek to the start its next
+    line would overwrite what the lobby wrote first."""
+    size = os.fstat(stream.fileno()).st_size
+    data = b""
+    while len(data) < size:
+        piece = os.pread(stream.fileno(), size - len(data), len(data))
+        if not piece:
+            break
+        data += piece
+    return data
+
+
 def run(command):
     """Runs `command` to its end, its output captured in files: a process that it leaves
     running (Wine's own services, a started game) may keep the streams open."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         status = subprocess.run(command, stdout=out, stderr=err, timeout=120).returncode
-        out.seek(0)
-        err.seek(0)
-        text = lambda stream: stream.read().decode("utf-8", "replace").replace("\r\n", "\n")
+        text = lambda stream: captured(stream).decode("utf-8", "replace").replace("\r\n", "\n")
         return subprocess.CompletedProcess(command, status, text(out), text(err))
 
 
@@ -209,9 +221,7 @@ class LaunchTest(LobbyTest):
             while time.monotonic() < deadline and not log.exists():
                 time.sleep(0.05)
             time.sleep(0.5)  # the game prints its greeting before it writes its log
-            out.seek(0)
-            err.seek(0)
-            lines = out.read().decode("utf-8", "replace").splitlines()
+            lines = captured(out).decode("utf-8", "replace").splitlines()
             # On Windows a game that the shell opens does not inherit the lobby's streams.
             if not WINDOWS:
                 self.assertIn("Welcome to Pine", err.read().decode("utf-8", "replace"))
@@ -1127,8 +1137,7 @@ class ProgressTest(LobbyTest):
                 shown += piece
             self.assertEqual(process.wait(timeout=60), 0)
             os.close(controller)
-            out.seek(0)
-            lines = out.read().decode()
+            lines = captured(out).decode()
         self.assertRegex(shown.decode(), r"fetching [\d.]+ KiB of 160\.0 KiB \(\d+%\) at [\d.]+ [KM]?i?B/s from "
                          + re.escape(self.mirror_url))
         self.assertNotIn("fetching", lines)

@@ -32,7 +32,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from lobby_e2e import (GAME, INSTALLED, LOBBY, RUNNER, WINDOWS, WINE, LobbyTest,  # noqa: E402
-                       mosk_ini, pine_config, seen, windows_tool)
+                       captured, mosk_ini, pine_config, seen, windows_tool)
 
 MARKER = "launches.log"  # what any copy of the game writes beside itself when started
 ANSWER_WITHIN = 120      # seconds: a blocked read would hold the lobby forever; a loaded machine is slow
@@ -141,10 +141,8 @@ class HostileInputTest(LobbyTest):
                                       timeout=ANSWER_WITHIN, preexec_fn=limits).returncode
             except subprocess.TimeoutExpired:
                 self.fail(f"the lobby did not answer within {ANSWER_WITHIN} s: {arguments}")
-            out.seek(0)
-            err.seek(0)
-            stdout = out.read().decode("utf-8", "replace")
-            stderr = err.read().decode("utf-8", "replace")
+            stdout = captured(out).decode("utf-8", "replace")
+            stderr = captured(err).decode("utf-8", "replace")
         self.stderr = stderr
         self.assertEqual(code, status, stderr)
         events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
@@ -523,11 +521,9 @@ class RegistryShapeTest(HostileInputTest):
             _, status, usage = os.wait4(process.pid, 0)
             timer.cancel()
             process.returncode = os.waitstatus_to_exitcode(status)
-            out.seek(0)
-            err.seek(0)
-            stdout = out.read().decode("utf-8", "replace")
+            stdout = captured(out).decode("utf-8", "replace")
             events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
-            stderr = err.read().decode("utf-8", "replace")
+            stderr = captured(err).decode("utf-8", "replace")
         return process.returncode, events, stderr, usage.ru_maxrss * 1024
 
     def test_a_hostile_shape_costs_what_its_size_does(self):

@@ -34,8 +34,8 @@ def main(source, build):
         status = subprocess.run(["bash", "-e", "-c", script], cwd=source, stdout=out,
                                 stderr=subprocess.STDOUT, timeout=240,
                                 env={**os.environ, "TMPDIR": scratch}).returncode
-        out.seek(0)
-        shown = out.read().decode("utf-8", "replace")
+        # Read without a seek: a game still running shares the file's offset.
+        shown = os.pread(out.fileno(), os.fstat(out.fileno()).st_size, 0).decode("utf-8", "replace")
     expected = [r"^launch    .*pine-game with a 64-byte enciphered block [0-9a-f]+$",
                 r"^fetched   key 1 from file://.*/mirror/fir-setup\.exe to .*fir-setup\.exe$",
                 r"^prompt    .*-> button 3$",
