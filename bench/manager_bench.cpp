@@ -43,7 +43,7 @@ void LoadDownloadUrls(benchmark::State& state, std::u16string path) {
 void FloorLoadDownloadUrls(benchmark::State& state, std::u16string path) {
   const std::filesystem::path file(path);
   for (auto _ : state) {
-    std::map<std::u16string, std::set<std::u16string>> table;
+    floor::UrlTable table;
     floor::LoadDownloadUrls(file, table);
     benchmark::DoNotOptimize(table);
     state.PauseTiming();
@@ -154,7 +154,7 @@ class ClickHostCalls {
   }
 
   // After them: the download of the game's URLs.
-  void Download(const std::set<std::u16string>& urls) {
+  void Download(const floor::UrlSet& urls) {
     Trace(u"DownloadExternalGame()");
     Trace(u"DownloadFileByURLs()");
     host::LogicFactory& factory = bench_.host.logicFactory();
@@ -205,7 +205,7 @@ void ClickReadsAlone(benchmark::State& state) {
   const floor::ClickFiles files = ClickFilesOf(bench);
   bench.Install(std::nullopt);
   for (auto _ : state) {
-    std::map<std::u16string, std::set<std::u16string>> table;
+    floor::UrlTable table;
     floor::ClickReads(files, table);
     benchmark::DoNotOptimize(table);
   }
@@ -221,7 +221,7 @@ void FloorClickReads(benchmark::State& state) {
   bench.Install(std::nullopt);
   ClickHostCalls calls(bench);
   for (auto _ : state) {
-    std::map<std::u16string, std::set<std::u16string>> table;
+    floor::UrlTable table;
     calls.BeforeTheReads(entry);
     floor::ClickReads(files, table);
     calls.Download(table.begin()->second);

@@ -341,18 +341,34 @@ KeyLine<Unit> SplitKeyLine(Text<Unit> line) {
   return {Field(line.substr(0, equals)), Field(line.substr(equals + 1))};
 }
 
-// False only where the line's name cannot be `key`: an ASCII key's units must begin the line
-// (a non-ASCII byte or unit never equals one of them). Saves splitting most lines.
-template <class Unit>
-bool MayBeNamed(Text<Unit> line, std::u16string_view key, bool asciiKey) {
-  if (!asciiKey) return true;
-  if (line.size() < key.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (support::FoldAscii(static_cast<char16_t>(line[i])) != support::FoldAscii(key[i]))
-      return false;
+// The first (up to) eight units of an ASCII key, folded, as a filter of the lines that may
+// hold it: a line whose first units differ cannot be named so (a non-ASCII byte or unit never
+// equals one of the key's), which saves splitting most lines.
+class KeyPrefix {
+ public:
+  KeyPrefix(std::u16string_view key, bool asciiKey)
+      : length_(asciiKey ? std::min<std::size_t>(8, key.size()) : 0), keyLength_(key.size()) {
+    for (std::size_t i = 0; i < length_; ++i)
+      word_ |= std::uint64_t{key[i]} << (8 * i);
+    word_ = FoldAsciiWord(word_);
   }
-  return true;
-}
+
+  // False only where the line's name cannot be the key.
+  template <class Unit>
+  bool MayName(Text<Unit> line) const {
+    if (length_ == 0) return true;
+    if (line.size() < keyLength_) return false;
+    std::uint64_t word = 0;
+    // Only the key's own units: the line may go on with anything.
+    if (!AsciiWord(line.substr(0, length_), 0, word)) return false;
+    return FoldAsciiWord(word) == word_;
+  }
+
+ private:
+  std::size_t length_;     // units of the key compared; 0: none (a key that is not ASCII)
+  std::size_t keyLength_;  // a line shorter than the key cannot hold it
+  std::uint64_t word_ = 0;
+};
 
 inline bool IsAscii(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
@@ -366,7 +382,7 @@ template <class Unit>
 class KeyFinder {
  public:
   KeyFinder(std::u16string_view section, std::u16string_view key)
-      : section_(section), key_(key), asciiKey_(IsAscii(key)) {}
+      : section_(section), key_(key), prefix_(key, IsAscii(key)) {}
 
   // Reads the lines of `text` not read yet that are complete (all of them when the text is
   // `whole`); true once the answer is settled. `text` begins with the text given before.
@@ -389,7 +405,7 @@ class KeyFinder {
           continue;
         }
       }
-      if (!inSection_ || !MayBeNamed(line, key_, asciiKey_)) continue;
+      if (!inSection_ || !prefix_.MayName(line)) continue;
       const KeyLine<Unit> entry = SplitKeyLine(line);
       if (NameIs(entry.name, key_)) {
         value_ = entry.value;
@@ -406,7 +422,7 @@ class KeyFinder {
  private:
   std::u16string_view section_;
   std::u16string_view key_;
-  bool asciiKey_;
+  KeyPrefix prefix_;
   std::size_t next_ = 0;    // where the lines not read yet begin
   bool inSection_ = false;  // the lines read last are the first section of the name
   std::optional<Text<Unit>> value_;
