@@ -20,8 +20,11 @@ namespace durvex::bench::floor {
 namespace {
 
 #if defined(_WIN32)
-int OpenFile(const std::filesystem::path& path) {
-  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+const wchar_t* Native(const char16_t* path) {
+  return reinterpret_cast<const wchar_t*>(path);
+}
+int OpenFile(const char16_t* path) {
+  return _wopen(Native(path), _O_RDONLY | _O_BINARY);
 }
 long long FileSize(int fd) {
   struct _stat64 info {};
@@ -33,12 +36,26 @@ int ReadFile(int fd, char* into, std::size_t bytes) {
 void CloseFile(int fd) {
   _close(fd);
 }
-bool FolderExists(const std::filesystem::path& path) {
-  return _waccess(path.c_str(), 0) == 0;
+bool FolderExists(const char16_t* path) {
+  return _waccess(Native(path), 0) == 0;
 }
 #else
-int OpenFile(const std::filesystem::path& path) {
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The benchmarks' paths are ASCII: each unit narrowed, '\\' read as '/'.
+class Native {
+ public:
+  explicit Native(const char16_t* path) {
+    std::size_t n = 0;
+    for (; path[n] != 0 && n + 1 < sizeof name_; ++n)
+      name_[n] = path[n] == u'\\' ? '/' : static_cast<char>(path[n]);
+    name_[n] = 0;
+  }
+  const char* c_str() const { return name_; }
+
+ private:
+  char name_[1024];
+};
+int OpenFile(const char16_t* path) {
+  return open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
 }
 long long FileSize(int fd) {
   struct stat info {};
@@ -50,8 +67,8 @@ int ReadFile(int fd, char* into, std::size_t bytes) {
 void CloseFile(int fd) {
   close(fd);
 }
-bool FolderExists(const std::filesystem::path& path) {
-  return access(path.c_str(), F_OK) == 0;
+bool FolderExists(const char16_t* path) {
+  return access(Native(path).c_str(), F_OK) == 0;
 }
 #endif
 
@@ -76,7 +93,6 @@ bool SameFolded(const char* a, const char* b, std::size_t count) {
   }
   return count == 0 || ((Word(a, count) | kFoldWord) == (Word(b, count) | kFoldWord));
 }
-
 
 // A name's hash, eight folded bytes at a time.
 std::uint32_t Hash(std::string_view name) {
@@ -137,7 +153,7 @@ bool ScanLines(std::string_view bytes, std::size_t& next, bool& inPublic, bool w
 
 }  // namespace
 
-RawFile::RawFile(const std::filesystem::path& path) : fd_(OpenFile(path)) {
+RawFile::RawFile(const char16_t* path) : fd_(OpenFile(path)) {
   if (fd_ < 0) return;
   size_ = static_cast<std::size_t>(FileSize(fd_));
   // The room for the whole file at once: a later piece never moves the earlier ones.
@@ -163,7 +179,7 @@ void RawFile::ReadAll() {
   }
 }
 
-std::uint32_t ReadOne(const std::filesystem::path& path, std::string_view key, char16_t* out,
+std::uint32_t ReadOne(const char16_t* path, std::string_view key, char16_t* out,
                       std::uint32_t capacity) {
   RawFile file(path);
   std::size_t next = 0;
@@ -185,7 +201,7 @@ std::uint32_t ReadOne(const std::filesystem::path& path, std::string_view key, c
   return Widen({}, out, capacity);
 }
 
-Snapshot::Snapshot(const std::filesystem::path& path) : file_(path) {
+Snapshot::Snapshot(const char16_t* path) : file_(path) {
   file_.ReadAll();
   // A table of about two slots per line of the benchmarks' files (lines of 90 bytes or so),
   // doubled whenever it is half full.
@@ -300,20 +316,20 @@ void UrlsOf(const Snapshot& file, UrlTable& table) {
 
 }  // namespace
 
-void LoadDownloadUrls(const std::filesystem::path& path, UrlTable& table) {
+void LoadDownloadUrls(const char16_t* path, UrlTable& table) {
   UrlsOf(Snapshot(path), table);
 }
 
 void ClickReads(const ClickFiles& files, UrlTable& table) {
   // The folder that the game's file is saved into.
-  if (!FolderExists(files.folder)) return;
-  const Snapshot file(files.config);
+  if (!FolderExists(files.folder.c_str())) return;
+  const Snapshot file(files.config.c_str());
   char16_t topKey[1024], exeKey[1024], flag[16];
   file.Read("RootKeyIndex", flag, 16);
   const std::uint32_t topKeyLength = file.Read("TopKey", topKey, 1024);
   file.Read("ExeKey", exeKey, 1024);
   // The install record: its header, then its value, in the registry file read whole.
-  RawFile store(files.registry);
+  RawFile store(files.registry.c_str());
   store.ReadAll();
   std::string header = "[HKEY_CURRENT_USER\\";
   for (std::uint32_t i = 0; i < topKeyLength; ++i)
@@ -349,7 +365,7 @@ void ClickReads(const ClickFiles& files, UrlTable& table) {
   for (const char16_t unit : urls.begin()->substr(urls.begin()->rfind(u'/') + 1))
     installer += static_cast<char>(unit);
   char16_t entry[260];
-  ReadOne(files.location, installer, entry, 260);
+  ReadOne(files.location.c_str(), installer, entry, 260);
 }
 
 }  // namespace durvex::bench::floor

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,11 +20,14 @@
 
 namespace durvex::bench::floor {
 
+// Files are named as the module is given them, in UTF-16: a floor turns the name into the
+// system's as it opens the file.
+
 // A file's bytes, read with one open into room for its size and reads of 64 KiB, then twice
 // the last.
 class RawFile {
  public:
-  explicit RawFile(const std::filesystem::path& path);
+  explicit RawFile(const char16_t* path);
   ~RawFile();
   RawFile(const RawFile&) = delete;
   RawFile& operator=(const RawFile&) = delete;
@@ -46,14 +48,14 @@ class RawFile {
 
 // The value of `key` in section Public, copied into `out` (capacity - 1 units at most); the
 // units stored. The file is read piece by piece until the key's line is complete.
-std::uint32_t ReadOne(const std::filesystem::path& path, std::string_view key, char16_t* out,
+std::uint32_t ReadOne(const char16_t* path, std::string_view key, char16_t* out,
                       std::uint32_t capacity);
 
 // A file read whole and its Public keys in an open-addressing table of folded names, made in
 // one pass over the lines.
 class Snapshot {
  public:
-  explicit Snapshot(const std::filesystem::path& path);
+  explicit Snapshot(const char16_t* path);
   // As ReadOne, from the table.
   std::uint32_t Read(std::string_view key, char16_t* out, std::uint32_t capacity) const;
 
@@ -83,16 +85,16 @@ std::size_t DownUrlName(int n, char* name);
 
 // The least LoadDownloadUrls: the TopKey, then DownURL and the numbered keys up to the first
 // empty one, from one snapshot, into the ordered set under the TopKey in `table`.
-void LoadDownloadUrls(const std::filesystem::path& path, UrlTable& table);
+void LoadDownloadUrls(const char16_t* path, UrlTable& table);
 
 // The reads of a double-click on a game that is downloaded: the test that the folder of the
 // game's file is there, its file's keys and the lookup of its install record in the registry
 // file, then the game's URL list and the entry of its installer in the download-location file.
 struct ClickFiles {
-  std::filesystem::path folder;    // of the game's file
-  std::filesystem::path config;    // the game's file
-  std::filesystem::path registry;  // the registry file
-  std::filesystem::path location;  // the download-location file
+  std::u16string folder;    // of the game's file
+  std::u16string config;    // the game's file
+  std::u16string registry;  // the registry file
+  std::u16string location;  // the download-location file
 };
 void ClickReads(const ClickFiles& files, UrlTable& table);
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "bench_count.h"
 #include "bench_host.h"
 #include "floors.h"
 #include "host/download_service.h"
@@ -29,26 +30,27 @@ namespace {
 void LoadDownloadUrls(benchmark::State& state, std::u16string path) {
   BenchHost& bench = Host();
   for (auto _ : state) {
-    state.PauseTiming();
+    const Counted counted(state);
+    counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
-    state.ResumeTiming();
+    counted.Resume(state);
     manager->LoadDownloadUrls(path.c_str());
-    state.PauseTiming();
+    counted.Pause(state);
     manager.reset();
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
 }
 
 void FloorLoadDownloadUrls(benchmark::State& state, std::u16string path) {
-  const std::filesystem::path file(path);
   for (auto _ : state) {
+    const Counted counted(state);
     floor::UrlTable table;
-    floor::LoadDownloadUrls(file, table);
+    floor::LoadDownloadUrls(path.c_str(), table);
     benchmark::DoNotOptimize(table);
-    state.PauseTiming();
+    counted.Pause(state);
     table.clear();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
 }
 
@@ -88,14 +90,15 @@ void ClickToTheDownload(benchmark::State& state, int urls) {
   hostsim::SimGameTreeItem& entry = urls == 3 ? Entry() : EntryOfManyUrls();
   bench.Install(std::nullopt);
   for (auto _ : state) {
-    state.PauseTiming();
+    const Counted counted(state);
+    counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
-    state.ResumeTiming();
+    counted.Resume(state);
     manager->DoubleClickOn(&entry);
     manager.reset();
-    state.PauseTiming();
+    counted.Pause(state);
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
 }
 
@@ -109,14 +112,15 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
   bench.host.state<hostsim::FileStoreState>().openFails = !storeWrites;
   bench.Install(installed ? std::optional<std::u16string>(exe) : std::nullopt);
   for (auto _ : state) {
-    state.PauseTiming();
+    const Counted counted(state);
+    counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
-    state.ResumeTiming();
+    counted.Resume(state);
     manager->DoubleClickOn(&entry);
-    state.PauseTiming();
+    counted.Pause(state);
     manager.reset();
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
   bench.Install(std::nullopt);
   bench.host.state<hostsim::FileStoreState>().openFails = false;
@@ -194,8 +198,9 @@ class ClickHostCalls {
 
 // The files that the click to the download reads, the game's file as the click writes it.
 floor::ClickFiles ClickFilesOf(BenchHost& bench) {
-  return {bench.dir() / "Temp", bench.Write("Temp/Fir.cfg", ClickedGame()), bench.registryFile(),
-          bench.dir() / "config" / "Dynamic" / "mosk.ini"};
+  return {(bench.dir() / "Temp").u16string(), bench.Write("Temp/Fir.cfg", ClickedGame()),
+          bench.registryFile().u16string(),
+          (bench.dir() / "config" / "Dynamic" / "mosk.ini").u16string()};
 }
 
 // The reads of the click to the download alone, from the file the click writes, as the floor
@@ -205,6 +210,7 @@ void ClickReadsAlone(benchmark::State& state) {
   const floor::ClickFiles files = ClickFilesOf(bench);
   bench.Install(std::nullopt);
   for (auto _ : state) {
+    const Counted counted(state);
     floor::UrlTable table;
     floor::ClickReads(files, table);
     benchmark::DoNotOptimize(table);
@@ -221,14 +227,37 @@ void FloorClickReads(benchmark::State& state) {
   bench.Install(std::nullopt);
   ClickHostCalls calls(bench);
   for (auto _ : state) {
+    const Counted counted(state);
     floor::UrlTable table;
     calls.BeforeTheReads(entry);
     floor::ClickReads(files, table);
     calls.Download(table.begin()->second);
     benchmark::DoNotOptimize(table);
-    state.PauseTiming();
+    counted.Pause(state);
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
+  }
+  bench.host.state<hostsim::FileStoreState>().openFails = false;
+}
+
+// The host calls of the click to the download alone, on the game's three URLs: the click's
+// own share is its time less these, beside its floor's time less these.
+void ClickHostCallsAlone(benchmark::State& state) {
+  BenchHost& bench = Host();
+  hostsim::SimGameTreeItem& entry = Entry();
+  floor::UrlTable table;
+  floor::LoadDownloadUrls(ClickFilesOf(bench).config.c_str(), table);
+  const floor::UrlSet urls = table.begin()->second;
+  bench.host.state<hostsim::FileStoreState>().openFails = true;
+  bench.Install(std::nullopt);
+  ClickHostCalls calls(bench);
+  for (auto _ : state) {
+    const Counted counted(state);
+    calls.BeforeTheReads(entry);
+    calls.Download(urls);
+    counted.Pause(state);
+    bench.Forget();
+    counted.Resume(state);
   }
   bench.host.state<hostsim::FileStoreState>().openFails = false;
 }
@@ -243,6 +272,7 @@ void FileStoreWrite(benchmark::State& state) {
   auto* store = static_cast<host::FileStore*>(
       storage->Create(&bench, host::kStorageModule, host::kFileStoreId));
   for (auto _ : state) {
+    const Counted counted(state);
     store->Open(path.c_str(), host::kOpenForWriting);
     store->Write(data.data(), static_cast<std::uint32_t>(data.size()));
     store->Close();
@@ -269,6 +299,8 @@ void RegisterManagerBenchmarks() {
   benchmark::RegisterBenchmark("floor/DoubleClickOn/download/without-the-write", FloorClickReads);
   benchmark::RegisterBenchmark("floor-reads-alone/DoubleClickOn/download/without-the-write",
                                ClickReadsAlone);
+  benchmark::RegisterBenchmark("host-calls/DoubleClickOn/download/without-the-write",
+                               ClickHostCallsAlone);
   benchmark::RegisterBenchmark("file-store-write", FileStoreWrite);
   for (const int urls : {3, 512})
     benchmark::RegisterBenchmark(("lobby/click/" + std::to_string(urls)).c_str(),

@@ -81,38 +81,36 @@ std::uint32_t ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
   }
 }
 
-void ProfileIndex::Build(const ProfileText& text, Table table, std::uint64_t hashKey) {
+void ProfileIndex::Build(const ProfileText& text, std::uint64_t hashKey) {
   text_ = text;
   hashKey_ = hashKey;
   probes_ = 0;
   lastSection_.length = 0;
   entries_.clear();
   slots_.clear();
-  text.Visit([&](auto units) { BuildFrom(units, table); });
+  text.Visit([&](auto units) { BuildFrom(units); });
 }
 
 template <class Unit>
-void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
-  // The room is guessed from the text's size and grows as lines come; the index is given up
-  // (the reads then scan) once its room, old and new together, would take more bytes than
-  // the text.
-  const std::size_t limit = table == Table::kAlways ? SIZE_MAX : text.size() * sizeof(Unit);
+void ProfileIndex::BuildFrom(Text<Unit> text) {
+  // The room is guessed from the text's size and grows as lines come; a room far larger than
+  // the entries made goes back at the end.
   std::size_t room = text.size() * sizeof(Unit) / 48 + 12;
-  if (!Reserve(room, limit)) return;
+  Reserve(room);
 
   auto offsetOf = [&](Text<Unit> part) {
     return static_cast<std::uint32_t>(part.data() - text.data());
   };
-  // A new entry in `slot`; false when the index is given up.
+  // A new entry in `slot`.
   auto add = [&](std::uint32_t& slot, std::uint32_t hash, Text<Unit> name, std::uint32_t section,
                  const std::optional<Text<Unit>>& value) {
     entries_.push_back({hash, offsetOf(name), static_cast<std::uint32_t>(name.size()), section,
                         value ? offsetOf(*value) : kNoValue,
                         value ? static_cast<std::uint32_t>(value->size()) : 0});
     slot = static_cast<std::uint32_t>(entries_.size());
-    if (entries_.size() < room) return true;
+    if (entries_.size() < room) return;
     room *= 2;
-    return Reserve(room, limit);
+    Reserve(room);
   };
 
   profile::Lines<Unit> reader(text);
@@ -136,7 +134,7 @@ void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
         section = kHeader;
         continue;
       }
-      if (!add(slot, hash, *header, kHeader, std::nullopt)) return;
+      add(slot, hash, *header, kHeader, std::nullopt);
       section = static_cast<std::uint32_t>(entries_.size() - 1);
       continue;
     }
@@ -148,11 +146,12 @@ void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
              profile::SameName(NameOf(text, e), entry.name);
     });
     // The first line of a key wins, with or without a value.
-    if (slot == 0 && !add(slot, hash, entry.name, section, entry.value)) return;
+    if (slot == 0) add(slot, hash, entry.name, section, entry.value);
   }
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
 }
 
-bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
+void ProfileIndex::Reserve(std::size_t entries) {
   std::size_t size = 16;
   while (size * 3 < entries * 4)
     size *= 2;
@@ -160,14 +159,6 @@ bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
     // A room kept from a far larger file goes back first.
     if (entries_.capacity() > 2 * entries) std::vector<Entry>().swap(entries_);
     if (slots_.capacity() > 2 * size) std::vector<std::uint32_t>().swap(slots_);
-  }
-  // While the entries move to a larger room, the old one is held too.
-  const std::size_t room = std::max(entries, entries_.capacity());
-  const std::size_t moving = entries_.empty() ? 0 : entries_.capacity();
-  const std::size_t slots = size + (size > slots_.capacity() ? slots_.capacity() : 0);
-  if (slots * sizeof(std::uint32_t) + (room + moving) * sizeof(Entry) > limit) {
-    GiveUp();
-    return false;
   }
   entries_.reserve(entries);
   if (size != slots_.size()) {
@@ -177,7 +168,6 @@ bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
       Seek(entries_[n].hash, [](const Entry&) { return false; }) = n + 1;
     }
   }
-  return true;
 }
 
 void ProfileIndex::GiveUp() {
