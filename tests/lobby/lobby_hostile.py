@@ -122,9 +122,11 @@ class HostileInputTest(LobbyTest):
 
     # --- running a row ----------------------------------------------------------------------
 
-    def row(self, *arguments, started=None, deletable=(), writable=(), status=0, host=None):
+    def row(self, *arguments, started=None, deletable=(), writable=(), status=0, host=None,
+            within=ANSWER_WITHIN):
         """Runs the lobby of `host` (the scratch host by default) from the row's own current
-        directory and checks what the run started, deleted and wrote."""
+        directory and checks what the run started, deleted and wrote; the run must end within
+        `within` seconds."""
         host = host or self.host
         roots = [self.scratch, *self.extra_roots]
         before = snapshot(roots)
@@ -132,9 +134,9 @@ class HostileInputTest(LobbyTest):
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
                 code = subprocess.run(command, stdout=out, stderr=err, cwd=self.cwd,
-                                      timeout=ANSWER_WITHIN).returncode
+                                      timeout=within).returncode
             except subprocess.TimeoutExpired:
-                self.fail(f"the lobby did not answer within {ANSWER_WITHIN} s: {arguments}")
+                self.fail(f"the lobby did not answer within {within} s: {arguments}")
             out.seek(0)
             err.seek(0)
             stdout = out.read().decode("utf-8", "replace")
@@ -532,6 +534,20 @@ class TreeInputTest(HostileInputTest):
             self.row("--dialog", "cancel", "doubleclick", "7:9", "doubleclick", "7:10",
                      "navigate", "7:9")
         self.each(rows, check)
+
+
+class FileShapeTest(HostileInputTest):
+    """Game files whose shape would make every read cost the whole file."""
+
+    def test_a_game_file_of_millions_of_short_lines_answers_a_click_at_once(self):
+        # 32 MB of lines of 12 bytes, then the game's keys and 512 URLs: a click makes about
+        # 516 reads of the file. Scanned for each read, it takes minutes; indexed, a second.
+        urls = {f"DownURL{n}": self.url("pine-setup.exe") + f"?m={n}" for n in range(1, 512)}
+        keys = pine_config(IfDown=1, DownURL=self.url("pine-setup.exe"), **urls)
+        header, rest = keys.split("\r\n", 1)
+        lines = "".join(f"k{n:07d}=1\r\n" for n in range((32 << 20) // 12))
+        self.write_tree(header + "\r\n" + lines + rest)
+        self.row("doubleclick", "7:10", within=20)
 
 
 if __name__ == "__main__":
