@@ -83,6 +83,39 @@ hostsim::SimGameTreeItem& EntryOfManyUrls() {
   return entry;
 }
 
+// A game of 512 URLs whose file is 8 MB, its keys after lines of about 12 bytes or of about
+// 200: the click to its download costs alike whatever the lengths of its lines.
+hostsim::SimGameTreeItem& EntryOfShape(bool shortLines) {
+  const auto game = [](bool shortOnes) {
+    const std::string value(shortOnes ? 1 : 190, 'v');
+    std::string content = "[Public]\r\n";
+    for (int n = 0; content.size() < (std::size_t{8} << 20); ++n)
+      content += "k" + std::to_string(n) + "=" + value + "\r\n";
+    const std::string keys = GameFile(0, 512);
+    return content + keys.substr(keys.find('\n') + 1);
+  };
+  static hostsim::SimGameTreeItem& longLines = AddGame(9, u"Spruce", game(false));
+  static hostsim::SimGameTreeItem& shortLined = AddGame(10, u"Yew", game(true));
+  return shortLines ? shortLined : longLines;
+}
+
+void ClickOnAShape(benchmark::State& state, bool shortLines) {
+  BenchHost& bench = Host();
+  hostsim::SimGameTreeItem& entry = EntryOfShape(shortLines);
+  bench.Install(std::nullopt);
+  for (auto _ : state) {
+    const Counted counted(state);
+    counted.Pause(state);
+    BenchHost::Manager manager = bench.MakeManager();
+    counted.Resume(state);
+    manager->DoubleClickOn(&entry);
+    counted.Pause(state);
+    manager.reset();
+    bench.Forget();
+    counted.Resume(state);
+  }
+}
+
 // The whole click to the download as a lobby run makes it, the host's write and its download
 // service included, on a game of 3 or of 512 URLs: the host's part grows with the URLs.
 void ClickToTheDownload(benchmark::State& state, int urls) {
@@ -302,6 +335,12 @@ void RegisterManagerBenchmarks() {
   benchmark::RegisterBenchmark("host-calls/DoubleClickOn/download/without-the-write",
                                ClickHostCallsAlone);
   benchmark::RegisterBenchmark("file-store-write", FileStoreWrite);
+  for (const bool shortLines : {false, true}) {
+    benchmark::RegisterBenchmark(
+        shortLines ? "shapes/8MB/click/short-lines" : "shapes/8MB/click/long-lines", ClickOnAShape,
+        shortLines)
+        ->Unit(benchmark::kMillisecond);
+  }
   for (const int urls : {3, 512})
     benchmark::RegisterBenchmark(("lobby/click/" + std::to_string(urls)).c_str(),
                                  ClickToTheDownload, urls);

@@ -83,27 +83,69 @@ inline std::uint64_t FoldAsciiWord(std::uint64_t word) {
   return word | ((atLeastA & ~pastZ) >> 2);
 }
 
+// Four UTF-16 units (in a word, the first lowest) as four bytes; false unless all are ASCII.
+inline bool NarrowFour(std::uint64_t units, std::uint32_t& bytes) {
+  if ((units & 0xFF80FF80FF80FF80u) != 0) return false;
+  units = (units | units >> 8) & 0x0000FFFF0000FFFFu;
+  bytes = static_cast<std::uint32_t>(units | units >> 16);
+  return true;
+}
+
 // Up to eight units of `text` from `at` as the bytes of one word (the first in the lowest
-// byte), the rest zero; false when one of them is not ASCII.
+// byte), the rest zero; false when one of them is not ASCII. Loads that overlap stand in for
+// a loop over a short name's units: where they overlap they hold the same units.
 template <class Unit>
 bool AsciiWord(Text<Unit> text, std::size_t at, std::uint64_t& word) {
   const std::size_t n = std::min<std::size_t>(8, text.size() - at);
   word = 0;
-  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
-    if (n == 8) {
-      std::memcpy(&word, text.data() + at, 8);
-    } else {
-      for (std::size_t k = 0; k < n; ++k)
-        word |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
-    }
-    return (word & 0x8080808080808080u) == 0;
-  } else {
+  if constexpr (std::endian::native != std::endian::little) {
     std::uint32_t any = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const auto unit =
           static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[at + k]));
       any |= unit;
       word |= std::uint64_t{unit & 0xFF} << (8 * k);
+    }
+    return any < 0x80;
+  } else if constexpr (sizeof(Unit) == 1) {
+    const char* from = text.data() + at;
+    if (n == 8) {
+      std::memcpy(&word, from, 8);
+    } else if (n >= 4) {
+      std::uint32_t low = 0, high = 0;
+      std::memcpy(&low, from, 4);
+      std::memcpy(&high, from + n - 4, 4);
+      word = low | std::uint64_t{high} << (8 * (n - 4));
+    } else {
+      for (std::size_t k = 0; k < n; ++k)
+        word |= std::uint64_t{static_cast<unsigned char>(from[k])} << (8 * k);
+    }
+    return (word & 0x8080808080808080u) == 0;
+  } else {
+    const char16_t* from = text.data() + at;
+#if defined(__SSE2__)
+    if (n == 8) {
+      // Eight units narrowed at once; a unit past 0x7F leaves a difference from the clamp.
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i over = _mm_subs_epu16(units, _mm_set1_epi16(0x7F));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) return false;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&word), _mm_packus_epi16(units, units));
+      return true;
+    }
+#endif
+    if (n >= 4) {
+      std::uint64_t low = 0, high = 0;
+      std::memcpy(&low, from, 8);
+      std::memcpy(&high, from + (n >= 8 ? 4 : n - 4), 8);
+      std::uint32_t lowBytes = 0, highBytes = 0;
+      if (!NarrowFour(low, lowBytes) || !NarrowFour(high, highBytes)) return false;
+      word = lowBytes | std::uint64_t{highBytes} << (8 * (n >= 8 ? 4 : n - 4));
+      return true;
+    }
+    std::uint32_t any = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      any |= from[k];
+      word |= std::uint64_t{static_cast<std::uint32_t>(from[k]) & 0xFF} << (8 * k);
     }
     return any < 0x80;
   }
@@ -220,9 +262,11 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
     for (; ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80; ++ascii)
       out[ascii] = static_cast<unsigned char>(text[ascii]);
     n = static_cast<std::uint32_t>(ascii);
-    UnitsOf units(text.substr(n));
-    while (n < capacity - 1 && units.Next(out[n]))
-      ++n;
+    if (n < limit) {
+      UnitsOf units(text.substr(n));
+      while (n < capacity - 1 && units.Next(out[n]))
+        ++n;
+    }
   }
   out[n] = 0;
   return n;
@@ -276,8 +320,16 @@ std::uint32_t IntegerOf(const std::optional<Text<Unit>>& value, int defaultValue
 // The first CR or LF of [from, end), or end.
 inline const char* FindLineEnd(const char* from, const char* end) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time for both characters at once: one pass over a line.
+  // Both characters at once, thirty-two bytes at a time, then sixteen: one pass over a line.
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - from >= 32; from += 32) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; end - from >= 16; from += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const int found =
@@ -341,6 +393,98 @@ KeyLine<Unit> SplitKeyLine(Text<Unit> line) {
   return {Field(line.substr(0, equals)), Field(line.substr(equals + 1))};
 }
 
+// A UTF-8 line's end (its first CR or LF, else the end of the text), its first '=' (null for
+// none) and whether a NUL stands in it, found in one pass.
+struct LineScan {
+  const char* end;
+  const char* equals;
+  bool nul;
+};
+inline LineScan ScanLine(const char* from, const char* stop) {
+  LineScan scan{stop, nullptr, false};
+  const char* at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i equals = _mm_set1_epi8('='), zero = _mm_setzero_si128();
+  for (; stop - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    // Only what stands before the line's end counts.
+    const unsigned before = ends == 0 ? 0xFFFFu : (ends & (0u - ends)) - 1;
+    const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    if (scan.equals == nullptr && (signs & before) != 0)
+      scan.equals = at + std::countr_zero(signs & before);
+    scan.nul |= (nuls & before) != 0;
+    if (ends != 0) {
+      scan.end = at + std::countr_zero(ends);
+      return scan;
+    }
+  }
+#endif
+  for (; at < stop; ++at) {
+    if (IsLineEnd(*at)) {
+      scan.end = at;
+      return scan;
+    }
+    if (*at == '=' && scan.equals == nullptr) scan.equals = at;
+    scan.nul |= *at == 0;
+  }
+  return scan;
+}
+
+// The lines of a text as Lines gives them, each split into its name and value on demand.
+template <class Unit>
+class KeyLines {
+ public:
+  explicit KeyLines(Text<Unit> text) : lines_(text) {}
+  bool Next(Text<Unit>& line) {
+    if (!lines_.Next(line)) return false;
+    line_ = line;
+    return true;
+  }
+  // The name and value of the line given last.
+  KeyLine<Unit> Split() const { return SplitKeyLine(line_); }
+
+ private:
+  Lines<Unit> lines_;
+  Text<Unit> line_;
+};
+
+// UTF-8 text: a line's end, its '=' and its NULs are found in the one pass over it.
+template <>
+class KeyLines<char> {
+ public:
+  explicit KeyLines(Text<char> text) : at_(text.data()), stop_(text.data() + text.size()) {}
+  bool Next(Text<char>& line) {
+    // Empty lines and the whitespace that begins a line, all at once.
+    while (at_ < stop_ && IsProfileSpace(*at_))
+      ++at_;
+    if (at_ == stop_) return false;
+    scan_ = ScanLine(at_, stop_);
+    line = Text<char>(at_, static_cast<std::size_t>(scan_.end - at_));
+    at_ = scan_.end;
+    // The line begins with a unit that is no whitespace: the trim stops there.
+    while (IsProfileSpace(line.back()))
+      line.remove_suffix(1);
+    line_ = line;
+    return true;
+  }
+  KeyLine<char> Split() const {
+    const auto field = [this](Text<char> part) { return scan_.nul ? Field(part) : Trim(part); };
+    if (scan_.equals == nullptr) return {field(line_), std::nullopt};
+    const auto equals = static_cast<std::size_t>(scan_.equals - line_.data());
+    return {field(line_.substr(0, equals)), field(line_.substr(equals + 1))};
+  }
+
+ private:
+  const char* at_;
+  const char* stop_;
+  LineScan scan_{};
+  Text<char> line_;
+};
+
 // The first (up to) eight units of an ASCII key, folded, as a filter of the lines that may
 // hold it: a line whose first units differ cannot be named so (a non-ASCII byte or unit never
 // equals one of the key's), which saves splitting most lines.
@@ -387,18 +531,26 @@ class KeyFinder {
   // Reads the lines of `text` not read yet that are complete (all of them when the text is
   // `whole`); true once the answer is settled. `text` begins with the text given before.
   bool Feed(Text<Unit> text, bool whole) {
-    std::size_t end = text.size();
-    if (!whole) {
-      // A line is complete once its line end has come.
-      while (end > next_ && !IsLineEnd(text[end - 1]))
-        --end;
-    }
-    Lines<Unit> lines(text.substr(next_, end - next_));
-    next_ = end;
-    Text<Unit> line;
-    while (lines.Next(line)) {
+    const Unit* at = text.data() + next_;
+    const Unit* const stop = text.data() + text.size();
+    next_ = text.size();
+    while (at < stop) {
+      // Empty lines and the whitespace that begins a line, all at once.
+      while (at < stop && IsProfileSpace(*at))
+        ++at;
+      if (at == stop) break;
+      const Unit* lineEnd = FindLineEnd(at, stop);
+      if (lineEnd == stop && !whole) {
+        // A line is complete once its line end has come: this one waits for more text.
+        next_ = static_cast<std::size_t>(at - text.data());
+        break;
+      }
+      // The line, not yet cut of its trailing whitespace: most lines are told apart by their
+      // first units alone.
+      const Text<Unit> line(at, static_cast<std::size_t>(lineEnd - at));
+      at = lineEnd;
       if (line.front() == '[') {
-        if (const auto header = HeaderName(line)) {
+        if (const auto header = HeaderName(Trim(line))) {
           // A later section of the same name is never searched.
           if (inSection_) return true;
           inSection_ = NameIs(*header, section_);
@@ -406,7 +558,7 @@ class KeyFinder {
         }
       }
       if (!inSection_ || !prefix_.MayName(line)) continue;
-      const KeyLine<Unit> entry = SplitKeyLine(line);
+      const KeyLine<Unit> entry = SplitKeyLine(Trim(line));
       if (NameIs(entry.name, key_)) {
         value_ = entry.value;
         return true;

@@ -4,10 +4,11 @@
 // it, where its name stands in the text, in an open-addressing hash table of folded names: a
 // key is found in time proportional to its name and its line, whatever its place in the file
 // and whatever the lengths of the file's lines. The names' hash is keyed per process, so that
-// names sharing one hash cannot be made in advance. An entry takes 24 bytes, with a quarter
-// more room at most, and its slot at most 11; each stands for a line of at least three bytes
-// once there are more than a few thousand: the index is at most 16 times the text (files of
-// lines of 80 bytes or so: well under half of it). When its probes grow long
+// names sharing one hash cannot be made in advance. An entry takes 20 bytes, with a quarter
+// more room at most, and its slots at most 22 (8 bytes each, at most three quarters used,
+// their number guessed from samples of the text); each entry stands for a line of at least
+// three bytes once there are more than a few thousand: the index is at most 16 times the text
+// (files of lines of 80 bytes or so: about half of it). When its probes grow long
 // all the same, there is none and each read scans the text as a single read does; the answers
 // are the same either way.
 #pragma once
@@ -39,12 +40,11 @@ class ProfileIndex {
   // A table was made (else the reads scan the text).
   bool indexed() const { return !slots_.empty(); }
   std::size_t heldBytes() const {
-    return slots_.capacity() * sizeof(std::uint32_t) + entries_.capacity() * sizeof(Entry);
+    return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry);
   }
 
   // A section header's name, or a key's name and value, where they stand in the text.
   struct Entry {
-    std::uint32_t hash;         // of the folded name, and for a key of its section too
     std::uint32_t name;         // offset of the name in the text, in units
     std::uint32_t nameLength;   // in units
     std::uint32_t section;      // kHeader, or the entry of the key's section
@@ -65,9 +65,15 @@ class ProfileIndex {
   void Reserve(std::size_t entries);
   // No table: the reads scan the text.
   void GiveUp();
+  // A slot of the table: 0 for none, else an entry's number + 1, and its hash (of the folded
+  // name, and for a key of its section too).
+  struct Slot {
+    std::uint32_t entry = 0;
+    std::uint32_t hash = 0;
+  };
   // The slot of the entry with this hash that `matches`, or the empty slot where it would go.
   template <class Matches>
-  std::uint32_t& Seek(std::uint32_t hash, Matches matches);
+  Slot& Seek(std::uint32_t hash, Matches matches);
   template <class Matches>
   std::uint32_t Seek(std::uint32_t hash, Matches matches) const;
 
@@ -84,8 +90,8 @@ class ProfileIndex {
     std::uint32_t length = 0;  // its length + 1; 0 for none
     std::uint32_t header = 0;
   } lastSection_;
-  // A power of two of them, at most three quarters used: 0 for none, else an entry's number + 1.
-  std::vector<std::uint32_t> slots_;
+  // A power of two of them, at most three quarters used.
+  std::vector<Slot> slots_;
   std::vector<Entry> entries_;
 };
 
