@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/posix/utf8_units.h"
 #include "support/text.h"
@@ -151,6 +154,14 @@ bool AsciiWord(Text<Unit> text, std::size_t at, std::uint64_t& word) {
   }
 }
 
+// Where the word of a name of `size` units after the one at `at` begins: eight units on, but
+// the last word of a name of more than eight ends with the name, taking again some units of
+// the word before it (a name is compared and hashed in whole words).
+inline std::size_t NextWord(std::size_t at, std::size_t size) {
+  if (at + 8 >= size) return size;
+  return at + 16 <= size ? at + 8 : size - 8;
+}
+
 // Two names are equal without regard to ASCII letter case, unit by unit as they decode.
 template <class A, class B>
 bool SameName(Text<A> a, Text<B> b) {
@@ -163,7 +174,7 @@ bool SameName(Text<A> a, Text<B> b) {
   // Names are mostly ASCII: eight units at a time while they are.
   std::size_t i = 0;
   if (a.size() == b.size()) {
-    for (std::uint64_t x = 0, y = 0; i < a.size(); i += 8) {
+    for (std::uint64_t x = 0, y = 0; i < a.size(); i = NextWord(i, a.size())) {
       if (!AsciiWord(a, i, x) || !AsciiWord(b, i, y)) break;
       if (FoldAsciiWord(x) != FoldAsciiWord(y)) return false;
     }
@@ -198,13 +209,13 @@ inline std::uint32_t HashFinish(std::uint64_t state) {
 
 // A hash of a name's folded units that is the same for the file's text and the UTF-16 name,
 // under `key`: a secret key keeps names that share one hash from being made in advance. An
-// ASCII name (the usual one) is hashed eight units at a time, as bytes; any other four units at
-// a time, as it decodes.
+// ASCII name (the usual one) is hashed eight units at a time, as bytes (its words as NextWord
+// gives them); any other four units at a time, as it decodes.
 template <class Unit>
 std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
   std::uint64_t hash = key ^ text.size();
   std::size_t i = 0;
-  for (std::uint64_t word = 0; i < text.size(); i += 8) {
+  for (std::uint64_t word = 0; i < text.size(); i = NextWord(i, text.size())) {
     if (!AsciiWord(text, i, word)) break;
     hash = HashStep(hash, FoldAsciiWord(word));
   }
@@ -257,6 +268,18 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
       if (_mm_movemask_epi8(bytes) != 0) break;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ascii), _mm_unpacklo_epi8(bytes, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ascii + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    if (ascii < limit && limit >= 16 && ascii + 16 > limit) {
+      // The last sixteen bytes, some of them widened again to the same units.
+      const std::size_t last = limit - 16;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last));
+      if (_mm_movemask_epi8(bytes) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last + 8),
+                         _mm_unpackhi_epi8(bytes, zero));
+        ascii = limit;
+      }
     }
 #endif
     for (; ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80; ++ascii)
@@ -346,6 +369,97 @@ inline const char16_t* FindLineEnd(const char16_t* from, const char16_t* end) {
     ++from;
   return from;
 }
+
+// The line ends of a text for a reader that walks it from the top, each found from a given
+// place on; at the end of the text, the end.
+template <class Unit>
+class LineEndsAhead {
+ public:
+  LineEndsAhead(const Unit*, const Unit* stop) : stop_(stop) {}
+  const Unit* Find(const Unit* from) const { return FindLineEnd(from, stop_); }
+
+ private:
+  const Unit* stop_;
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The CR and LF bytes of 64 bytes as the bits of a mask, 32 bytes at a time where the
+// processor can (asked once).
+__attribute__((target("avx2"))) inline std::uint64_t LineEndMaskWide(const char* block) {
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const auto lowEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf))));
+  const auto highEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf))));
+  return std::uint64_t{lowEnds} | std::uint64_t{highEnds} << 32;
+}
+inline bool WideLineEnds() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#define DURVEX_WIDE_LINE_ENDS 1
+#endif
+
+// UTF-8: a mask of the CR and LF bytes of each 64 bytes, made once, answers every line that
+// ends in them.
+template <>
+class LineEndsAhead<char> {
+ public:
+  LineEndsAhead(const char* text, const char* stop)
+      : block_(text), last_(text + (stop - text) / 64 * 64), stop_(stop) {
+    // The last bytes, fewer than 64, are searched as they are.
+    Load();
+  }
+  // The first CR or LF from `from` on, or the end of the text.
+  const char* Find(const char* from) {
+    while (from < last_) {
+      if (from >= block_ + 64) {
+        block_ += 64 * ((from - block_) / 64);
+        Load();
+        continue;
+      }
+      const std::uint64_t ahead = mask_ >> (from - block_);
+      if (ahead != 0) return from + std::countr_zero(ahead);
+      block_ += 64;
+      Load();
+      from = block_;
+    }
+    return FindLineEnd(from, stop_);
+  }
+
+ private:
+  void Load() {
+    mask_ = 0;
+    if (block_ >= last_) return;
+#if defined(DURVEX_WIDE_LINE_ENDS)
+    if (wide_) {
+      mask_ = LineEndMaskWide(block_);
+      return;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const auto ends = [&](int part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_ + 16 * part));
+      return std::uint64_t{static_cast<std::uint16_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))))};
+    };
+    mask_ = ends(0) | ends(1) << 16 | ends(2) << 32 | ends(3) << 48;
+#else
+    for (int i = 0; i < 64; ++i)
+      mask_ |= std::uint64_t{IsLineEnd(block_[i])} << i;
+#endif
+  }
+#if defined(DURVEX_WIDE_LINE_ENDS)
+  bool wide_ = WideLineEnds();
+#endif
+  const char* block_;  // the 64 bytes that mask_ tells of
+  const char* last_;   // where the bytes searched as they are begin
+  const char* stop_;
+  std::uint64_t mask_ = 0;
+};
 
 // The lines of a text, trimmed, empty ones skipped.
 template <class Unit>
@@ -491,7 +605,9 @@ class KeyLines<char> {
 class KeyPrefix {
  public:
   KeyPrefix(std::u16string_view key, bool asciiKey)
-      : length_(asciiKey ? std::min<std::size_t>(8, key.size()) : 0), keyLength_(key.size()) {
+      : length_(asciiKey ? std::min<std::size_t>(8, key.size()) : 0),
+        keyLength_(key.size()),
+        mask_(length_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length_)) - 1) {
     for (std::size_t i = 0; i < length_; ++i)
       word_ |= std::uint64_t{key[i]} << (8 * i);
     word_ = FoldAsciiWord(word_);
@@ -503,6 +619,14 @@ class KeyPrefix {
     if (length_ == 0) return true;
     if (line.size() < keyLength_) return false;
     std::uint64_t word = 0;
+    if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+      if (line.size() >= 8) {
+        // Eight bytes at once, those past the key's units masked off.
+        std::memcpy(&word, line.data(), 8);
+        word &= mask_;
+        return (word & 0x8080808080808080u) == 0 && FoldAsciiWord(word) == word_;
+      }
+    }
     // Only the key's own units: the line may go on with anything.
     if (!AsciiWord(line.substr(0, length_), 0, word)) return false;
     return FoldAsciiWord(word) == word_;
@@ -512,6 +636,7 @@ class KeyPrefix {
   std::size_t length_;     // units of the key compared; 0: none (a key that is not ASCII)
   std::size_t keyLength_;  // a line shorter than the key cannot hold it
   std::uint64_t word_ = 0;
+  std::uint64_t mask_;  // the bytes of a word that the key's units take
 };
 
 inline bool IsAscii(std::u16string_view text) {
@@ -534,12 +659,13 @@ class KeyFinder {
     const Unit* at = text.data() + next_;
     const Unit* const stop = text.data() + text.size();
     next_ = text.size();
+    LineEndsAhead<Unit> ends(at, stop);
     while (at < stop) {
       // Empty lines and the whitespace that begins a line, all at once.
       while (at < stop && IsProfileSpace(*at))
         ++at;
       if (at == stop) break;
-      const Unit* lineEnd = FindLineEnd(at, stop);
+      const Unit* lineEnd = ends.Find(at);
       if (lineEnd == stop && !whole) {
         // A line is complete once its line end has come: this one waits for more text.
         next_ = static_cast<std::size_t>(at - text.data());
