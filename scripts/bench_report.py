@@ -28,7 +28,8 @@ LOBBY_EXTRA_US = 1000.0
 FLOOR_LEAST = 0.95
 CLICK = "DoubleClickOn/download/without-the-write"
 # Pairs of a file's shape and a plain file of the same size: (shape, plain, the largest ratio).
-SHAPES = [("shapes/8MB/short-lines", "shapes/8MB/long-lines", 2.0)]
+SHAPES = [("shapes/8MB/short-lines", "shapes/8MB/long-lines", 2.0),
+          ("shapes/8MB/click/short-lines", "shapes/8MB/click/long-lines", 2.0)]
 
 # The goals: (what, operations, the largest median ratio).
 GOALS = [
