@@ -41,7 +41,6 @@ class RawFile {
   int fd_ = -1;
   std::unique_ptr<char[]> bytes_;  // room for the first piece, then for the file's size
   std::size_t size_ = 0;           // the file's size
-  std::size_t room_ = 0;
   std::size_t filled_ = 0;
   std::size_t piece_ = std::size_t{64} * 1024;
 };

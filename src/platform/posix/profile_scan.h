@@ -441,7 +441,7 @@ class LineEndsAhead<char> {
 #endif
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const auto ends = [&](int part) {
+    const auto ends = [&](std::ptrdiff_t part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_ + 16 * part));
       return std::uint64_t{static_cast<std::uint16_t>(
           _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))))};
