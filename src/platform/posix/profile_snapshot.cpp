@@ -189,7 +189,10 @@ void ProfileIndex::Reserve(std::size_t entries) {
     if (slots_.capacity() > 2 * size) std::vector<Slot>().swap(slots_);
   }
   entries_.reserve(entries);
-  if (size != slots_.size()) {
+  if (slots_.empty()) {
+    // A new table: the room kept from the last one serves.
+    slots_.assign(size, Slot{});
+  } else if (size != slots_.size()) {
     std::vector<Slot> old(size);
     old.swap(slots_);
     // Every entry again in the larger table, by its hash.
