@@ -382,18 +382,21 @@ class LineEndsAhead {
   const Unit* stop_;
 };
 
+// The CR and LF bytes of a window of 256 bytes, as the bits of four masks of 64.
+inline constexpr std::ptrdiff_t kLineEndWindow = 256;
+using LineEndMasks = std::uint64_t[4];
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The CR and LF bytes of 64 bytes as the bits of a mask, 32 bytes at a time where the
-// processor can (asked once).
-__attribute__((target("avx2"))) inline std::uint64_t LineEndMaskWide(const char* block) {
+// 32 bytes at a time, where the processor can (asked once).
+__attribute__((target("avx2"))) inline void LineEndMasksWide(const char* window,
+                                                             LineEndMasks& masks) {
   const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-  const auto lowEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf))));
-  const auto highEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf))));
-  return std::uint64_t{lowEnds} | std::uint64_t{highEnds} << 32;
+  for (std::ptrdiff_t part = 0; part < 8; ++part) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 32 * part));
+    const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
+    masks[part / 2] |= std::uint64_t{ends} << (32 * (part % 2));
+  }
 }
 inline bool WideLineEnds() {
   static const bool wide = __builtin_cpu_supports("avx2");
@@ -402,63 +405,69 @@ inline bool WideLineEnds() {
 #define DURVEX_WIDE_LINE_ENDS 1
 #endif
 
-// UTF-8: a mask of the CR and LF bytes of each 64 bytes, made once, answers every line that
-// ends in them.
+// UTF-8: the masks of the line ends of each window of the text, made once, answer every line
+// that ends in it.
 template <>
 class LineEndsAhead<char> {
  public:
   LineEndsAhead(const char* text, const char* stop)
-      : block_(text), last_(text + (stop - text) / 64 * 64), stop_(stop) {
-    // The last bytes, fewer than 64, are searched as they are.
+      : window_(text), last_(text + (stop - text) / kLineEndWindow * kLineEndWindow), stop_(stop) {
+    // The last bytes, fewer than a window, are searched as they are.
     Load();
   }
   // The first CR or LF from `from` on, or the end of the text.
   const char* Find(const char* from) {
     while (from < last_) {
-      if (from >= block_ + 64) {
-        block_ += 64 * ((from - block_) / 64);
+      if (from >= window_ + kLineEndWindow) {
+        window_ += kLineEndWindow * ((from - window_) / kLineEndWindow);
         Load();
         continue;
       }
-      const std::uint64_t ahead = mask_ >> (from - block_);
+      const auto offset = static_cast<std::size_t>(from - window_);
+      std::size_t k = offset / 64;
+      const std::uint64_t ahead = masks_[k] >> (offset % 64);
       if (ahead != 0) return from + std::countr_zero(ahead);
-      block_ += 64;
+      for (++k; k < 4; ++k) {
+        if (masks_[k] != 0) return window_ + 64 * k + std::countr_zero(masks_[k]);
+      }
+      window_ += kLineEndWindow;
       Load();
-      from = block_;
+      from = window_;
     }
     return FindLineEnd(from, stop_);
   }
 
  private:
   void Load() {
-    mask_ = 0;
-    if (block_ >= last_) return;
+    for (std::uint64_t& mask : masks_)
+      mask = 0;
+    if (window_ >= last_) return;
 #if defined(DURVEX_WIDE_LINE_ENDS)
     if (wide_) {
-      mask_ = LineEndMaskWide(block_);
+      LineEndMasksWide(window_, masks_);
       return;
     }
 #endif
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const auto ends = [&](std::ptrdiff_t part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_ + 16 * part));
-      return std::uint64_t{static_cast<std::uint16_t>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))))};
-    };
-    mask_ = ends(0) | ends(1) << 16 | ends(2) << 32 | ends(3) << 48;
+    for (std::ptrdiff_t part = 0; part < 16; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_ + 16 * part));
+      const auto ends = static_cast<std::uint16_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+      masks_[part / 4] |= std::uint64_t{ends} << (16 * (part % 4));
+    }
 #else
-    for (int i = 0; i < 64; ++i)
-      mask_ |= std::uint64_t{IsLineEnd(block_[i])} << i;
+    for (std::ptrdiff_t i = 0; i < kLineEndWindow; ++i)
+      masks_[i / 64] |= std::uint64_t{IsLineEnd(window_[i])} << (i % 64);
 #endif
   }
 #if defined(DURVEX_WIDE_LINE_ENDS)
   bool wide_ = WideLineEnds();
 #endif
-  const char* block_;  // the 64 bytes that mask_ tells of
-  const char* last_;   // where the bytes searched as they are begin
+  const char* window_;  // the bytes that masks_ tells of
+  const char* last_;    // where the bytes searched as they are begin
   const char* stop_;
-  std::uint64_t mask_ = 0;
+  LineEndMasks masks_ = {};
 };
 
 // The lines of a text, trimmed, empty ones skipped.
@@ -674,7 +683,8 @@ class KeyFinder {
       // The line, not yet cut of its trailing whitespace: most lines are told apart by their
       // first units alone.
       const Text<Unit> line(at, static_cast<std::size_t>(lineEnd - at));
-      at = lineEnd;
+      // A CR LF pair at once: the next line most often begins right after it.
+      at = lineEnd + (lineEnd + 1 < stop && lineEnd[0] == '\r' && lineEnd[1] == '\n' ? 2 : 0);
       if (line.front() == '[') {
         if (const auto header = HeaderName(Trim(line))) {
           // A later section of the same name is never searched.
