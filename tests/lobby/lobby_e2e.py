@@ -83,6 +83,14 @@ def capture(test, arguments):
     (target / "scenario.json").write_text(json.dumps(scenario))
 
 
+def mosk_ini(host):
+    """The text of the host's mosk.ini, which the lobby writes as the module's reads take it on
+    every platform: UTF-16LE with a byte-order mark."""
+    data = (host / "config" / "Dynamic" / "mosk.ini").read_bytes()
+    assert data.startswith(b"\xff\xfe"), data[:16]
+    return data[2:].decode("utf-16-le")
+
+
 def pine_config(**extra):
     lines = ["[Public]", "TopKey=Software\\Pine", "ExeKey=Exe", "URL=https://pine.example/home"]
     lines += [f"{key}={value}" for key, value in extra.items()]
@@ -238,7 +246,7 @@ class DownloadTest(LobbyTest):
         saved = here(fetched["path"])
         self.assertEqual(saved.read_bytes(), b"installer bytes" * 1000)
         self.assertFalse(saved.with_name(saved.name + ".tdl").exists())
-        mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
+        mosk = mosk_ini(self.host)
         self.assertIn("[public]", mosk)
         self.assertIn(f"pine-setup.exe={fetched['path']}", mosk)
 
@@ -762,7 +770,7 @@ class ProgressTest(LobbyTest):
         self.assertEqual(lines[-1], {"event": "exit", "objects": 0, "blocks": 0})
         self.assertEqual(self.of(lines, "downloaded"), [])
         self.assertTrue(0 < partial.stat().st_size < 20 * 8192)
-        mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
+        mosk = mosk_ini(self.host)
         self.assertIn(f"pine-setup.exe={partial.with_suffix('')}", mosk)
         # As after a host was closed mid-download: the next double-click offers to continue.
         again = self.ok("--offline", "doubleclick", "7:9")

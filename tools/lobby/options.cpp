@@ -28,7 +28,8 @@ operations are seen, counted and failed with the host's calls.
 Each --dialog is the script of one dialog: the first for the first dialog the module opens, and
 so on; a dialog that no --dialog reaches plays "start".
 Exit status: 0 when every command ran; 2 for a usage or input error; 3 when the module left
-host objects or memory blocks behind; 4 when a started download failed on every URL; 130 when
+host objects or memory blocks behind; 4 when a started download failed on every URL; 5 when a
+download could not be recorded in mosk.ini; 6 when the lobby ran out of memory; 130 when
 Ctrl-C stopped a fetch (its partial file is kept for the next double-click).)";
 
 constexpr std::uint32_t kMaxType = 0xFFFF;

@@ -24,6 +24,7 @@
 #include "support/utf.h"
 #include "transcript.h"
 #include "tree.h"
+#include "warning.h"
 
 namespace lobby {
 namespace {
@@ -174,6 +175,11 @@ Explanation Explained(Explainer& explainer) {
 }  // namespace
 
 int ReportInputError(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
+  return ReportFailure(message, kExitUsage, json, out, err);
+}
+
+int ReportFailure(const std::string& message, int status, bool json, std::ostream& out,
+                  std::ostream& err) {
   err << "lobby: " << message << '\n';
   if (json) {
     out << Json(hostsim::Event{"error"}.With("message", message)) << '\n'
@@ -183,7 +189,7 @@ int ReportInputError(const std::string& message, bool json, std::ostream& out, s
         << '\n';
     out.flush();
   }
-  return kExitUsage;
+  return status;
 }
 
 namespace {
@@ -194,10 +200,9 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
                     std::vector<TreeItem>& tree, std::ostream& err) {
   if (std::string error = UseRegistryFile(options.registry); !error.empty()) return error;
   for (const std::string& warning : RegistryFileWarnings(RegistryFileInUse(hostDirectory)))
-    err << "lobby: warning: " << warning << '\n';
-  const std::filesystem::path treeFile = options.tree.empty()
-                                             ? hostDirectory / "games" / "tree.json"
-                                             : std::filesystem::path(options.tree);
+    Warn(err, warning);
+  const std::filesystem::path treeFile =
+      options.tree.empty() ? hostDirectory / "games" / "tree.json" : Utf8Path(options.tree);
   auto loaded = LoadTree(treeFile);
   if (auto* error = std::get_if<std::string>(&loaded)) return *error;
   tree = std::get<std::vector<TreeItem>>(std::move(loaded));
@@ -206,10 +211,11 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
   }
   // A FIFO or a device as the diagram's file would block the run's end or take the text.
   if (!options.sequence.empty()) {
-    if (!MayWrite(options.sequence)) return "--sequence: not a regular file: " + options.sequence;
+    if (!MayWrite(Utf8Path(options.sequence)))
+      return "--sequence: not a regular file: " + options.sequence;
     std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::absolute(options.sequence, error).parent_path();
+        std::filesystem::absolute(Utf8Path(options.sequence), error).parent_path();
     if (error || !std::filesystem::is_directory(folder, error)) {
       return "--sequence: cannot write " + options.sequence + ": no folder " + folder.string();
     }
@@ -224,8 +230,8 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
 
 // Writes the diagram; returns an error, or empty.
 std::string WriteSequence(const std::string& path, const SequenceWriter& sequence) {
-  if (!MayWrite(path)) return "--sequence: not a regular file: " + path;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!MayWrite(Utf8Path(path))) return "--sequence: not a regular file: " + path;
+  std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
   file << sequence.Text();
   file.close();
   return file ? std::string() : "--sequence: cannot write " + path;
@@ -288,7 +294,8 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     return kExitUsage;
   }
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
-  return downloads.failed() > 0 ? kExitDownloadFailed : kExitOk;
+  if (downloads.failed() > 0) return kExitDownloadFailed;
+  return downloads.unrecorded() > 0 ? kExitNotRecorded : kExitOk;
 }
 
 }  // namespace lobby
