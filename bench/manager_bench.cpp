@@ -27,6 +27,14 @@
 namespace durvex::bench {
 namespace {
 
+// An operation's iteration pauses its timing twice, to make its manager and to release it:
+// its floor's pauses as often, so that the timer's own cost (a read of the thread's CPU time
+// at each pause and each resumption) weighs alike on both.
+void PauseAsTheManagerIsMade(benchmark::State& state, const Counted& counted) {
+  counted.Pause(state);
+  counted.Resume(state);
+}
+
 void LoadDownloadUrls(benchmark::State& state, std::u16string path) {
   BenchHost& bench = Host();
   for (auto _ : state) {
@@ -45,6 +53,7 @@ void LoadDownloadUrls(benchmark::State& state, std::u16string path) {
 void FloorLoadDownloadUrls(benchmark::State& state, std::u16string path) {
   for (auto _ : state) {
     const Counted counted(state);
+    PauseAsTheManagerIsMade(state, counted);
     floor::UrlTable table;
     floor::LoadDownloadUrls(path.c_str(), table);
     benchmark::DoNotOptimize(table);
@@ -261,6 +270,7 @@ void FloorClickReads(benchmark::State& state) {
   ClickHostCalls calls(bench);
   for (auto _ : state) {
     const Counted counted(state);
+    PauseAsTheManagerIsMade(state, counted);
     floor::UrlTable table;
     calls.BeforeTheReads(entry);
     floor::ClickReads(files, table);
@@ -286,6 +296,7 @@ void ClickHostCallsAlone(benchmark::State& state) {
   ClickHostCalls calls(bench);
   for (auto _ : state) {
     const Counted counted(state);
+    PauseAsTheManagerIsMade(state, counted);
     calls.BeforeTheReads(entry);
     calls.Download(urls);
     counted.Pause(state);
