@@ -29,7 +29,9 @@ FLOOR_LEAST = 0.95
 CLICK = "DoubleClickOn/download/without-the-write"
 # Pairs of a file's shape and a plain file of the same size: (shape, plain, the largest ratio).
 SHAPES = [("shapes/8MB/short-lines", "shapes/8MB/long-lines", 2.0),
-          ("shapes/8MB/click/short-lines", "shapes/8MB/click/long-lines", 2.0)]
+          ("shapes/8MB/click/short-lines", "shapes/8MB/click/long-lines", 2.0)] + [
+    (f"registry/{shape}", f"registry/{shape}/plain", 2.0)
+    for shape in ("long-key-header", "removals", "junk-lines")]
 
 # The goals: (what, operations, the largest median ratio).
 GOALS = [

@@ -59,6 +59,18 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
         std::string(item.config.begin(), item.config.end()));
     added.hasConfig = item.hasConfig;
   }
+  using Kind = hostsim::FindAnswer::Kind;
+  for (const TreeItem& item : tree) {
+    const auto type = static_cast<std::uint16_t>(item.type);
+    if (item.find == "none") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNotFound});
+    if (item.find == "noitem") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNoItem});
+    if (auto ref = ParseItemRef(item.find); auto* other = std::get_if<ItemRef>(&ref)) {
+      hostsim::SimGameTreeItem* answered =
+          hostsim::FindTreeItem(host, other->id, static_cast<std::uint16_t>(other->type));
+      hostsim::AnswerFindItem(host, item.id, type, {Kind::kItem, answered});
+    }
+  }
+  if (options.logChannel) host.log().channelHandle = *options.logChannel;
   auto& downloads = host.state<hostsim::DownloadServiceState>();
   for (const std::string& url : options.held)
     downloads.held.insert(FromUtf8(url));
@@ -255,7 +267,9 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   SequenceWriter sequence;
   Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
                       RegistryFileInUse(hostDirectory), RegistryFileGiven());
+  std::size_t launchesFailed = 0;
   host.events().Observe([&](const hostsim::Event& event) {
+    if (event.name == "launchfailed") ++launchesFailed;
     // An explanation shows the run's own events only under --transcript.
     if (!explain || options.transcript) printer.Print(event);
     if (explain) explainer.Observe(event);
@@ -279,7 +293,10 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   if (explain) printer.Print(ToEvent(Explained(explainer)));
   if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
   dialogs.Finish();
-  if (!error.empty()) printer.Print(hostsim::Event{"error"}.With("message", error));
+  // Standard error says it in words; a program reading the JSON lines learns it there too.
+  if (!error.empty() && options.json) {
+    printer.Print(hostsim::Event{"error"}.With("message", error));
+  }
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::Event{"exit"}
@@ -295,7 +312,8 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   }
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
   if (downloads.failed() > 0) return kExitDownloadFailed;
-  return downloads.unrecorded() > 0 ? kExitNotRecorded : kExitOk;
+  if (downloads.unrecorded() > 0) return kExitNotRecorded;
+  return launchesFailed > 0 ? kExitLaunchFailed : kExitOk;
 }
 
 }  // namespace lobby
