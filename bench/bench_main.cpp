@@ -1,7 +1,9 @@
 // The benchmark program: the host directory and its files are made before the benchmarks are
-// registered, and removed when the run ends.
+// registered, and removed when the run ends. Under callgrind each benchmark's instructions
+// are written out after it (bench_count.h).
 #include <benchmark/benchmark.h>
 
+#include "bench_count.h"
 #include "bench_host.h"
 
 namespace durvex::bench {
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
   durvex::bench::RegisterRegistryBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RunSpecifiedBenchmarks(durvex::bench::CountingReporter());
   benchmark::Shutdown();
   return 0;
 }

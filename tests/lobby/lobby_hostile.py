@@ -127,10 +127,11 @@ class HostileInputTest(LobbyTest):
     # --- running a row ----------------------------------------------------------------------
 
     def row(self, *arguments, started=None, deletable=(), writable=(), status=0, host=None,
-            prefix=(), limits=None):
+            prefix=(), limits=None, within=ANSWER_WITHIN):
         """Runs the lobby of `host` (the scratch host by default) from the row's own current
         directory and checks what the run started, deleted and wrote. `prefix` comes before the
-        command (a wrapper that runs it), `limits` is called in the child before it starts."""
+        command (a wrapper that runs it), `limits` is called in the child before it starts; the
+        run must end within `within` seconds."""
         host = host or self.host
         roots = [self.scratch, *self.extra_roots]
         before = snapshot(roots)
@@ -138,9 +139,9 @@ class HostileInputTest(LobbyTest):
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
                 code = subprocess.run(command, stdout=out, stderr=err, cwd=self.cwd,
-                                      timeout=ANSWER_WITHIN, preexec_fn=limits).returncode
+                                      timeout=within, preexec_fn=limits).returncode
             except subprocess.TimeoutExpired:
-                self.fail(f"the lobby did not answer within {ANSWER_WITHIN} s: {arguments}")
+                self.fail(f"the lobby did not answer within {within} s: {arguments}")
             stdout = captured(out).decode("utf-8", "replace")
             stderr = captured(err).decode("utf-8", "replace")
         self.stderr = stderr
@@ -606,6 +607,20 @@ class TreeInputTest(HostileInputTest):
             self.row("--dialog", "cancel", "doubleclick", "7:9", "doubleclick", "7:10",
                      "navigate", "7:9")
         self.each(rows, check)
+
+
+class FileShapeTest(HostileInputTest):
+    """Game files whose shape would make every read cost the whole file."""
+
+    def test_a_game_file_of_millions_of_short_lines_answers_a_click_at_once(self):
+        # 32 MB of lines of 12 bytes, then the game's keys and 512 URLs: a click makes about
+        # 516 reads of the file. Scanned for each read, it takes minutes; indexed, a second.
+        urls = {f"DownURL{n}": self.url("pine-setup.exe") + f"?m={n}" for n in range(1, 512)}
+        keys = pine_config(IfDown=1, DownURL=self.url("pine-setup.exe"), **urls)
+        header, rest = keys.split("\r\n", 1)
+        lines = "".join(f"k{n:07d}=1\r\n" for n in range((32 << 20) // 12))
+        self.write_tree(header + "\r\n" + lines + rest)
+        self.row("doubleclick", "7:10", within=20)
 
 
 # --- install records as installers write them, and texts cut to fit --------------------------
