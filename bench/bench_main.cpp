@@ -7,12 +7,18 @@
 namespace durvex::bench {
 void RegisterProfileBenchmarks();
 void RegisterManagerBenchmarks();
+#if defined(_WIN32)
+void RegisterWindowsFloors();
+#endif
 }  // namespace durvex::bench
 
 int main(int argc, char** argv) {
   durvex::bench::Host();
   durvex::bench::RegisterProfileBenchmarks();
   durvex::bench::RegisterManagerBenchmarks();
+#if defined(_WIN32)
+  durvex::bench::RegisterWindowsFloors();
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

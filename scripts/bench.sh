@@ -4,7 +4,8 @@
 # operation as a ratio to its floor (reference code that does the least the operation needs,
 # run in the same process), the median of the ratios of the rounds with their range, and checks
 # the goals. The rounds interleave: native, Windows, native, Windows..., and within a round the
-# benchmarks run in a random order.
+# benchmarks run in a random order. The Windows rows are reported again in real time beside
+# their Windows floors, with whole runs of lobby.exe (scripts/bench_windows_report.py).
 #
 # BENCH_ROUNDS (default 7), BENCH_MIN_TIME (seconds a benchmark runs in a round, default 0.1)
 # and BENCH_JOBS (build jobs, default nproc; fewer on a machine that others share) tune a run;
@@ -18,7 +19,7 @@ min_time=${BENCH_MIN_TIME:-0.1}
 jobs=${BENCH_JOBS:-$(nproc)}
 out=build/bench
 mkdir -p "$out"
-rm -f "$out"/native-*.json "$out"/windows-*.json
+rm -f "$out"/native-*.json "$out"/windows-*.json "$out"/lobbyexe-*.json
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target durvex_bench -j "$jobs"
@@ -27,7 +28,7 @@ windows=""
 if [ "${BENCH_WINDOWS:-1}" != 0 ] && scripts/install-windows-deps.sh &&
   scripts/fetch-benchmark-source.sh; then
   cmake --preset mingw-i686-bench >/dev/null
-  cmake --build --preset mingw-i686-bench --target durvex_bench -j "$jobs"
+  cmake --build --preset mingw-i686-bench --target durvex_bench lobby -j "$jobs"
   windows=build/mingw-i686-bench
 else
   echo "bench: no Windows rounds here; the Windows figures are left out" >&2
@@ -46,8 +47,14 @@ while [ "$round" -le "$rounds" ]; do
     WINEDEBUG=-all cmake/win32/wine-run.sh "$windows/wineprefix" win32 \
       "$windows/host/durvex_bench.exe" $flags \
       --benchmark_out="Z:$(pwd)/$out/windows-$round.json" --benchmark_out_format=json >/dev/null
+    # Whole lobby.exe runs, timed from outside: the Windows goals are read in real time.
+    python3 scripts/bench_lobby_runs.py "$windows/host" "$windows/wineprefix" \
+      "$out/lobbyexe-$round.json"
   fi
   round=$((round + 1))
 done
 
 python3 scripts/bench_report.py "$out"
+if [ -n "$windows" ]; then
+  python3 scripts/bench_windows_report.py "$out"
+fi
