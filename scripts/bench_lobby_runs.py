@@ -7,8 +7,10 @@ HOST is the Windows build's host directory (lobby.exe and the DLLs), PREFIX the 
 runs use, OUT the JSON file of the round, in Google Benchmark's form: "lobby.exe/3" and
 "lobby.exe/512", each the median of RUNS runs (default 5), in real time and in the CPU time of
 the run's processes (Wine's server, which works for them, is not among them). Each run starts
-with --fresh and fetches the first URL, a file in a local mirror. The exit status is 0 whatever
-the figures: timing is not a test.
+with --fresh and fetches the first URL, a file in a local mirror. Its output goes to a pipe, as
+to a host or a test that reads it: under Wine a character device (/dev/null) is taken for a
+console, which the C runtime writes without a buffer, and the 512-URL download line alone would
+then cost some 60 ms. The exit status is 0 whatever the figures: timing is not a test.
 """
 import json
 import os
@@ -60,7 +62,7 @@ def timed_run(prefix, host, game):
                "doubleclick", f"{game}:9"]
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             env={**os.environ, "WINEDEBUG": "-all"}, check=False)
     real = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
