@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -23,11 +24,10 @@ bool IsAscii(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }
 
-// Names in the order of their ASCII-folded units.
-bool FoldedLess(std::u16string_view a, std::u16string_view b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char16_t x, char16_t y) { return support::FoldAscii(x) < support::FoldAscii(y); });
+// `text` with its ASCII letters made small, in place.
+void FoldInPlace(char16_t* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    text[i] = support::FoldAscii(text[i]);
 }
 
 bool IsQuoted(std::u16string_view text) {
@@ -95,24 +95,35 @@ void SectionList::Parse(std::uint32_t length) {
     // A name with a blank at an end is never found: a key with one is handed back.
     entry.doubtful = HasBlankEnd(entry.value);
     asciiNames_ = asciiNames_ && IsAscii(entry.name);
+    // Names are compared folded, so they are folded once, where they stand.
+    FoldInPlace(units_.get() + (entry.name.data() - list.data()), entry.name.size());
     entries_.push_back(entry);
   }
   sorted_.resize(entries_.size());
   for (std::uint32_t i = 0; i < sorted_.size(); ++i)
     sorted_[i] = i;
   std::sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
-    if (FoldedLess(entries_[a].name, entries_[b].name)) return true;
-    if (FoldedLess(entries_[b].name, entries_[a].name)) return false;
-    return a < b;
+    const int order = entries_[a].name.compare(entries_[b].name);
+    return order != 0 ? order < 0 : a < b;
   });
 }
 
 const SectionList::Entry* SectionList::Find(std::u16string_view key) const {
+  // Keys are short: folded on the stack, the rare long one in a string.
+  char16_t room[64];
+  std::u16string longKey;
+  char16_t* folded = room;
+  if (key.size() > std::size(room)) {
+    longKey.assign(key);
+    folded = longKey.data();
+  }
+  std::copy(key.begin(), key.end(), folded);
+  FoldInPlace(folded, key.size());
+  const std::u16string_view name(folded, key.size());
   const auto found = std::lower_bound(
-      sorted_.begin(), sorted_.end(), key,
-      [this](std::uint32_t i, auto name) { return FoldedLess(entries_[i].name, name); });
-  if (found == sorted_.end() || !support::EqualsIgnoringCase(entries_[*found].name, key))
-    return nullptr;
+      sorted_.begin(), sorted_.end(), name,
+      [this](std::uint32_t i, std::u16string_view n) { return entries_[i].name < n; });
+  if (found == sorted_.end() || entries_[*found].name != name) return nullptr;
   return &entries_[*found];
 }
 
@@ -126,16 +137,13 @@ bool SectionList::SettleString(std::u16string_view key, const char16_t* defaultV
                                std::uint32_t capacity, std::uint32_t& stored) const {
   if (capacity == 0 || !CanAnswer(key)) return false;
   const Entry* entry = Find(key);
-  std::u16string_view text;
-  if (entry == nullptr) {
-    text = DefaultText(defaultValue);
-  } else if (entry->doubtful) {
+  // A value that kept a blank before a NUL, and a line without '=' while there is a default
+  // (the system may answer the default or nothing), are the system's to read.
+  if (entry != nullptr &&
+      (entry->doubtful || (!entry->hasValue && !support::View(defaultValue).empty()))) {
     return false;
-  } else if (entry->hasValue) {
-    text = entry->value;
-  } else if (!support::View(defaultValue).empty()) {
-    return false;  // a line without '=': the system's answer may be its default or nothing
   }
+  const std::u16string_view text = entry != nullptr ? entry->value : DefaultText(defaultValue);
   // The system may cut a quoted text before it drops the quotes.
   if (IsQuoted(text) && text.size() >= capacity) return false;
   stored = Store(text, out, capacity);

@@ -39,7 +39,7 @@ class SectionList {
  private:
   // One line of the list.
   struct Entry {
-    std::u16string_view name;   // as listed
+    std::u16string_view name;   // as listed, its ASCII letters made small
     std::u16string_view value;  // after the first '='; empty without one
     bool hasValue;              // the line has a '='
     bool doubtful;              // a blank at an end of the value: the file held a NUL

@@ -15,7 +15,8 @@
 struct durvex::platform::ProfileSnapshot {
   std::u16string path;
   bool hasPath;  // false for a null path, which the profile functions read as their own file
-  // The sections listed so far, by name (folded when ASCII); a null list could not be made.
+  // The sections listed so far, by the name first asked for: names that differ in ASCII case
+  // only are one section. A null list could not be made.
   mutable std::vector<std::pair<std::u16string, std::unique_ptr<win32::SectionList>>> sections;
 };
 
@@ -30,18 +31,6 @@ const char16_t* PathOf(const ProfileSnapshot* snapshot) {
   return snapshot->hasPath ? snapshot->path.c_str() : nullptr;
 }
 
-// The name under which a section's list is kept: names that differ in ASCII case only are one
-// section.
-std::u16string ListName(std::u16string_view section) {
-  std::u16string name(section);
-  bool ascii = true;
-  for (char16_t& c : name) {
-    ascii = ascii && c < 0x80;
-    c = support::FoldAscii(c);
-  }
-  return ascii ? name : std::u16string(section);
-}
-
 // The list of `section`, made at its first read; null when the system must answer.
 const SectionList* ListOf(const ProfileSnapshot* snapshot, const char16_t* section) {
   const std::u16string_view name = support::View(section);
@@ -49,14 +38,13 @@ const SectionList* ListOf(const ProfileSnapshot* snapshot, const char16_t* secti
       !SectionList::Listable(name)) {
     return nullptr;
   }
+  for (const auto& [listed, list] : snapshot->sections) {
+    if (support::EqualsIgnoringCase(listed, name)) return list.get();
+  }
   try {
-    std::u16string key = ListName(name);
-    for (const auto& [listed, list] : snapshot->sections) {
-      if (listed == key) return list.get();
-    }
     auto list = std::make_unique<SectionList>();
     if (!list->Fetch(section, snapshot->path.c_str())) list.reset();
-    snapshot->sections.emplace_back(std::move(key), std::move(list));
+    snapshot->sections.emplace_back(name, std::move(list));
     return snapshot->sections.back().second.get();
   } catch (...) {
     return nullptr;  // out of memory: the system answers
