@@ -4,8 +4,8 @@
 #include <fstream>
 #include <random>
 
+#include "component/class_ids.h"
 #include "hostsim/download/download_service.h"
-#include "module/class_ids.h"
 #include "module/create_object.h"
 #include "support/utf.h"
 
@@ -163,7 +163,8 @@ std::filesystem::path BenchHost::registryFile() const {
 }
 
 BenchHost::Manager BenchHost::MakeManager() {
-  auto* made = static_cast<manager::CExternalGameManager*>(CreateObject(module::kManagerClassId));
+  auto* made =
+      static_cast<manager::CExternalGameManager*>(CreateObject(component::kManagerClassId));
   made->SetLogicFactory(&host.logicFactory());
   return Manager(made, [](manager::CExternalGameManager* gone) { gone->Release(); });
 }

@@ -18,10 +18,10 @@ fi
 # and what the analysis finds in them matters less than in the code they test. On a machine of
 # fewer than four cores only the module and the stand-in host are analysed (measured: 170 s of
 # CPU there, under 90 s on two cores; the tools add 90 s more); DURVEX_ALL_TIDY=1 analyses all.
-parts="src|hostsim|tools|samples"
+parts="src|crypto|hostsim|tools|samples"
 if [ "$(nproc)" -lt 4 ] && [ "${DURVEX_ALL_TIDY:-0}" != 1 ]; then
   echo "check-code: $(nproc) cores: clang-tidy analyses src/ and hostsim/ only" >&2
-  parts="src|hostsim"
+  parts="src|crypto|hostsim"
 fi
 run-clang-tidy-14 -quiet -j "$(nproc)" -p "$build" \
   "^$(pwd)/($parts)/.*\.(c|cpp)$" >"$build/clang-tidy.log" 2>&1 || {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "aes_cbc.h"
+#include "crypto/aes_cbc.h"
 #include "hostsim/core/catalog.h"
 #include "hostsim/core/host.h"
 #include "support/utf.h"
@@ -30,11 +30,11 @@ std::optional<std::vector<unsigned char>> Encipher(const CipherState& state, con
   const std::string plain =
       durvex::support::ToUtf8(std::u16string_view(text, static_cast<std::size_t>(textLength)));
   // A fresh random IV before the ciphertext, as the launch block's decoder expects.
-  launchblock::Key aesKey;
+  crypto::Key aesKey;
   std::copy_n(reinterpret_cast<const unsigned char*>(key), kKeyLength, aesKey.begin());
-  const std::optional<launchblock::Iv> iv = launchblock::RandomIv();
+  const std::optional<crypto::Iv> iv = crypto::RandomIv();
   if (!iv) return std::nullopt;
-  return launchblock::EncryptCbc(aesKey, *iv, plain);
+  return crypto::EncryptCbc(aesKey, *iv, plain);
 }
 
 }  // namespace

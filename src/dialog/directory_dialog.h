@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "component/class_ids.h"
 #include "dialog/dialog_layout.h"
 #include "dialog/directory_dialog_interface.h"
 #include "dialog/gdi_resource_holder.h"
@@ -12,7 +13,6 @@
 #include "dialog/ui_styles.h"
 #include "host/host_object.h"
 #include "host/ui.h"
-#include "module/class_ids.h"
 
 namespace durvex::dialog {
 
@@ -27,7 +27,7 @@ class CMoskDirectoryBrowseUILogic final : public CUILogicBase<DirectoryBrowseUIL
   CMoskDirectoryBrowseUILogic(const CMoskDirectoryBrowseUILogic&) = delete;
   CMoskDirectoryBrowseUILogic& operator=(const CMoskDirectoryBrowseUILogic&) = delete;
 
-  int GetClassId() override { return module::kDirectoryDialogClassId; }
+  int GetClassId() override { return component::kDirectoryDialogClassId; }
   // The dialog runs once per object: once its dialog window exists, a later call returns null
   // without a host call.
   const char16_t* ShowBrowseDialog(platform::WindowHandle ownerWindow,

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "component/component_base.h"
 #include "host/event_hub.h"
 #include "host/ui.h"
-#include "module/component_base.h"
 
 namespace durvex::dialog {
 
 template <class Interface>
-class CUILogicBase : public module::ComponentBase<Interface>,
+class CUILogicBase : public component::ComponentBase<Interface>,
                      public host::IWindowEventSink,
                      public host::IButtonEventSink,
                      public host::IControlEventSink,

@@ -43,7 +43,7 @@ host::StylePart* PartOf(host::Control* control, Part part) {
 }
 
 // Fetched afresh for every row.
-host::UIStyleManager* StyleManager(host::LogicFactory* factory, support::LogClient& log) {
+host::UIStyleManager* StyleManager(host::LogicFactory* factory, host::LogClient& log) {
   host::GlobalInterfaces* globals = factory != nullptr ? factory->GetGlobalInterfaces() : nullptr;
   void* manager = globals != nullptr ? globals->GetInterface(host::kUIStyleManagerId) : nullptr;
   if (manager == nullptr) log.Error(u"Get GlobalInterface of UIStyleManager failed.");
@@ -53,7 +53,7 @@ host::UIStyleManager* StyleManager(host::LogicFactory* factory, support::LogClie
 }  // namespace
 
 host::UIStyleManager* RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                                       support::LogClient& log) {
+                                       host::LogClient& log) {
   host::UIStyleManager* last = nullptr;
   if (controls.dialog == nullptr) return last;
   for (const StyleRow& row : kStyleRows) {
@@ -71,7 +71,7 @@ host::UIStyleManager* RegisterUIStyles(const DialogControls& controls, host::Log
 }
 
 void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                        host::UIStyleManager* registeredWith, support::LogClient& log) {
+                        host::UIStyleManager* registeredWith, host::LogClient& log) {
   if (controls.dialog == nullptr) return;
   for (const StyleRow& row : kStyleRows) {
     host::Control* control = controls.*row.control;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "host/framework.h"
+#include "host/log_client.h"
 #include "host/style_manager.h"
 #include "host/ui.h"
-#include "support/log_client.h"
 
 namespace durvex::dialog {
 
@@ -24,10 +24,10 @@ struct DialogControls {
 // cannot be had costs the row an error line and nothing else. Nothing at all without a dialog
 // window. Returns the UIStyleManager that took the last registration, or null.
 host::UIStyleManager* RegisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                                       support::LogClient& log);
+                                       host::LogClient& log);
 // Unregisters the same parts, the same way; a row whose UIStyleManager cannot be had is
 // unregistered from `registeredWith` (when set), so that no registration outlives its control.
 void UnregisterUIStyles(const DialogControls& controls, host::LogicFactory* factory,
-                        host::UIStyleManager* registeredWith, support::LogClient& log);
+                        host::UIStyleManager* registeredWith, host::LogClient& log);
 
 }  // namespace durvex::dialog

@@ -5,10 +5,10 @@
 
 #include "host/host_modules.h"
 #include "host/host_paths.h"
+#include "host/smart_format.h"
 #include "platform/decision_input.h"
 #include "platform/platform.h"
 #include "support/paths.h"
-#include "support/smart_format.h"
 #include "support/text.h"
 
 namespace durvex::launcher {
@@ -120,10 +120,10 @@ void CExternalGameLauncher::WriteConfigCopy(std::u16string_view directory,
                                             std::uint16_t configSize) {
   char16_t path[support::kPathCapacity] = {};
   const int made = directory.back() == u'\\'
-                       ? support::SmartStringFormat(logClient, path, support::kPathCapacity, 0,
-                                                    u"%s%s", directory, kConfigCopyName)
-                       : support::SmartStringFormat(logClient, path, support::kPathCapacity, 0,
-                                                    u"%s\\%s", directory, kConfigCopyName);
+                       ? host::SmartStringFormat(logClient, path, support::kPathCapacity, 0,
+                                                 u"%s%s", directory, kConfigCopyName)
+                       : host::SmartStringFormat(logClient, path, support::kPathCapacity, 0,
+                                                 u"%s\\%s", directory, kConfigCopyName);
   if (made == 0) return;
   if (fileStore_->Open(path, host::kOpenForWriting) == 0) return;
   fileStore_->Write(configData, configSize);

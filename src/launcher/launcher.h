@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "component/class_ids.h"
+#include "component/component_base.h"
 #include "host/cipher.h"
 #include "host/file_store.h"
 #include "host/host_block.h"
@@ -11,17 +13,15 @@
 #include "host/text_encoder.h"
 #include "launcher/launch_parameters.h"
 #include "launcher/launcher_interface.h"
-#include "module/class_ids.h"
-#include "module/component_base.h"
 
 namespace durvex::launcher {
 
-class CExternalGameLauncher final : public module::ComponentBase<ExternalGameLauncher> {
+class CExternalGameLauncher final : public component::ComponentBase<ExternalGameLauncher> {
  public:
   CExternalGameLauncher();
   ~CExternalGameLauncher() override;
 
-  int GetClassId() override { return module::kLauncherClassId; }
+  int GetClassId() override { return component::kLauncherClassId; }
   // Gives back the services fetched through an earlier factory before taking the new one.
   int SetLogicFactory(host::LogicFactory* factory) override;
   void SetUserInfo(std::uint32_t userNumber, const unsigned char* hashData,

@@ -3,24 +3,24 @@
 // may be downloaded.
 #pragma once
 
+#include "component/class_ids.h"
+#include "component/component_base.h"
 #include "host/file_store.h"
 #include "host/host_object.h"
 #include "locator/game_config.h"
 #include "locator/locator_interface.h"
-#include "module/class_ids.h"
-#include "module/component_base.h"
 
 namespace durvex::locator {
 
 // Opens no log channel: it writes no lines.
-class CExternalGameLocator final : public module::ComponentBase<ExternalGameLocator> {
+class CExternalGameLocator final : public component::ComponentBase<ExternalGameLocator> {
  public:
   CExternalGameLocator() = default;
   ~CExternalGameLocator() override;
   CExternalGameLocator(const CExternalGameLocator&) = delete;
   CExternalGameLocator& operator=(const CExternalGameLocator&) = delete;
 
-  int GetClassId() override { return module::kLocatorClassId; }
+  int GetClassId() override { return component::kLocatorClassId; }
   int SaveGameConfig(const char16_t* name, const void* configData, std::uint32_t configSize,
                      char16_t* path, int pathCapacity) override;
   int GetInstalledExePath(const char16_t* configPath, char16_t* exePath, int exeCapacity) override;

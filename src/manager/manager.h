@@ -10,18 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "component/class_ids.h"
+#include "component/component_base.h"
 #include "download/download_tables.h"
 #include "host/download_service.h"
 #include "host/game_tree.h"
 #include "launcher/launcher.h"
 #include "locator/locator.h"
 #include "manager/manager_interface.h"
-#include "module/class_ids.h"
-#include "module/component_base.h"
 
 namespace durvex::manager {
 
-class CExternalGameManager final : public module::ComponentBase<ExternalGameManager>,
+class CExternalGameManager final : public component::ComponentBase<ExternalGameManager>,
                                    public host::DownloadEventSink {
  public:
   CExternalGameManager();
@@ -31,7 +31,7 @@ class CExternalGameManager final : public module::ComponentBase<ExternalGameMana
 
   // Both the component protocol and the sink protocol answer 1.
   int GetVersion() override { return 1; }
-  int GetClassId() override { return module::kManagerClassId; }
+  int GetClassId() override { return component::kManagerClassId; }
   void SetOwnerWindow(platform::WindowHandle window) override;
   void SetUserInfo(std::uint32_t userNumber, const unsigned char* hashData,
                    std::uint32_t hashLength) override;

@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "component/class_ids.h"
 #include "dialog/directory_dialog.h"
 #include "launcher/launcher.h"
 #include "locator/locator.h"
 #include "manager/manager.h"
-#include "module/class_ids.h"
 
 namespace durvex::module {
 namespace {
@@ -18,13 +18,13 @@ host::Component* Make() {
 
 host::Component* MakeComponent(std::uint32_t classId) {
   switch (classId) {
-    case kManagerClassId:
+    case component::kManagerClassId:
       return Make<manager::CExternalGameManager>();
-    case kLauncherClassId:
+    case component::kLauncherClassId:
       return Make<launcher::CExternalGameLauncher>();
-    case kLocatorClassId:
+    case component::kLocatorClassId:
       return Make<locator::CExternalGameLocator>();
-    case kDirectoryDialogClassId:
+    case component::kDirectoryDialogClassId:
       return Make<dialog::CMoskDirectoryBrowseUILogic>();
     default:
       return nullptr;

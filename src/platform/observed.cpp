@@ -1,6 +1,6 @@
 // The observed module's table: the native backend, each operation announced to the observer
 // that the embedding process set with DurvexObservePlatform. Built into DurvexObserved only.
-#include "module/create_object.h"
+#include "platform/export.h"
 #include "platform/observed/observed_table.h"
 #include "platform/observer.h"
 

@@ -217,7 +217,7 @@ TEST_F(ButtonsTest, HideAndShowActOnTheDialogAndTheWindowsItOpened) {
     if (row.notice) local.desktop().AddWindow(u"提示信息");
     local.state<hostsim::UiState>().actions = {UserAction::Hide(), UserAction::Show(), cancel};
     {
-      ComponentPtr<Dialog> dialog = MakeComponent<Dialog>(module::kDirectoryDialogClassId);
+      ComponentPtr<Dialog> dialog = MakeComponent<Dialog>(component::kDirectoryDialogClassId);
       dialog->SetLogicFactory(&local.logicFactory());
       dialog->ShowBrowseDialog(kOwner, nullptr);
     }

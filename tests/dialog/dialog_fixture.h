@@ -12,6 +12,7 @@
 
 #include "common/desktop_routing.h"
 #include "common/host_test.h"
+#include "component/class_ids.h"
 #include "dialog/directory_dialog_interface.h"
 #include "hostsim/events/event_hub.h"
 #include "hostsim/gantrel/message_box.h"
@@ -19,7 +20,6 @@
 #include "hostsim/resources/localized_text.h"
 #include "hostsim/resources/resource_manager.h"
 #include "hostsim/ui/controls.h"
-#include "module/class_ids.h"
 #include "support/text.h"
 
 namespace durvex::testing {
@@ -32,7 +32,7 @@ class DialogTest : public HostTest {
 
   // A dialog through the module's export, given the host's LogicFactory (or none).
   ComponentPtr<Dialog> MakeDialog(bool withFactory = true) {
-    ComponentPtr<Dialog> made = MakeComponent<Dialog>(module::kDirectoryDialogClassId);
+    ComponentPtr<Dialog> made = MakeComponent<Dialog>(component::kDirectoryDialogClassId);
     made->SetLogicFactory(withFactory ? &host.logicFactory() : nullptr);
     return made;
   }

@@ -406,7 +406,7 @@ TEST_F(DialogRunTest, AnyFailingCreateLeavesNothingBehind) {
         UserAction::Click(hostsim::kCancelButtonId),
     };
     {
-      ComponentPtr<Dialog> dialog = MakeComponent<Dialog>(module::kDirectoryDialogClassId);
+      ComponentPtr<Dialog> dialog = MakeComponent<Dialog>(component::kDirectoryDialogClassId);
       dialog->SetLogicFactory(&local.logicFactory());
       EXPECT_EQ(dialog->ShowBrowseDialog(kOwner, nullptr), nullptr) << nth;
     }

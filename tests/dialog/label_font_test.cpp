@@ -64,7 +64,7 @@ TEST_F(LabelFontTest, FontHasTheGivenAttributesAlsoWithoutAFaceName) {
     if (!withFace) local.state<hostsim::LocalizationState>().language.reset();
     local.state<hostsim::UiState>().actions = {UserAction::Click(hostsim::kCancelButtonId)};
     {
-      ComponentPtr<Dialog> dialog = MakeComponent<Dialog>(module::kDirectoryDialogClassId);
+      ComponentPtr<Dialog> dialog = MakeComponent<Dialog>(component::kDirectoryDialogClassId);
       dialog->SetLogicFactory(&local.logicFactory());
       dialog->ShowBrowseDialog(kOwner, nullptr);
     }

@@ -81,7 +81,7 @@ TEST_F(DirectoryRequestTest, TheDialogBelongsToTheOwnerWindow) {
 }
 
 TEST_F(DirectoryRequestTest, WithoutAFactoryNoDialogIsShown) {
-  Manager unconnected = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  Manager unconnected = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
   actions().assign({hostsim::UserAction::Click(hostsim::kStartButtonId)});
   char16_t out[260] = {};
   EXPECT_EQ(unconnected->BrowseDownloadDirectory(u"", out, 260), 0);

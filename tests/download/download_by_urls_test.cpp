@@ -468,7 +468,7 @@ TEST_F(DownloadByUrlsTest, MemoryThatCannotBeHadEndsTheRequestQuietly) {
 
 TEST_F(DownloadByUrlsTest, WithoutADownloadServiceTheRequestEndsQuietly) {
   host.faults().RemoveGlobal(host::kDownloadService);
-  Manager alone = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  Manager alone = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
   ASSERT_EQ(alone->SetLogicFactory(&host.logicFactory()), 1);
   host.recorder().Clear();
   const std::u16string path = WriteConfig(u"Pine", "[Public]\r\n");

@@ -10,7 +10,7 @@ namespace {
 TEST_F(ManagerTest, KeysStartAtOneForTheModuleAndWrapAfterTenThousand) {
   EXPECT_EQ(manager->GetDownloadKey(u"Pine"), 1u);
   // A second manager shares the counter: it does not start at 1 again.
-  Manager other = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  Manager other = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
   EXPECT_EQ(other->GetDownloadKey(u"Pine"), 2u);
   EXPECT_EQ(manager->GetDownloadKey(u"Fir"), 3u);
   for (std::uint32_t n = 4; n <= 10000; ++n)

@@ -98,7 +98,7 @@ TEST_F(UrlListTest, AnEntryIsNeverRefreshed) {
   EXPECT_THAT(Urls(u"Pine"), ElementsAre("http://a/"));
 
   // A new manager reads the file anew.
-  Manager fresh = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  Manager fresh = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
   ASSERT_EQ(fresh->SetLogicFactory(&host.logicFactory()), 1);
   fresh->LoadDownloadUrls(path.c_str());
   EXPECT_EQ(fresh->downloadUrls().at(u"Pine").size(), 2u);

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "host/host_modules.h"
+#include "host/log_client.h"
 #include "hostsim/core/host.h"
-#include "support/log_client.h"
 
 namespace durvex {
 namespace {
@@ -47,7 +47,7 @@ TEST(FreshProcessTest, NullIsFetchedAgainAndAResultIsKept) {
 TEST(FreshProcessTest, AClientOpenedWithoutAHostLogStaysSilentForLife) {
   hostsim::Host host;
   host.faults().Remove(hostsim::service::kHostLog);
-  support::LogClient client;
+  host::LogClient client;
   client.Open(u"ExternalGame", u"CExternalGameManager");
   EXPECT_EQ(client.channel(), 0u);
   EXPECT_EQ(client.registered(), 0);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/host_test.h"
+#include "component/class_ids.h"
 #include "locator/locator_interface.h"
-#include "module/class_ids.h"
 #include "support/utf.h"
 
 namespace durvex::testing {
@@ -18,7 +18,7 @@ class LocatorTest : public HostTest {
 
   // A locator that was handed the host's LogicFactory.
   Locator MakeReadyLocator() {
-    Locator made = MakeComponent<locator::ExternalGameLocator>(module::kLocatorClassId);
+    Locator made = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
     EXPECT_NE(made->SetLogicFactory(&host.logicFactory()), 0);
     return made;
   }

@@ -22,7 +22,7 @@ constexpr char16_t kPoison = 0xAAAA;
 class LocatorLifeTest : public LocatorTest {};
 
 TEST_F(LocatorLifeTest, FetchesTheFileStoreAndGivesItBackAtTheEnd) {
-  Locator locator = MakeComponent<locator::ExternalGameLocator>(module::kLocatorClassId);
+  Locator locator = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
   host.recorder().SetName(locator.get(), "locator");
   EXPECT_EQ(locator->GetClassId(), 20494);
   EXPECT_EQ(locator->SetLogicFactory(&host.logicFactory()), 1);
@@ -76,7 +76,7 @@ class LocatorWithoutFileStoreTest : public LocatorTest {
  protected:
   // The hand-over fails, and nothing is stored afterwards.
   void ExpectNothingStored() {
-    Locator locator = MakeComponent<locator::ExternalGameLocator>(module::kLocatorClassId);
+    Locator locator = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
     EXPECT_EQ(locator->SetLogicFactory(&host.logicFactory()), 0);
     char16_t path[260] = {kPoison};
     EXPECT_EQ(locator->SaveGameConfig(u"Pine", "x", 1, path, 260), 0);
@@ -99,7 +99,7 @@ TEST_F(LocatorWithoutFileStoreTest, CreateFails) {
 }
 
 TEST_F(LocatorLifeTest, BeforeTheHandOverNothingIsStored) {
-  Locator locator = MakeComponent<locator::ExternalGameLocator>(module::kLocatorClassId);
+  Locator locator = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
   char16_t path[260] = {};
   EXPECT_EQ(locator->SaveGameConfig(u"Pine", "x", 1, path, 260), 0);
   EXPECT_THAT(host.recorder().Lines(), IsEmpty());

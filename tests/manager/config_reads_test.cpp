@@ -100,7 +100,7 @@ TEST_F(ConfigReadsTest, OneDoubleClickReadsTheGamesFileOnce) {
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
     installedExe = row.installed;
-    manager = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+    manager = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
     Connect();
     downloads().starts.clear();
     std::size_t starts = 0;

@@ -323,7 +323,7 @@ TEST_F(DoubleClickTest, DoesNothingWithoutTheGameTree) {
   EXPECT_THAT(LogTexts(), ElementsAre("DoubleClickOn()", "DoubleClickOn()"));
   EXPECT_THAT(host.recorder().Lines("Item"), IsEmpty());
 
-  Manager unconnected = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  Manager unconnected = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
   host.recorder().Clear();
   unconnected->DoubleClickOn(&game);
   EXPECT_THAT(host.recorder().Lines("Item"), IsEmpty());

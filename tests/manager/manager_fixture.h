@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/host_test.h"
+#include "component/class_ids.h"
 #include "host/resources.h"
 #include "hostsim/download/download_service.h"
 #include "hostsim/gametree/game_tree.h"
 #include "manager/manager.h"
-#include "module/class_ids.h"
 #include "support/text.h"
 #include "support/utf.h"
 
@@ -124,7 +124,7 @@ class ManagerTest : public HostTest {
                 }};
 
  protected:
-  Manager manager = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+  Manager manager = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
 };
 
 }  // namespace durvex::testing

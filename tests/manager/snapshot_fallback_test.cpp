@@ -115,7 +115,7 @@ TEST_F(SnapshotFallbackTest, AClickWithoutASnapshotDoesWhatItDoesWithOne) {
       SCOPED_TRACE(::testing::Message() << row.name << ", way " << static_cast<int>(snapshots));
       installedExe = row.installed;
       // A manager of its own each time: it keeps the URLs of a TopKey once read.
-      manager = MakeComponent<manager::CExternalGameManager>(module::kManagerClassId);
+      manager = MakeComponent<manager::CExternalGameManager>(component::kManagerClassId);
       Connect();
       int opened = 0;
       EXPECT_EQ(ClickWith(snapshots, opened), row.done);

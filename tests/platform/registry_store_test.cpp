@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/host_test.h"
+#include "host/log_client.h"
 #include "platform/posix/backend_log.h"
 #include "platform/posix/registry_store.h"
-#include "support/log_client.h"
 #include "support/utf.h"
 
 namespace durvex::platform::posix {
@@ -383,7 +383,7 @@ TEST_F(RegistryFileTest, ProblemsGoToTheHostLogOnceForEachContent) {
     for (const hostsim::LogLine& line : host.log().lines()) {
       EXPECT_EQ(line.channel, "ExternalGame");
       EXPECT_EQ(line.className, durvex::support::ToUtf8(kBackendLogClassName));
-      EXPECT_EQ(line.level, durvex::support::kErrorLevel);
+      EXPECT_EQ(line.level, durvex::host::kErrorLevel);
       texts.push_back(line.text);
     }
     return texts;
@@ -406,11 +406,11 @@ TEST_F(RegistryFileTest, ProblemsGoToTheHostLogOnceForEachContent) {
 
   // A host that admits no error lines gets none.
   host.log().Clear();
-  host.log().levelOnRegister = durvex::support::kErrorLevel - 1;
+  host.log().levelOnRegister = durvex::host::kErrorLevel - 1;
   WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:3\n");
   EXPECT_EQ(read(), 3);
   EXPECT_TRUE(logged().empty());
-  host.log().levelOnRegister = durvex::support::kErrorLevel;
+  host.log().levelOnRegister = durvex::host::kErrorLevel;
   WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:4\n");
   EXPECT_EQ(read(), 4);
   EXPECT_EQ(logged().size(), 1u);

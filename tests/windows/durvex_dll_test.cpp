@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "component/class_ids.h"
 #include "host/component.h"
-#include "module/class_ids.h"
 
 namespace durvex {
 namespace {
@@ -27,8 +27,9 @@ TEST(DurvexDllTest, LoadsAndMakesComponentsThroughItsOneExport) {
   EXPECT_EQ(GetProcAddress(module, "CreateObject@4"), nullptr);
 
   EXPECT_EQ(createObject(20492), nullptr);
-  for (const std::uint32_t classId : {module::kManagerClassId, module::kLauncherClassId,
-                                      module::kLocatorClassId, module::kDirectoryDialogClassId}) {
+  for (const std::uint32_t classId :
+       {component::kManagerClassId, component::kLauncherClassId, component::kLocatorClassId,
+        component::kDirectoryDialogClassId}) {
     SCOPED_TRACE(classId);
     host::Component* component = createObject(classId);
     ASSERT_NE(component, nullptr);

@@ -106,9 +106,9 @@ Result<Fields> ParsePlainText(std::string_view text) {
 Result<std::string> EncodeBlock(const Key& key, std::string_view plainText,
                                 const std::optional<Iv>& iv) {
   using R = Result<std::string>;
-  const std::optional<Iv> chosen = iv ? iv : RandomIv();
+  const std::optional<Iv> chosen = iv ? iv : crypto::RandomIv();
   if (!chosen) return R::Fail("no random IV from the system");
-  const auto bytes = EncryptCbc(key, *chosen, plainText);
+  const auto bytes = crypto::EncryptCbc(key, *chosen, plainText);
   if (!bytes) return R::Fail("the crypto library failed");
   if (bytes->size() > kMaxBlockBytes) {
     return R::Fail("the block would have " + std::to_string(bytes->size()) +
@@ -148,7 +148,7 @@ Result<std::string> DecodeBlock(const Key& key, std::string_view block) {
       cipherText[i - kBlockBytes] = byte;
     }
   }
-  std::optional<std::string> plain = DecryptCbc(key, iv, cipherText);
+  std::optional<std::string> plain = crypto::DecryptCbc(key, iv, cipherText);
   if (!plain) return R::Fail("the block does not decipher with this key");
   Result<Fields> fields = ParsePlainText(*plain);
   if (!fields) return R::Fail("the deciphered text is not a launch text: " + fields.error);

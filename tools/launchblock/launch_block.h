@@ -9,9 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "aes_cbc.h"
+#include "crypto/aes_cbc.h"
 
 namespace launchblock {
+
+// The cipher's key and IV, as the block's users name them.
+using crypto::Iv;
+using crypto::Key;
 
 // The key of this build (the module's launch key setting).
 inline constexpr std::string_view kDefaultKey = DURVEX_LAUNCH_KEY;

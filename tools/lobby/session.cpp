@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "component/class_ids.h"
 #include "dialog_script.h"
 #include "downloads.h"
 #include "explain.h"
@@ -14,7 +15,6 @@
 #include "hostsim/gametree/game_tree.h"
 #include "hostsim/gantrel/message_box.h"
 #include "manager/manager_interface.h"
-#include "module/class_ids.h"
 #include "module_loader.h"
 #include "observed_run.h"
 #include "printer.h"
@@ -125,9 +125,9 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
                  Transcript& transcript, Downloads& downloads, const std::vector<TreeItem>& tree) {
   transcript.Command(0, "(start)");
   std::unique_ptr<ExternalGameManager, ReleaseManager> manager(
-      static_cast<ExternalGameManager*>(module.CreateObject(durvex::module::kManagerClassId)));
-  transcript.ToModule("CreateObject(" + std::to_string(durvex::module::kManagerClassId) + ") -> " +
-                      (manager ? "Manager" : "null"));
+      static_cast<ExternalGameManager*>(module.CreateObject(durvex::component::kManagerClassId)));
+  transcript.ToModule("CreateObject(" + std::to_string(durvex::component::kManagerClassId) +
+                      ") -> " + (manager ? "Manager" : "null"));
   if (!manager) return "the module made no manager";
   auto& recorder = host.recorder();
   durvex::host::LogicFactory* factory = &host.logicFactory();

@@ -1,5 +1,5 @@
+#include "component/class_ids.h"
 #include "hostsim/core/host.h"
-#include "module/class_ids.h"
 #include "module_loader.h"
 #include "session.h"
 
@@ -19,7 +19,7 @@ int PrintVersions(const std::filesystem::path& hostDirectory, std::ostream& out,
       << file.string();
   // A component made and released at once, in a host of its own, for its interface version.
   hostsim::Host host;
-  if (durvex::host::Component* manager = module.CreateObject(durvex::module::kManagerClassId)) {
+  if (durvex::host::Component* manager = module.CreateObject(durvex::component::kManagerClassId)) {
     out << ", component interface version " << manager->GetVersion();
     manager->Release();
   }

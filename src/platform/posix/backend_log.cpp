@@ -4,8 +4,8 @@
 
 #include "host/host_modules.h"
 #include "host/log.h"
+#include "host/log_client.h"
 #include "platform/posix/backend.h"
-#include "support/log_client.h"
 
 namespace durvex::platform::posix {
 namespace {
@@ -35,11 +35,11 @@ void WriteBackendWarnings(const std::vector<std::u16string>& lines) {
   if (log == nullptr) return;
   const std::uint32_t channel = log->OpenChannel(u"ExternalGame");
   log->RegisterClient(channel, &client);
-  if (client.level() < support::kErrorLevel) return;
+  if (client.level() < host::kErrorLevel) return;
   for (const std::u16string& text : lines) {
-    char16_t line[support::kLogLineCapacity] = {};
-    std::copy_n(text.data(), std::min(text.size(), support::kLogLineCapacity - 1), line);
-    log->WriteLine(channel, kBackendLogClassName, line, support::kErrorLevel);
+    char16_t line[host::kLogLineCapacity] = {};
+    std::copy_n(text.data(), std::min(text.size(), host::kLogLineCapacity - 1), line);
+    log->WriteLine(channel, kBackendLogClassName, line, host::kErrorLevel);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace launchblock {
+namespace crypto {
 
 using Key = std::array<unsigned char, 16>;
 using Iv = std::array<unsigned char, 16>;
@@ -22,4 +22,4 @@ std::optional<std::string> DecryptCbc(const Key& key, const Iv& iv,
 // Sixteen random bytes from the system's generator; empty when it fails.
 std::optional<Iv> RandomIv();
 
-}  // namespace launchblock
+}  // namespace crypto

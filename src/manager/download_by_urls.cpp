@@ -9,10 +9,10 @@
 #include "host/main_window.h"
 #include "host/message_box.h"
 #include "host/message_box_holder.h"
+#include "host/smart_format.h"
 #include "manager/manager.h"
 #include "platform/platform.h"
 #include "support/paths.h"
-#include "support/smart_format.h"
 #include "support/text.h"
 
 namespace durvex::manager {
@@ -68,7 +68,7 @@ struct EarlierDownload {
 // Whatever the entry names is looked up and offered; only a saved path that resolves whole and
 // whose file name is the installer's (without regard to case) may be deleted, and the backend
 // then deletes or makes writable only a regular file with one name, never through a link.
-void LookForEarlierDownload(support::LogClient& log, host::DownloadService& service,
+void LookForEarlierDownload(host::LogClient& log, host::DownloadService& service,
                             const char16_t* firstUrl, EarlierDownload& found) {
   char16_t installerName[kPath] = {};
   const std::u16string installer(AfterLastSeparator(support::View(firstUrl)));
@@ -91,7 +91,7 @@ void LookForEarlierDownload(support::LogClient& log, host::DownloadService& serv
                     support::EqualsIgnoringCase(support::FileNameOf(found.savedPath), installer);
   char16_t partial[kPath] = {};
   const bool partialFits =
-      whole && support::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath) != 0;
+      whole && host::SmartStringFormat(log, partial, kPath, 0, u"%s.tdl", found.savedPath) != 0;
   found.exists = (whole && platform::PathExists(found.savedPath)) ||
                  (partialFits && platform::PathExists(partial));
   // A saved path without a folder proposes none: the dialog then offers its default.
@@ -119,7 +119,7 @@ void CExternalGameManager::DeletePartialDownload(const char16_t* savedPath) {
   if (!platform::IsRegularFile(savedPath) && platform::PathExists(savedPath)) return;
   char16_t partial[kPath] = {};
   const bool partialFits =
-      support::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", savedPath) != 0;
+      host::SmartStringFormat(logClient, partial, kPath, 0, u"%s.tdl", savedPath) != 0;
   // A file that is not there is no error.
   platform::SetAttributes(savedPath, platform::kNormalAttributes);
   if (partialFits) platform::SetAttributes(partial, platform::kNormalAttributes);

@@ -1,11 +1,11 @@
-#include "support/log_client.h"
+#include "host/log_client.h"
 
 #include <gmock/gmock.h>
 
 #include "common/host_test.h"
-#include "support/smart_format.h"
+#include "host/smart_format.h"
 
-namespace durvex::support {
+namespace durvex::host {
 namespace {
 
 using ::testing::ElementsAre;
@@ -96,4 +96,4 @@ TEST_F(LogClientTest, SmartStringFormatRefusesWhatItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace durvex::support
+}  // namespace durvex::host

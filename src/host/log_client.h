@@ -8,14 +8,14 @@
 #include "host/log.h"
 #include "support/format.h"
 
-namespace durvex::support {
+namespace durvex::host {
 
 inline constexpr int kTraceLevel = 512;
 inline constexpr int kErrorLevel = 128;
 // Longest line, terminator included.
 inline constexpr std::size_t kLogLineCapacity = 1024;
 
-class LogClient final : public host::LogClientInterface {
+class LogClient final : public LogClientInterface {
  public:
   LogClient();
   ~LogClient();
@@ -31,11 +31,11 @@ class LogClient final : public host::LogClientInterface {
   bool Admits(int lineLevel) const { return level_ >= lineLevel; }
 
   template <class... Args>
-  void Trace(FormatString<std::type_identity_t<Args>...> format, const Args&... args) {
+  void Trace(support::FormatString<std::type_identity_t<Args>...> format, const Args&... args) {
     Write(kTraceLevel, format, args...);
   }
   template <class... Args>
-  void Error(FormatString<std::type_identity_t<Args>...> format, const Args&... args) {
+  void Error(support::FormatString<std::type_identity_t<Args>...> format, const Args&... args) {
     Write(kErrorLevel, format, args...);
   }
 
@@ -47,11 +47,11 @@ class LogClient final : public host::LogClientInterface {
 
  private:
   template <class... Args>
-  void Write(int lineLevel, FormatString<std::type_identity_t<Args>...> format,
+  void Write(int lineLevel, support::FormatString<std::type_identity_t<Args>...> format,
              const Args&... args) {
     if (!Admits(lineLevel)) return;
     char16_t line[kLogLineCapacity] = {};
-    Format(line, kLogLineCapacity, format, args...);
+    support::Format(line, kLogLineCapacity, format, args...);
     Send(line, lineLevel);
   }
   void Send(const char16_t* line, int lineLevel) const;
@@ -63,4 +63,4 @@ class LogClient final : public host::LogClientInterface {
   std::u16string switchName_;
 };
 
-}  // namespace durvex::support
+}  // namespace durvex::host

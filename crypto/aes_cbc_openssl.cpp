@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "aes_cbc.h"
+#include "crypto/aes_cbc.h"
 
-namespace launchblock {
+namespace crypto {
 namespace {
 
 using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -65,4 +65,4 @@ std::optional<Iv> RandomIv() {
   return iv;
 }
 
-}  // namespace launchblock
+}  // namespace crypto

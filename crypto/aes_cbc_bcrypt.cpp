@@ -3,9 +3,9 @@
 // windows.h first: bcrypt.h relies on its types.
 #include <bcrypt.h>
 
-#include "aes_cbc.h"
+#include "crypto/aes_cbc.h"
 
-namespace launchblock {
+namespace crypto {
 namespace {
 
 bool Succeeded(NTSTATUS status) {
@@ -91,4 +91,4 @@ std::optional<Iv> RandomIv() {
   return iv;
 }
 
-}  // namespace launchblock
+}  // namespace crypto

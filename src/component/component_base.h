@@ -6,9 +6,9 @@
 #pragma once
 
 #include "host/framework.h"
-#include "support/log_client.h"
+#include "host/log_client.h"
 
-namespace durvex::module {
+namespace durvex::component {
 
 template <class Interface>
 class ComponentBase : public Interface {
@@ -29,9 +29,9 @@ class ComponentBase : public Interface {
   // Without services of its own to fetch, a component is ready exactly when it has a factory.
   int OnSetLogicFactory() override { return logicFactory != nullptr ? 1 : 0; }
 
-  support::LogClient logClient;
+  host::LogClient logClient;
   // Borrowed from the host; never destroyed by the component.
   host::LogicFactory* logicFactory = nullptr;
 };
 
-}  // namespace durvex::module
+}  // namespace durvex::component

@@ -1,8 +1,8 @@
-#include "support/log_client.h"
+#include "host/log_client.h"
 
 #include "host/host_modules.h"
 
-namespace durvex::support {
+namespace durvex::host {
 
 LogClient::LogClient() : switchName_(u"DefaultSwitch") {}
 
@@ -14,7 +14,7 @@ int LogClient::SetLevel(int level) {
 }
 
 void LogClient::Open(const char16_t* channelName, const char16_t* className) {
-  if (host::HostLog* log = host::GetHostLog()) {
+  if (HostLog* log = GetHostLog()) {
     channel_ = log->OpenChannel(channelName);
     registered_ = 1;
     switchName_ = channelName;
@@ -24,9 +24,9 @@ void LogClient::Open(const char16_t* channelName, const char16_t* className) {
 }
 
 void LogClient::Send(const char16_t* line, int lineLevel) const {
-  host::HostLog* log = host::GetHostLog();
+  HostLog* log = GetHostLog();
   if (log == nullptr) return;
   log->WriteLine(channel_, className_.c_str(), line, lineLevel);
 }
 
-}  // namespace durvex::support
+}  // namespace durvex::host
