@@ -7,6 +7,7 @@
 namespace durvex::bench {
 void RegisterProfileBenchmarks();
 void RegisterManagerBenchmarks();
+void RegisterRegistryBenchmarks();
 #if defined(_WIN32)
 void RegisterWindowsFloors();
 #endif
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   durvex::bench::Host();
   durvex::bench::RegisterProfileBenchmarks();
   durvex::bench::RegisterManagerBenchmarks();
+  durvex::bench::RegisterRegistryBenchmarks();
 #if defined(_WIN32)
   durvex::bench::RegisterWindowsFloors();
 #endif

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/handles.h"
 
@@ -52,6 +53,16 @@ inline constexpr int kShowHide = 0;
 inline constexpr int kShowRestore = 9;
 // The attribute value that clears a read-only mark.
 inline constexpr std::uint32_t kNormalAttributes = 128;
+
+// What shell open answers: 0 when the program was started, else why not, in the codes of the
+// Windows shell's open (the values of 32 or less that it returns for a failure).
+inline constexpr std::uint32_t kShellStarted = 0;
+inline constexpr std::uint32_t kShellFileNotFound = 2;
+inline constexpr std::uint32_t kShellPathNotFound = 3;
+inline constexpr std::uint32_t kShellAccessDenied = 5;
+inline constexpr std::uint32_t kShellOutOfMemory = 8;
+inline constexpr std::uint32_t kShellBadFormat = 11;
+inline constexpr std::uint32_t kShellNoProgram = 31;  // any other reason: nothing could run it
 
 // One name per operation: the table field, the seam function and each backend's function.
 // MakeDirectory, SetAttributes, RemoveFile and MakeFont are spelled so because windows.h makes
@@ -105,13 +116,21 @@ struct Operations {
   // otherwise. A second name would make the file another one's, not a download.
   std::function<bool(const char16_t* path)> removeFile;
   // Reads a registry value's data into `data`; `byteSize` holds the room on entry and the
-  // bytes read on success. False when the key or value is absent or the data does not fit.
+  // bytes read on success. False when the key or value is absent or the data does not fit. An
+  // expandable value (REG_EXPAND_SZ; hex(2) in a .reg file) answers its text with the
+  // environment's variables put in, as UTF-16 with its terminator, and does not fit when that
+  // expansion does not; a variable that is not set stays as written ("%NAME%").
   std::function<bool(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                      void* data, std::uint32_t* byteSize)>
       readRegistryValue;
+  // What the backend found wrong in a file that it reads for the system (on POSIX, the lines
+  // of the registry store's file that it did not understand), as lines for the host log; each
+  // is handed up once, and taking them leaves none. Always none on Windows.
+  std::function<std::vector<std::u16string>()> takeRegistryProblems;
   // Opens `file` with the verb "open" and `parameters` as its command line, shown normally,
-  // without a working directory and without waiting.
-  std::function<void(const char16_t* file, const char16_t* parameters)> shellOpen;
+  // without a working directory and without waiting. kShellStarted once the program runs,
+  // else the code of why it could not be started.
+  std::function<std::uint32_t(const char16_t* file, const char16_t* parameters)> shellOpen;
   // The system folder picker, modal to `owner`, showing `title` above the tree; writes the
   // chosen item's display name (260 units). Null when the user cancelled.
   std::function<FolderItem(WindowHandle owner, const char16_t* title, char16_t* displayName)>
@@ -191,8 +210,11 @@ inline bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const c
                               void* data, std::uint32_t* byteSize) {
   return Ops().readRegistryValue(root, subKey, valueName, data, byteSize);
 }
-inline void ShellOpen(const char16_t* file, const char16_t* parameters) {
-  Ops().shellOpen(file, parameters);
+inline std::vector<std::u16string> TakeRegistryProblems() {
+  return Ops().takeRegistryProblems();
+}
+inline std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters) {
+  return Ops().shellOpen(file, parameters);
 }
 inline FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title,
                                   char16_t* displayName) {

@@ -132,6 +132,15 @@ TEST(PathSyntaxTest, FullyQualifiedPathsInBothStyles) {
       {u"\\Games\\pine.exe", false, false},
       {u"Games\\pine.exe", false, false},
       {u"", false, false},
+      // A device name as the last part names a device, not a file, outside the verbatim forms.
+      {u"C:\\Games\\Pine\\COM1", false, false},
+      {u"C:\\Games\\Pine\\aux.exe", false, false},
+      {u"C:/Games/nul .txt", false, false},
+      {u"\\\\server\\share\\LPT3", false, false},
+      {u"\\\\?\\C:\\Games\\aux.exe", false, true},
+      {u"C:\\NUL\\pine.exe", false, true},
+      {u"C:\\Games\\COM10", false, true},
+      {u"/opt/aux.exe", true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(ToUtf8(row.path));
@@ -206,11 +215,86 @@ TEST(PathSyntaxTest, LastSeparatorRules) {
   }
 }
 
+TEST(PathSyntaxTest, DeviceNames) {
+  const std::pair<const char16_t*, bool> rows[] = {
+      {u"CON", true},        {u"prn", true},       {u"Aux", true},       {u"NUL", true},
+      {u"aux.exe", true},    {u"nul .txt", true},  {u"NUL.", true},      {u"com1", true},
+      {u"COM9.log", true},   {u"LPT1", true},      {u"COM\u00b9", true}, {u"lpt\u00b3.x", true},
+      {u"CONIN$", true},     {u"conout$.a", true}, {u"COM0", false},     {u"COM10", false},
+      {u"auxiliary", false}, {u" NUL", false},     {u"CONX", false},     {u"pine.exe", false},
+      {u"", false},
+  };
+  for (const auto& [name, device] : rows)
+    EXPECT_EQ(IsDeviceName(name), device) << ToUtf8(name);
+}
+
+// The folder a saved file stands in: a root keeps its separator, a share is no file's folder.
+TEST(PathSyntaxTest, FolderOfAFileInBothStyles) {
+  struct Row {
+    const char16_t* path;
+    PathStyle style;
+    const char16_t* folder;
+  };
+  const Row rows[] = {
+      {u"E:\\pine-setup.exe", PathStyle::kWindows, u"E:\\"},
+      {u"e:/pine-setup.exe", PathStyle::kWindows, u"e:/"},
+      {u"E:\\Dl\\pine-setup.exe", PathStyle::kWindows, u"E:\\Dl"},
+      {u"E:\\Dl/pine-setup.exe", PathStyle::kWindows, u"E:\\Dl"},
+      {u"E:\\Dl\\", PathStyle::kWindows, u"E:\\Dl"},
+      {u"\\\\?\\E:\\pine-setup.exe", PathStyle::kWindows, u"\\\\?\\E:\\"},
+      {u"\\\\server\\share\\pine-setup.exe", PathStyle::kWindows, u"\\\\server\\share"},
+      {u"\\\\server\\share", PathStyle::kWindows, u""},
+      {u"C:x\\pine-setup.exe", PathStyle::kWindows, u""},
+      {u"C:pine-setup.exe", PathStyle::kWindows, u""},
+      {u"Dl\\pine-setup.exe", PathStyle::kWindows, u""},
+      {u"/pine-setup", PathStyle::kPosix, u"/"},
+      {u"/opt/dl/pine-setup", PathStyle::kPosix, u"/opt/dl"},
+      {u"/opt/dl\\pine-setup", PathStyle::kPosix, u"/opt/dl"},
+      {u"C:\\Dl\\pine-setup.exe", PathStyle::kPosix, u""},
+      {u"dl/pine-setup", PathStyle::kPosix, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.path));
+    EXPECT_EQ(FolderOfFile(row.path, row.style), std::u16string_view(row.folder));
+  }
+}
+
 TEST(PathSyntaxTest, JoinPathPutsOneBackslashBetween) {
   EXPECT_EQ(JoinPath(u"C:\\Lobby", u"Temp"), u"C:\\Lobby\\Temp");
   EXPECT_EQ(JoinPath(u"C:\\Lobby", u"\\Temp"), u"C:\\Lobby\\Temp");
   EXPECT_EQ(JoinPath(u"/opt/lobby", u"Games/pine"), u"/opt/lobby\\Games/pine");
   EXPECT_EQ(JoinPath(u"/opt/lobby", u""), u"/opt/lobby\\");
+}
+
+// What a directory walk never makes: the "\\?\" of a verbatim path and the share of a UNC one;
+// a drive path and a POSIX path have no such part.
+TEST(PathSyntaxTest, RootLengthInBothStyles) {
+  struct Row {
+    const char16_t* path;
+    PathStyle style;
+    std::size_t root;
+  };
+  const Row rows[] = {
+      /* 0 */ {u"C:\\Lobby\\Temp", PathStyle::kWindows, 0},
+      /* 1 */ {u"\\\\?\\C:\\Lobby\\Temp", PathStyle::kWindows, 4},
+      /* 2 */ {u"\\\\?\\c:\\", PathStyle::kWindows, 4},
+      /* 3 */ {u"\\\\server\\share\\Lobby", PathStyle::kWindows, 14},
+      /* 4 */ {u"\\\\?\\UNC\\server\\share\\Lobby", PathStyle::kWindows, 20},
+      /* 5 */ {u"/opt/lobby/Temp", PathStyle::kPosix, 0},
+      /* 6 */ {u"\\\\?\\C:\\Lobby", PathStyle::kPosix, 0},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(RootLength(rows[i].path, rows[i].style), rows[i].root) << i;
+  }
+}
+
+// Under a verbatim host directory the walk makes the drive and what lies below it, never the
+// "\\?" or "\\" before it.
+TEST_F(PathsTest, AVerbatimPathIsWalkedDownToItsDriveOnly) {
+  if (support::kPosixPaths) GTEST_SKIP() << "a verbatim path names no file on POSIX";
+  auto at = At(u"\\\\?\\C:\\Lobby\\Lobby.exe");
+  EXPECT_THAT(MadeForTemp(),
+              ::testing::ElementsAre(u"\\\\?\\C:", u"\\\\?\\C:\\Lobby", u"\\\\?\\C:\\Lobby\\Temp"));
 }
 
 // The host directory of an executable path, in both styles; empty for none.

@@ -87,6 +87,13 @@ class Builder {
     };
   }
 
+  // An operation that makes no call of the system and runs unobserved: what the backend hands
+  // up of its own.
+  template <class F>
+  void Pass(F Operations::*, const char16_t* name) {
+    flags_.emplace_back(name, kRuns);
+  }
+
   const std::vector<std::pair<std::u16string, unsigned>>& flags() const { return flags_; }
 
  private:
@@ -129,6 +136,11 @@ std::uint32_t EmptySnapshotText(const ProfileSnapshot*, const char16_t*, const c
   return 0;
 }
 
+// A failed shell open starts nothing, and answers as a shell that found nothing to run it.
+std::uint32_t NotStarted(const char16_t*, const char16_t*) {
+  return kShellNoProgram;
+}
+
 // A registry read shows its data as the text that it holds, up to its first NUL.
 Answer RegistryText(bool found, RegistryRoot, const char16_t*, const char16_t*, void* data,
                     std::uint32_t* byteSize) {
@@ -164,7 +176,10 @@ std::vector<std::pair<std::u16string, unsigned>> Build(Operations& table, const 
   b.Add(&O::setAttributes, u"setAttributes", kChanges);
   b.Add(&O::removeFile, u"removeFile", kChanges);
   b.Add(&O::readRegistryValue, u"readRegistryValue", kFailable, ValueFailure{}, RegistryText);
-  b.Add(&O::shellOpen, u"shellOpen", kChanges);
+  // The registry store's problems, which the locator writes to the host log: those host calls
+  // are observed, this handing up is not.
+  b.Pass(&O::takeRegistryProblems, u"takeRegistryProblems");
+  b.Add(&O::shellOpen, u"shellOpen", kChanges, NotStarted);
   b.Add(&O::browseForFolder, u"browseForFolder", kFailable);
   b.Add(&O::pathFromFolderItem, u"pathFromFolderItem", kFailable);
   b.Add(&O::freeFolderItem, u"freeFolderItem", kRuns);

@@ -26,6 +26,9 @@ using DurvexDesktopBrowseForFolder = int (*)(std::uintptr_t owner, const char16_
 // Told of every program that shell open starts, as the module handed it over, just before it
 // starts; it observes only.
 using DurvexDesktopShellOpened = void (*)(const char16_t* file, const char16_t* parameters);
+// Told of a program that shell open could not start, with the code it answers the module
+// (platform.h: kShellFileNotFound ...); it observes only.
+using DurvexDesktopShellOpenFailed = void (*)(const char16_t* file, std::uint32_t code);
 
 using DurvexDesktopFindWindow = std::uintptr_t (*)(const char16_t* caption);
 using DurvexDesktopShowWindow = void (*)(std::uintptr_t window, int command);
