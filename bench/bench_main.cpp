@@ -10,6 +10,9 @@ namespace durvex::bench {
 void RegisterProfileBenchmarks();
 void RegisterManagerBenchmarks();
 void RegisterRegistryBenchmarks();
+#if defined(_WIN32)
+void RegisterWindowsFloors();
+#endif
 }  // namespace durvex::bench
 
 int main(int argc, char** argv) {
@@ -17,6 +20,9 @@ int main(int argc, char** argv) {
   durvex::bench::RegisterProfileBenchmarks();
   durvex::bench::RegisterManagerBenchmarks();
   durvex::bench::RegisterRegistryBenchmarks();
+#if defined(_WIN32)
+  durvex::bench::RegisterWindowsFloors();
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(durvex::bench::CountingReporter());

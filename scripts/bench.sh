@@ -4,7 +4,8 @@
 # operation as a ratio to its floor (reference code that does the least the operation needs,
 # run in the same process), the median of the ratios of the rounds with their range, and checks
 # the goals. The rounds interleave: native, Windows, native, Windows..., and within a round the
-# benchmarks run in a random order.
+# benchmarks run in a random order. The Windows rows are reported again in real time beside
+# their Windows floors, with whole runs of lobby.exe (scripts/bench_windows_report.py).
 #
 # Then the native program runs once more under callgrind, which counts the instructions of
 # each iteration of each operation and of its floor (bench/bench_count.h): a second figure
@@ -25,7 +26,7 @@ min_time=${BENCH_MIN_TIME:-0.1}
 jobs=${BENCH_JOBS:-$(nproc)}
 out=build/bench
 mkdir -p "$out"
-rm -f "$out"/native-*.json "$out"/windows-*.json
+rm -f "$out"/native-*.json "$out"/windows-*.json "$out"/lobbyexe-*.json
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target durvex_bench -j "$jobs"
@@ -34,7 +35,7 @@ windows=""
 if [ "${BENCH_WINDOWS:-1}" != 0 ] && scripts/install-windows-deps.sh &&
   scripts/fetch-benchmark-source.sh; then
   cmake --preset mingw-i686-bench >/dev/null
-  cmake --build --preset mingw-i686-bench --target durvex_bench -j "$jobs"
+  cmake --build --preset mingw-i686-bench --target durvex_bench lobby -j "$jobs"
   windows=build/mingw-i686-bench
 else
   echo "bench: no Windows rounds here; the Windows figures are left out" >&2
@@ -53,6 +54,9 @@ while [ "$round" -le "$rounds" ]; do
     WINEDEBUG=-all cmake/win32/wine-run.sh "$windows/wineprefix" win32 \
       "$windows/host/durvex_bench.exe" $flags \
       --benchmark_out="Z:$(pwd)/$out/windows-$round.json" --benchmark_out_format=json >/dev/null
+    # Whole lobby.exe runs, timed from outside: the Windows goals are read in real time.
+    python3 scripts/bench_lobby_runs.py "$windows/host" "$windows/wineprefix" \
+      "$out/lobbyexe-$round.json"
   fi
   round=$((round + 1))
 done
@@ -69,3 +73,6 @@ if [ "${BENCH_COUNT:-1}" != 0 ]; then
 fi
 
 python3 scripts/bench_report.py "$out"
+if [ -n "$windows" ]; then
+  python3 scripts/bench_windows_report.py "$out"
+fi
