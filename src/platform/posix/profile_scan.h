@@ -567,12 +567,9 @@ class KeyPrefix {
       : length_(asciiKey ? std::min<std::size_t>(8, key.size()) : 0),
         keyLength_(key.size()),
         mask_(length_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length_)) - 1) {
-    for (std::size_t i = 0; i < length_; ++i) {
-      word_ |= std::uint64_t{key[i]} << (8 * i);
-      const char16_t folded = support::FoldAscii(key[i]);
-      if (folded >= u'a' && folded <= u'z') letters_ |= std::uint64_t{0x20} << (8 * i);
-    }
-    word_ = FoldAsciiWord(word_);
+    Fold(key.substr(0, length_), word_, letters_);
+    // A longer key's last eight units too, some of them again.
+    if (length_ == 8 && keyLength_ > 8) Fold(key.substr(keyLength_ - 8), lastWord_, lastLetters_);
   }
 
   // False only where a line of UTF-8 that begins at `line` (its end not looked for) cannot be
@@ -584,9 +581,13 @@ class KeyPrefix {
       std::uint64_t word = 0;
       std::memcpy(&word, line, 8);
       if (((word & mask_) | letters_) != word_) return false;
+      if (keyLength_ >= static_cast<std::size_t>(stop - line)) return true;
+      if (keyLength_ > 8) {
+        std::memcpy(&word, line + keyLength_ - 8, 8);
+        if ((word | lastLetters_) != lastWord_) return false;
+      }
       // The unit after an ASCII key's own can only end the name: '=', whitespace, a NUL or
       // the line's end.
-      if (keyLength_ >= static_cast<std::size_t>(stop - line)) return true;
       const auto next = static_cast<unsigned char>(line[keyLength_]);
       return next == '=' || next <= ' ';
     }
@@ -616,8 +617,19 @@ class KeyPrefix {
   std::size_t length_;     // units of the key compared; 0: none (a key that is not ASCII)
   std::size_t keyLength_;  // a line shorter than the key cannot hold it
   std::uint64_t word_ = 0;
-  std::uint64_t mask_;         // the bytes of a word that the key's units take
-  std::uint64_t letters_ = 0;  // bit 5 of each byte where the key has a letter
+  std::uint64_t mask_;                            // the bytes of a word that the key's units take
+  std::uint64_t letters_ = 0;                     // bit 5 of each byte where the key has a letter
+  std::uint64_t lastWord_ = 0, lastLetters_ = 0;  // the same of a longer key's last eight
+
+  // The folded bytes of up to eight ASCII units, and bit 5 of each byte that is a letter.
+  static void Fold(std::u16string_view units, std::uint64_t& word, std::uint64_t& letters) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      word |= std::uint64_t{units[i]} << (8 * i);
+      const char16_t folded = support::FoldAscii(units[i]);
+      if (folded >= u'a' && folded <= u'z') letters |= std::uint64_t{0x20} << (8 * i);
+    }
+    word = FoldAsciiWord(word);
+  }
 };
 
 inline bool IsAscii(std::u16string_view text) {
