@@ -17,6 +17,8 @@
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "observer.h"
 #endif
 
 static char nativeDirectory[1024]; /* the host directory in the system's own form */
@@ -256,36 +258,67 @@ static void RouteDesktop(HMODULE module) {
          "only %d of the module's desktop imports found", routed);
 }
 #else
-/* The POSIX backend finds these in the process. */
-typedef struct FontAttributes {
-  int height, width, escapement, orientation, weight;
-  uint32_t italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality,
-      pitchAndFamily;
-  const char16_t* faceName;
-} FontAttributes;
-#define DESKTOP __attribute__((visibility("default")))
-DESKTOP int DurvexDesktop_BrowseForFolder(uintptr_t owner, const char16_t* title,
-                                          char16_t* displayName, char16_t* path) {
-  return HostPickFolder(owner, title, 1, displayName, path);
+/* POSIX has no desktop: the host answers the module's folder picker and GDI calls through the
+ * observed build of the module (observer.h), and lets every other call reach the system. */
+static char16_t pickedDisplay[260];
+static char16_t pickedPath[260];
+static int pickedItem;
+
+static int Is(const DurvexPlatformCall* call, const char16_t* name) {
+  return U16Eq(call->operation, name);
 }
-DESKTOP uintptr_t DurvexDesktop_CreateFont(const FontAttributes* a) {
-  const int attributes[13] = {a->height,
-                              a->width,
-                              a->escapement,
-                              a->orientation,
-                              a->weight,
-                              (int)a->italic,
-                              (int)a->underline,
-                              (int)a->strikeOut,
-                              (int)a->charSet,
-                              (int)a->outPrecision,
-                              (int)a->clipPrecision,
-                              (int)a->quality,
-                              (int)a->pitchAndFamily};
-  return HostCreateFont(attributes, a->faceName);
+
+static int Before(void* context, const DurvexPlatformCall* call) {
+  (void)context;
+  if (Is(call, u"pathFromFolderItem") || Is(call, u"freeFolderItem")) {
+    const void* item = *(void* const*)call->argumentData[0];
+    return item == &pickedItem ? DURVEX_PLATFORM_ANSWER : DURVEX_PLATFORM_RUN;
+  }
+  return Is(call, u"browseForFolder") || Is(call, u"makeFont") || Is(call, u"deleteGdiObject")
+             ? DURVEX_PLATFORM_ANSWER
+             : DURVEX_PLATFORM_RUN;
 }
-DESKTOP void DurvexDesktop_DeleteObject(uintptr_t object) {
-  HostDeleteObject(object);
+
+static void Answer(void* context, const DurvexPlatformCall* call, DurvexPlatformReply* reply) {
+  (void)context;
+  if (Is(call, u"browseForFolder")) {
+    const uintptr_t owner = *(const uintptr_t*)call->argumentData[0];
+    const char16_t* title = *(const char16_t* const*)call->argumentData[1];
+    if (HostPickFolder(owner, title, 1, pickedDisplay, pickedPath)) {
+      reply->value = (uintptr_t)&pickedItem;
+      reply->written = pickedDisplay;
+    }
+  } else if (Is(call, u"pathFromFolderItem")) {
+    reply->value = 1;
+    reply->written = pickedPath;
+  } else if (Is(call, u"makeFont")) {
+    const DurvexFontAttributes* a = (const DurvexFontAttributes*)call->argumentData[0];
+    const int attributes[13] = {a->height,
+                                a->width,
+                                a->escapement,
+                                a->orientation,
+                                a->weight,
+                                (int)a->italic,
+                                (int)a->underline,
+                                (int)a->strikeOut,
+                                (int)a->charSet,
+                                (int)a->outPrecision,
+                                (int)a->clipPrecision,
+                                (int)a->quality,
+                                (int)a->pitchAndFamily};
+    reply->value = HostCreateFont(attributes, a->faceName);
+  } else if (Is(call, u"deleteGdiObject")) {
+    HostDeleteObject(*(const uintptr_t*)call->argumentData[0]);
+  }
+}
+
+static void RouteDesktop(void* module) {
+  static const DurvexPlatformObserver observer = {NULL, Before, NULL, Answer};
+  void* observe = dlsym(module, "DurvexObservePlatform");
+  EXPECT(observe != NULL, "host", "the observed module exports no DurvexObservePlatform");
+  DurvexObservePlatformFunction function;
+  memcpy(&function, &observe, sizeof function);
+  function(&observer);
 }
 #endif
 
@@ -303,9 +336,10 @@ DurvexCreateObjectFn HostLoadModule(void) {
   FARPROC create = GetProcAddress(module, "CreateObject");
 #else
   char path[1200];
-  snprintf(path, sizeof path, "%s/libDurvex.so", nativeDirectory);
+  snprintf(path, sizeof path, "%s/libDurvexObserved.so", nativeDirectory);
   void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   EXPECT(module != NULL, "host", "cannot load %s: %s", path, dlerror());
+  RouteDesktop(module);
   void* create = dlsym(module, "CreateObject");
 #endif
   EXPECT(create != NULL, "host", "the module exports no CreateObject");

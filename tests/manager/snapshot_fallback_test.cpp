@@ -83,7 +83,7 @@ class SnapshotFallbackTest : public ManagerTest {
         return DURVEX_PLATFORM_FAIL;
       }
     } failing{&opened};
-    const DurvexPlatformObserver observer{&failing, &Observer::Before, nullptr};
+    const DurvexPlatformObserver observer{&failing, &Observer::Before, nullptr, nullptr};
     const platform::Operations inner = SeamTable();
     SeamTable() = platform::observed::ObservedTable(inner, observer);
     std::string done = Click();

@@ -48,11 +48,8 @@ std::uint32_t TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
-void DebugOutput(const char16_t* text) {
-  if (auto hook = DesktopHook<DurvexDesktopDebugOutput>("DurvexDesktop_DebugOutput")) {
-    hook(text);
-  }
-}
+// No debugger listens on POSIX: the text goes nowhere.
+void DebugOutput(const char16_t*) {}
 
 void* FindDesktopHook(const char* name) {
   return dlsym(RTLD_DEFAULT, name);
