@@ -8,6 +8,7 @@
 
 #include "platform/decision_input.h"
 #include "platform/observed/call_text.h"
+#include "support/paths.h"
 
 namespace durvex::platform::observed {
 namespace {
@@ -41,7 +42,7 @@ static_assert(sizeof(DurvexFontAttributes) == sizeof(FontAttributes) &&
               offsetof(DurvexFontAttributes, faceName) == offsetof(FontAttributes, faceName));
 
 // Room of the desktop's out-buffers: a display name, a folder's path.
-constexpr std::size_t kDesktopTextCapacity = 260;
+constexpr auto kDesktopTextCapacity = static_cast<std::size_t>(support::kPathCapacity);
 
 // The result that the observer's reply gives an operation that returns R, its text written into
 // the call's out-buffer.
