@@ -1,7 +1,7 @@
-// The lobby's desktop on Windows. On POSIX the module's backend finds the stand-in desktop's
-// hooks in the process; on Windows it calls the system, so the lobby rewrites the module's
-// import slots of those functions, as a host's test harness hooks a plug-in. This file holds
-// only Windows code.
+// The lobby's desktop on Windows. On POSIX the stand-in desktop answers the observed module
+// through its observer; on Windows the shipped module calls the system, so the lobby rewrites the
+// module's import slots of those functions, as a host's test harness hooks a plug-in. This file
+// holds only Windows code.
 #include "desktop_win32.h"
 
 // windows.h first.
