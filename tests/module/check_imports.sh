@@ -1,22 +1,22 @@
 #!/bin/sh
 # The shipped module takes nothing from the process that loads it: every symbol it leaves
-# undefined comes from the C or C++ runtime or from the host's localization module, which it
-# imports by name, and it names none of the process's own functions to look up at run time
-# (a test hook). Usage: check_imports.sh MODULE LOCALIZATION_MODULE
+# undefined is defined by a library it names itself (the C and C++ runtimes, the host's
+# localization module that it imports by name, a sanitizer's runtime), and it names none of the
+# process's own functions to look up at run time (a test hook). Usage: check_imports.sh MODULE
 set -eu
 module="$1"
-localization="$2"
 status=0
+defined="${TMPDIR:-/tmp}/durvex-defined.$$"
+trap 'rm -f "$defined"' EXIT
 
-# Undefined symbols without a runtime's version: only the localization module's and the weak
-# ones that the toolchain leaves in every shared object.
-nm -D --defined-only "$localization" | awk '{ print $3 }' | sort >"${TMPDIR:-/tmp}/sorvenk.$$"
-foreign=$(nm -D --undefined-only "$module" |
-  awk '$1 == "U" && $2 !~ /@(GLIBC|GLIBCXX|CXXABI|GCC)_/ { sub(/@.*/, "", $2); print $2 }' |
-  sort | comm -23 - "${TMPDIR:-/tmp}/sorvenk.$$")
-rm -f "${TMPDIR:-/tmp}/sorvenk.$$"
+# What the libraries it needs define, as the loader finds them, the loader itself included.
+for library in $(ldd "$module" | awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// { print $1 }'); do
+  nm -D --defined-only "$library" | awk '{ sub(/@.*/, "", $3); print $3 }'
+done | sort -u >"$defined"
+foreign=$(nm -D --undefined-only "$module" | awk '$1 == "U" { sub(/@.*/, "", $2); print $2 }' |
+  sort -u | comm -23 - "$defined")
 if [ -n "$foreign" ]; then
-  echo "$module resolves symbols of neither the runtime nor the localization module:" >&2
+  echo "$module resolves symbols that no library it needs defines:" >&2
   echo "$foreign" >&2
   status=1
 fi
