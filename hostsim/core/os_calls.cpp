@@ -15,7 +15,12 @@ std::string Utf8(const char16_t* text) {
 
 }  // namespace
 
-OsCalls::OsCalls(Host& host) : host_(host), observer_{this, &Before, &After, &Answer} {}
+OsCalls::OsCalls(Host& host) : host_(host), observer_{} {
+  observer_.context = this;
+  observer_.before = &Before;
+  observer_.after = &After;
+  observer_.answer = &Answer;
+}
 
 // Called from the module through a C interface: nothing may escape.
 int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {

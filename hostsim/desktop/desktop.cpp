@@ -231,8 +231,12 @@ void AnswerFromTheDesktop(void*, const DurvexPlatformCall* call,
 }  // namespace
 
 const DurvexPlatformObserver* DesktopObserver() {
-  static const DurvexPlatformObserver observer{nullptr, &AnswerWhereTheDesktopCan, nullptr,
-                                               &AnswerFromTheDesktop};
+  static const DurvexPlatformObserver observer = [] {
+    DurvexPlatformObserver made{};
+    made.before = &AnswerWhereTheDesktopCan;
+    made.answer = &AnswerFromTheDesktop;
+    return made;
+  }();
   return &observer;
 }
 

@@ -313,7 +313,7 @@ static void Answer(void* context, const DurvexPlatformCall* call, DurvexPlatform
 }
 
 static void RouteDesktop(void* module) {
-  static const DurvexPlatformObserver observer = {NULL, Before, NULL, Answer};
+  static const DurvexPlatformObserver observer = {.before = Before, .answer = Answer};
   void* observe = dlsym(module, "DurvexObservePlatform");
   EXPECT(observe != NULL, "host", "the observed module exports no DurvexObservePlatform");
   DurvexObservePlatformFunction function;

@@ -26,7 +26,14 @@ struct Watch {
   std::u16string replyText;
   bool replyWrites = false;
 
-  DurvexPlatformObserver Observer() { return {this, &Before, &After, &Answer}; }
+  DurvexPlatformObserver Observer() {
+    DurvexPlatformObserver observer{};
+    observer.context = this;
+    observer.before = &Before;
+    observer.after = &After;
+    observer.answer = &Answer;
+    return observer;
+  }
 
   static int Before(void* context, const DurvexPlatformCall* call) {
     auto& self = *static_cast<Watch*>(context);
@@ -251,7 +258,10 @@ TEST(ObservedTableTest, AnAnswerIsTheObserversResultWithItsTextCutToTheBuffer) {
     }
   } seen;
   FakeSystem system;
-  const DurvexPlatformObserver observer{&seen, &Seen::Before, nullptr, &Seen::Answer};
+  DurvexPlatformObserver observer{};
+  observer.context = &seen;
+  observer.before = &Seen::Before;
+  observer.answer = &Seen::Answer;
   const Operations table = ObservedTable(system.table, observer);
 
   EXPECT_EQ(table.makeFont(FontAttributes{12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 2, u"Song"}),
