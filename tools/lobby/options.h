@@ -83,16 +83,11 @@ inline bool IsExplain(const Options& options) {
 }
 
 // The faults, the counting, the transcript's OS half, the sequence diagram and the dry run
-// need the observed module, whose OS operations the host sees. On POSIX every run does: the
+// need the observed module, whose OS operations the host sees; so does every run, since the
 // stand-in desktop (the folder picker, windows, fonts, debugger output) answers the module
-// through its observer, where the Windows lobby routes the shipped module's imports to it.
-inline bool NeedsObservedModule([[maybe_unused]] const Options& options) {
-#ifdef _WIN32
-  return options.failCall > 0 || options.failFrom > 0 || options.failable || options.transcript ||
-         !options.sequence.empty() || IsExplain(options);
-#else
+// through its observer.
+inline bool NeedsObservedModule(const Options&) {
   return true;
-#endif
 }
 
 // A usage or input error, with the message for standard error.
