@@ -21,10 +21,11 @@ if [ -n "$foreign" ]; then
   status=1
 fi
 
-# No function of the process looked up by name. Shell open's notice to the stand-in desktop is
-# the one left; it goes to the observer with the work on shell open's failures.
+# No function of the process looked up by name. Shell open's notices to the stand-in desktop
+# (DurvexDesktop_ShellOpen...) are the ones left; they go to the observer with the work on shell
+# open's failures.
 hooks=$(strings "$module" | grep -o 'DurvexDesktop_[A-Za-z]*' | sort -u |
-  grep -vx 'DurvexDesktop_ShellOpened' || true)
+  grep -v '^DurvexDesktop_ShellOpen' || true)
 if [ -n "$hooks" ]; then
   echo "$module looks up functions of the process that loads it:" >&2
   echo "$hooks" >&2
