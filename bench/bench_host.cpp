@@ -124,7 +124,8 @@ BenchHost::BenchHost() {
 #endif
   Install(std::nullopt);
   // A game is started by nobody.
-  shell_.emplace(&platform::Operations::shellOpen, [](const char16_t*, const char16_t*) {});
+  shell_.emplace(&platform::Operations::shellOpen,
+                 [](const char16_t*, const char16_t*) { return platform::kShellStarted; });
 }
 
 BenchHost::~BenchHost() {

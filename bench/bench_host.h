@@ -63,7 +63,8 @@ class BenchHost {
                                       void*, std::uint32_t*)>;
   std::optional<testing::ScopedOverride<std::function<std::u16string()>>> executable_;
   std::optional<testing::ScopedOverride<Registry>> registry_;
-  std::optional<testing::ScopedOverride<std::function<void(const char16_t*, const char16_t*)>>>
+  std::optional<
+      testing::ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>>>
       shell_;
 };
 

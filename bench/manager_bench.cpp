@@ -234,17 +234,20 @@ void FloorClickReads(benchmark::State& state) {
 }
 
 // What the double-click's SaveGameConfig spends in the stand-in host: the game's file opened,
-// written and closed through the host's file store.
-void FileStoreWrite(benchmark::State& state) {
+// written and closed through the host's file store. With `changed`, every other write holds
+// other bytes, so that each one replaces the file (a new file renamed over it).
+void FileStoreWrite(benchmark::State& state, bool changed) {
   BenchHost& bench = Host();
   host::ObjectFactory* storage = bench.host.logicFactory().GetStorageFactory();
-  const std::string data = ClickedGame();
+  const std::string data[2] = {ClickedGame(), changed ? ClickedGame() + " " : ClickedGame()};
   const std::u16string path = (bench.dir() / "Temp" / "Fir.cfg").u16string();
   auto* store = static_cast<host::FileStore*>(
       storage->Create(&bench, host::kStorageModule, host::kFileStoreId));
+  std::size_t turn = 0;
   for (auto _ : state) {
+    const std::string& bytes = data[++turn % 2];
     store->Open(path.c_str(), host::kOpenForWriting);
-    store->Write(data.data(), static_cast<std::uint32_t>(data.size()));
+    store->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     store->Close();
   }
   storage->Destroy(store, 0);
@@ -269,7 +272,8 @@ void RegisterManagerBenchmarks() {
   benchmark::RegisterBenchmark("floor/DoubleClickOn/download/without-the-write", FloorClickReads);
   benchmark::RegisterBenchmark("floor-reads-alone/DoubleClickOn/download/without-the-write",
                                ClickReadsAlone);
-  benchmark::RegisterBenchmark("file-store-write", FileStoreWrite);
+  benchmark::RegisterBenchmark("file-store-write", FileStoreWrite, false);
+  benchmark::RegisterBenchmark("file-store-write/changed", FileStoreWrite, true);
   for (const int urls : {3, 512})
     benchmark::RegisterBenchmark(("lobby/click/" + std::to_string(urls)).c_str(),
                                  ClickToTheDownload, urls);

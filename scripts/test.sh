@@ -78,6 +78,8 @@ fi
 scripts/demo/demo.sh
 step "demo"
 if [ "$(nproc)" -ge 4 ] || [ "${DURVEX_ALL_RELEASE:-0}" = 1 ]; then
+  # The demo configured the release build without its suites; the preset brings them back.
+  cmake --preset release >/dev/null
   cmake --build --preset release
   ctest --preset release
   step "release"

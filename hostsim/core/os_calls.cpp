@@ -81,6 +81,13 @@ void OsCalls::After(void* context, const DurvexPlatformCall* call,
     if (result->answer == DURVEX_PLATFORM_FAIL) line += " (failed)";
     if (result->answer == DURVEX_PLATFORM_PRETEND) line += " (pretended)";
     self.host_.recorder().Record(std::move(line));
+    // A shell open failed on purpose fails as the system's does: the desktop is told.
+    if (result->answer == DURVEX_PLATFORM_FAIL && Utf8(call->operation) == "shellOpen" &&
+        call->argumentCount > 0 && call->argumentValues != nullptr &&
+        call->argumentValues[0] != nullptr) {
+      self.host_.desktop().ShellOpenFailed(
+          call->argumentValues[0], static_cast<std::uint32_t>(std::stoul(Utf8(result->value))));
+    }
     if (self.observers_.empty()) return;
     const OsCall fields = Fields(*call, *result);
     for (const auto& observer : self.observers_)

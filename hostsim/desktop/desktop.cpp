@@ -78,6 +78,36 @@ void Desktop::ShellOpened(const char16_t* file, const char16_t* parameters) {
                              .With("params", hostsim::ExactUtf8(View(parameters))));
 }
 
+namespace {
+
+// The shell's error codes in words, for the lobby's line about a game that did not start.
+const char* ShellErrorText(std::uint32_t code) {
+  switch (code) {
+    case durvex::platform::kShellFileNotFound:
+      return "no such file";
+    case durvex::platform::kShellPathNotFound:
+      return "no such folder";
+    case durvex::platform::kShellAccessDenied:
+      return "access denied (is the file executable?)";
+    case durvex::platform::kShellOutOfMemory:
+      return "out of memory or resources";
+    case durvex::platform::kShellBadFormat:
+      return "not a program that this system can run";
+    default:
+      return "nothing could run it";
+  }
+}
+
+}  // namespace
+
+void Desktop::ShellOpenFailed(const char16_t* file, std::uint32_t code) {
+  host_.recorder().Record(host_.recorder().Call("Shell.OpenFailed", file, code));
+  host_.events().Publish(Event{"launchfailed"}
+                             .With("file", hostsim::ExactUtf8(View(file)))
+                             .With("error", std::int64_t{code})
+                             .With("reason", ShellErrorText(code)));
+}
+
 int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
                              char16_t* path) {
   PickerAnswer answer;
@@ -242,7 +272,7 @@ const DurvexPlatformObserver* DesktopObserver() {
 
 }  // namespace hostsim
 
-// The hook that the module's POSIX backend finds in the process for shell open; the other
+// The hooks that the module's POSIX backend finds in the process for shell open; the other
 // desktop operations reach the desktop through the observer.
 #define HOSTSIM_HOOK extern "C" __attribute__((visibility("default")))
 
@@ -255,4 +285,8 @@ hostsim::Desktop* CurrentDesktop() {
 
 HOSTSIM_HOOK void DurvexDesktop_ShellOpened(const char16_t* file, const char16_t* parameters) {
   if (auto* desktop = CurrentDesktop()) desktop->ShellOpened(file, parameters);
+}
+
+HOSTSIM_HOOK void DurvexDesktop_ShellOpenFailed(const char16_t* file, std::uint32_t code) {
+  if (auto* desktop = CurrentDesktop()) desktop->ShellOpenFailed(file, code);
 }

@@ -72,6 +72,8 @@ class Desktop {
   // What each operation does here.
   void DebugOutput(const char16_t* text);
   void ShellOpened(const char16_t* file, const char16_t* parameters);
+  // A program that shell open could not start, with the code it answered the module.
+  void ShellOpenFailed(const char16_t* file, std::uint32_t code);
   int BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
                       char16_t* path);
   std::uintptr_t FindWindow(const char16_t* caption);

@@ -61,13 +61,32 @@ SimGameTreeItem* FindTreeItem(Host& host, std::uint32_t id, std::uint16_t type) 
   return nullptr;
 }
 
+void AnswerFindItem(Host& host, std::uint32_t id, std::uint16_t type, FindAnswer answer) {
+  host.state<GameTreeState>().answers[{id, type}] = answer;
+}
+
+namespace {
+
+// The tree's answer: scripted, else found by search; a failed call finds nothing.
+FindAnswer Answer(Host& host, std::uint32_t id, std::uint16_t type) {
+  if (host.faults().Countdown("GameTree.FindItem")) return {};
+  const auto& answers = host.state<GameTreeState>().answers;
+  if (auto scripted = answers.find({id, type}); scripted != answers.end()) return scripted->second;
+  SimGameTreeItem* found = FindTreeItem(host, id, type);
+  return found != nullptr ? FindAnswer{FindAnswer::Kind::kItem, found} : FindAnswer{};
+}
+
+}  // namespace
+
 int SimGameTree::FindItem(std::uint32_t id, std::uint16_t type, durvex::host::GameTreeItem** item) {
-  SimGameTreeItem* found = FindTreeItem(host_, id, type);
-  if (found != nullptr && item != nullptr) *item = found;
+  const FindAnswer answer = Answer(host_, id, type);
+  if (answer.kind == FindAnswer::Kind::kItem && item != nullptr) *item = answer.item;
   Recorder& recorder = host_.recorder();
-  recorder.Record(recorder.Call("GameTree.FindItem", id, type) + " -> " +
-                  (found != nullptr ? "1 " + recorder.Name(found) : std::string("0")));
-  return found != nullptr ? 1 : 0;
+  std::string shown = "0";
+  if (answer.kind == FindAnswer::Kind::kNoItem) shown = "1 no item";
+  if (answer.kind == FindAnswer::Kind::kItem) shown = "1 " + recorder.Name(answer.item);
+  recorder.Record(recorder.Call("GameTree.FindItem", id, type) + " -> " + shown);
+  return answer.kind == FindAnswer::Kind::kNotFound ? 0 : 1;
 }
 
 static Registration registration([] {

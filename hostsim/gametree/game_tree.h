@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/game_tree.h"
@@ -37,9 +39,23 @@ class SimGameTreeItem final : public durvex::host::GameTreeItem {
   Host& host_;
 };
 
+// What FindItem answers for one id and type in place of searching the tree: any answer that a
+// host may give, the hostile ones included.
+struct FindAnswer {
+  enum class Kind {
+    kNotFound,  // 0, nothing stored
+    kNoItem,    // 1, nothing stored: a success with no item
+    kItem,      // 1 with `item`, whatever its id and type
+  };
+  Kind kind = Kind::kNotFound;
+  SimGameTreeItem* item = nullptr;  // kItem
+};
+
 // The tree of one host, in the order the items were added.
 struct GameTreeState {
   std::vector<std::unique_ptr<SimGameTreeItem>> items;
+  // Scripted answers by (id, type); a lookup without one searches the items.
+  std::map<std::pair<std::uint32_t, std::uint16_t>, FindAnswer> answers;
 };
 
 // Adds an item to the host's tree; it lives as long as the host. The recorder names it
@@ -48,6 +64,8 @@ SimGameTreeItem& AddTreeItem(Host& host, std::uint32_t id, std::uint16_t type, s
                              std::string config);
 // The first item of that id and type, or null.
 SimGameTreeItem* FindTreeItem(Host& host, std::uint32_t id, std::uint16_t type);
+// FindItem of (id, type) answers `answer` from now on.
+void AnswerFindItem(Host& host, std::uint32_t id, std::uint16_t type, FindAnswer answer);
 
 class SimGameTree final : public HostObjectOf<durvex::host::GameTree> {
  public:

@@ -11,10 +11,14 @@ using durvex::support::View;
 
 std::uint32_t SimHostLog::OpenChannel(const char16_t* channelName) {
   const std::u16string name(View(channelName));
-  auto [entry, added] = channels_.try_emplace(name, channels_.size() + 1);
+  // A failed call answers 0, as a host log that has no channel to give.
+  const bool failed = host_.faults().Countdown("HostLog.OpenChannel");
+  std::uint32_t handle = failed ? 0 : channelHandle.value_or(0);
+  if (!failed && !channelHandle)
+    handle = channels_.try_emplace(name, channels_.size() + 1).first->second;
   host_.recorder().Record(host_.recorder().Call("HostLog.OpenChannel", channelName) + " -> " +
-                          std::to_string(entry->second));
-  return entry->second;
+                          std::to_string(handle));
+  return handle;
 }
 
 int SimHostLog::WriteLine(std::uint32_t channel, const char16_t* className, const char16_t* text,

@@ -32,6 +32,9 @@ class SimHostLog final : public durvex::host::HostLog {
 
   // The level handed to each client as it registers; none leaves its level unset.
   std::optional<int> levelOnRegister = 512;
+  // The handle that OpenChannel answers for every channel (0 included), in place of one of
+  // the log's own; lines on it are told by that handle alone.
+  std::optional<std::uint32_t> channelHandle;
 
   const std::vector<LogLine>& lines() const { return lines_; }
   // Texts of the lines written, in order.

@@ -5,12 +5,6 @@
 #include <memory>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "hostsim/core/catalog.h"
 #include "hostsim/core/host.h"
 #include "support/text.h"
@@ -25,24 +19,6 @@ std::filesystem::path FileSystemPath(std::u16string path) {
     if (c == u'\\') c = u'/';
   }
   return std::filesystem::path(path);
-}
-
-// The file opened to be written from its start: an existing one as it stands, else a new one.
-std::FILE* OpenForWriting(const std::filesystem::path& file, bool exists) {
-#if defined(_WIN32)
-  return _wfopen(file.c_str(), exists ? L"r+b" : L"wb");
-#else
-  return std::fopen(file.c_str(), exists ? "r+be" : "wbe");
-#endif
-}
-
-// Cuts the file at `size` bytes.
-void CutAt(std::FILE* file, std::uint64_t size) {
-#if defined(_WIN32)
-  _chsize_s(_fileno(file), static_cast<long long>(size));
-#else
-  static_cast<void>(ftruncate(fileno(file), static_cast<off_t>(size)));
-#endif
 }
 
 }  // namespace
@@ -60,17 +36,12 @@ int SimFileStore::Open(const char16_t* path, int mode) {
       !host_.state<FileStoreState>().openFails) {
     path_ = durvex::support::View(path);
     try {
-      // Only a regular file is replaced: opening a FIFO to write would block the host, a
-      // device would take the bytes, and a link would lead the bytes to any file.
-      const std::filesystem::path file = FileSystemPath(path_);
-      std::error_code error;
-      const auto status = std::filesystem::symlink_status(file, error);
-      const bool exists = std::filesystem::exists(status);
-      if (!exists || std::filesystem::is_regular_file(status)) file_ = OpenForWriting(file, exists);
+      // Only a regular file is replaced: a FIFO, a device or a link in its place stays, and so
+      // does a read-only file.
+      result = file_.Begin(FileSystemPath(path_)) ? 1 : 0;
     } catch (...) {
       // A path the file system cannot name (an unpaired surrogate): not opened.
     }
-    result = file_ != nullptr ? 1 : 0;
   }
   host_.recorder().Record(host_.recorder().Call("FileStore.Open", path, mode) + " -> " +
                           std::to_string(result));
@@ -80,23 +51,26 @@ int SimFileStore::Open(const char16_t* path, int mode) {
 void SimFileStore::Close() {
   host_.accounting().Used(Interface(), "FileStore.Close");
   // A real store would close whatever handle it holds, or none.
-  if (file_ == nullptr) host_.accounting().NoteMisuse("FileStore.Close without a successful Open");
+  if (!file_.underWay()) host_.accounting().NoteMisuse("FileStore.Close without a successful Open");
   host_.recorder().Record(host_.recorder().Call("FileStore.Close"));
+  // Close has no result for the module: a close that fails keeps the old file, as a failed
+  // Write does, and the file event says nothing of it.
   Finish();
 }
 
 int SimFileStore::Write(const void* data, std::uint32_t byteCount) {
   host_.accounting().Used(Interface(), "FileStore.Write");
   // A real store would write to whatever handle it holds, or none.
-  if (file_ == nullptr) host_.accounting().NoteMisuse("FileStore.Write without a successful Open");
+  if (!file_.underWay()) host_.accounting().NoteMisuse("FileStore.Write without a successful Open");
   int result = 0;
   const bool counted = host_.faults().Countdown("FileStore.Write");
-  if (file_ != nullptr && (data != nullptr || byteCount == 0) && !counted &&
-      !host_.state<FileStoreState>().writeFails && !failed_) {
-    const std::size_t put = byteCount == 0 ? 0 : std::fwrite(data, 1, byteCount, file_);
-    written_ += put;
-    failed_ = put != byteCount;
-    result = failed_ ? 0 : 1;
+  if (file_.underWay() && (data != nullptr || byteCount == 0) && !counted &&
+      !host_.state<FileStoreState>().writeFails) {
+    // A write that fails leaves nothing to put in place: the old file stays at Close.
+    result = file_.Append(data, byteCount) ? 1 : 0;
+    if (result) written_ += byteCount;
+  } else if (file_.underWay()) {
+    file_.Spoil("the write was refused");
   }
   host_.recorder().Record(
       host_.recorder().Call("FileStore.Write", host_.recorder().Name(data, "data"), byteCount) +
@@ -104,20 +78,16 @@ int SimFileStore::Write(const void* data, std::uint32_t byteCount) {
   return result;
 }
 
-void SimFileStore::Finish() {
-  if (file_ == nullptr) return;
-  // What was there before and lies past the bytes written goes.
-  std::fflush(file_);
-  CutAt(file_, written_);
-  std::fclose(file_);
-  file_ = nullptr;
-  failed_ = false;
-  if (host_.events().observed()) {
+bool SimFileStore::Finish() {
+  if (!file_.underWay()) return false;
+  const bool replaced = file_.Commit();
+  if (replaced && host_.events().observed()) {
     host_.events().Publish(Event{"file"}
                                .With("path", hostsim::ExactUtf8(path_))
                                .With("bytes", static_cast<std::int64_t>(written_)));
   }
   written_ = 0;
+  return replaced;
 }
 
 static Registration registration([] {

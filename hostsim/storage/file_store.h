@@ -1,13 +1,15 @@
 // The storage module's file store: writes real files, so that what the module stores can be
-// read back from the file system (by the module's own profile reads, and by tests).
+// read back from the file system (by the module's own profile reads, and by tests). Each file
+// is replaced whole (hostsim/storage/replaced_file.h): until Close the file at the path is the
+// old one, untouched, and a write that fails answers 0 and leaves it so.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "host/file_store.h"
 #include "hostsim/core/host_object.h"
+#include "hostsim/storage/replaced_file.h"
 
 namespace hostsim {
 
@@ -31,15 +33,12 @@ class SimFileStore final : public HostObjectOf<durvex::host::FileStore> {
   void GivenBack() override { Finish(); }
 
  private:
-  // Closes the open file, if any, cut to the bytes written since Open, and publishes what it
-  // holds.
-  void Finish();
+  // Puts the file written since Open in place, if one is open, and publishes what it holds;
+  // returns false when the old file stays (a write or the close failed).
+  bool Finish();
 
   Host& host_;
-  // Written over from its start and cut at Finish, not emptied at Open: a file system may
-  // flush a file emptied and written again as it is closed, which costs more than the writes.
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;        // a write failed: every later one fails too
+  ReplacedFile file_;          // the file being written, beside the one it replaces
   std::u16string path_;        // as the module handed it over
   std::uint64_t written_ = 0;  // bytes written since Open
 };

@@ -46,10 +46,27 @@ build() {
   rm -f "$status"
   [ "$code" -eq 0 ] || failed "The build"
 }
-echo "Installing what the build needs (only what is missing)..."
-quietly "Installing" scripts/install-deps.sh
+# What the tour builds needs only these: not the test suites' GoogleTest, the benchmarks'
+# library or the code checks' clang tools, which the test command installs for itself.
+tour_packages="cmake ninja-build g++ pkg-config libssl-dev nlohmann-json3-dev libcli11-dev
+libcurl4-openssl-dev"
+# The install's own lines (what it installs, a wait for a held package lock) reach the terminal
+# too; the rest goes to the log.
+install() {
+  status=$(mktemp)
+  echo 0 >"$status"
+  # shellcheck disable=SC2086  # one word per package
+  { scripts/install-deps.sh $tour_packages 2>&1 || echo $? >"$status"; } |
+    tee -a "$log" | { grep --line-buffered '^install' || true; }
+  code=$(cat "$status")
+  rm -f "$status"
+  [ "$code" -eq 0 ] || failed "Installing"
+}
+echo "Installing what the tour's build needs (only what is missing)..."
+install
 echo "Configuring the release build (build/release)..."
-quietly "Configuring" cmake --preset release
+quietly "Configuring" cmake --preset release -DDURVEX_BUILD_TESTS=OFF -DDURVEX_BUILD_ABI_CHECK=OFF \
+  -DDURVEX_BUILD_BENCH=OFF
 echo "Building the module, the stand-in host, the lobby, launchblock and the sample game..."
 build
 

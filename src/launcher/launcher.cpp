@@ -109,7 +109,11 @@ int CExternalGameLauncher::Launch(const char16_t* exePath, const unsigned char* 
     char16_t parameters[kParameterBufferUnits] = {};
     BuildLaunchParameters(parameterServices(), userNumber_, hashData_.get(), hashLength_,
                           parameters, kParameterCapacity);
-    platform::ShellOpen(full, parameters);
+    // Launch answers 1 all the same, as hosts expect of it: the log says what went wrong.
+    if (const std::uint32_t error = platform::ShellOpen(full, parameters);
+        error != platform::kShellStarted) {
+      logClient.Error(u"Launch: the shell could not start %s (error %u)", fullPath, error);
+    }
   } catch (...) {
   }
   return 1;

@@ -52,6 +52,16 @@ inline constexpr int kShowRestore = 9;
 // The attribute value that clears a read-only mark.
 inline constexpr std::uint32_t kNormalAttributes = 128;
 
+// What shell open answers: 0 when the program was started, else why not, in the codes of the
+// Windows shell's open (the values of 32 or less that it returns for a failure).
+inline constexpr std::uint32_t kShellStarted = 0;
+inline constexpr std::uint32_t kShellFileNotFound = 2;
+inline constexpr std::uint32_t kShellPathNotFound = 3;
+inline constexpr std::uint32_t kShellAccessDenied = 5;
+inline constexpr std::uint32_t kShellOutOfMemory = 8;
+inline constexpr std::uint32_t kShellBadFormat = 11;
+inline constexpr std::uint32_t kShellNoProgram = 31;  // any other reason: nothing could run it
+
 // One name per operation: the table field, the seam function and each backend's function.
 // MakeDirectory, SetAttributes, RemoveFile and MakeFont are spelled so because windows.h makes
 // macros of CreateDirectory, SetFileAttributes, DeleteFile and CreateFont.
@@ -109,8 +119,9 @@ struct Operations {
                      void* data, std::uint32_t* byteSize)>
       readRegistryValue;
   // Opens `file` with the verb "open" and `parameters` as its command line, shown normally,
-  // without a working directory and without waiting.
-  std::function<void(const char16_t* file, const char16_t* parameters)> shellOpen;
+  // without a working directory and without waiting. kShellStarted once the program runs,
+  // else the code of why it could not be started.
+  std::function<std::uint32_t(const char16_t* file, const char16_t* parameters)> shellOpen;
   // The system folder picker, modal to `owner`, showing `title` above the tree; writes the
   // chosen item's display name (260 units). Null when the user cancelled.
   std::function<FolderItem(WindowHandle owner, const char16_t* title, char16_t* displayName)>
@@ -190,8 +201,8 @@ inline bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const c
                               void* data, std::uint32_t* byteSize) {
   return Ops().readRegistryValue(root, subKey, valueName, data, byteSize);
 }
-inline void ShellOpen(const char16_t* file, const char16_t* parameters) {
-  Ops().shellOpen(file, parameters);
+inline std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters) {
+  return Ops().shellOpen(file, parameters);
 }
 inline FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title,
                                   char16_t* displayName) {

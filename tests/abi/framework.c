@@ -148,18 +148,19 @@ static void* DURVEX_MEMBER Registry_GetInterface(DurvexGlobalInterfaces* self, u
   return service;
 }
 
-/* HostLog: one channel. Each client that registers is told level 512 through its one slot. */
-enum { kChannel = 7 };
+/* HostLog: one channel, whose handle a road may change (0 is no failure). Each client that
+ * registers is told level 512 through its one slot. */
+uint32_t hostChannel = HOST_CHANNEL;
 static uint32_t DURVEX_MEMBER Log_OpenChannel(DurvexHostLog* self, const char16_t* name) {
   (void)self;
   EXPECT(U16Eq(name, u"ExternalGame"), "HostLog.OpenChannel (slot 0)", "channel %s", U16Show(name));
-  return kChannel;
+  return hostChannel;
 }
 static int DURVEX_MEMBER Log_WriteLine(DurvexHostLog* self, uint32_t channel,
                                        const char16_t* className, const char16_t* text, int level) {
   (void)self;
   const char* slot = "HostLog.WriteLine (slot 1)";
-  EXPECT(channel == kChannel, slot, "channel %u", (unsigned)channel);
+  EXPECT(channel == hostChannel, slot, "channel %u", (unsigned)channel);
   EXPECT(
       U16Eq(className, u"CExternalGameManager") || U16Eq(className, u"CMoskDirectoryBrowseUILogic"),
       slot, "class name %s", U16Show(className));
@@ -172,7 +173,7 @@ static int DURVEX_MEMBER Log_RegisterClient(DurvexHostLog* self, uint32_t channe
                                             DurvexLogClient* client) {
   (void)self;
   const char* slot = "HostLog.RegisterClient (slot 2)";
-  EXPECT(channel == kChannel, slot, "channel %u", (unsigned)channel);
+  EXPECT(channel == hostChannel, slot, "channel %u", (unsigned)channel);
   EXPECT(client != NULL, slot, "no client");
   const int answer = client->table->SetLevel(client, 512);
   EXPECT(answer == 512, "LogClient.SetLevel (slot 0)", "answered %d to level 512", answer);

@@ -22,6 +22,15 @@ DurvexLogicFactory* HostLogicFactory(void);
 /* Game tree: items the roads hand to the manager and FindItem answers. */
 DurvexGameTreeItem* HostAddItem(uint32_t id, uint16_t type, const char16_t* name,
                                 const char* config);
+/* What FindItem answers in place of its search, while not kFindSearch: 0, a success with no
+ * item, or a success with hostFindItem whatever its id and type. */
+typedef enum { kFindSearch, kFindNone, kFindNoItem, kFindItem } HostFindKind;
+extern HostFindKind hostFindKind;
+extern DurvexGameTreeItem* hostFindItem;
+
+/* The handle HostLog.OpenChannel answers. */
+#define HOST_CHANNEL 7u
+extern uint32_t hostChannel;
 
 /* The download service tells every registered sink about a task carrying `key`. */
 void HostReportTaskEvent(uint32_t eventId, uint32_t key);

@@ -313,6 +313,42 @@ static void ManagerRoads(const char16_t* gamePath) {
   Release(manager, "manager");
 }
 
+/* Answers that a host may give: a log channel of handle 0, which is registered and written to,
+ * and a tree that finds nothing, succeeds with no item, or answers an item of another type than
+ * the game's. Neither an entry's double-click nor its page then goes on with a game. */
+static void HostAnswers(void) {
+  hostChannel = 0;
+  const int levels = observed.levelsSet, lines = observed.traceLines;
+  DurvexManager* manager = Make(DURVEX_CLASS_MANAGER, "manager");
+  EXPECT(observed.levelsSet - levels == 2 && observed.traceLines > lines,
+         "HostLog.RegisterClient (slot 2)", "channel 0: %d clients registered, %d lines written",
+         observed.levelsSet - levels, observed.traceLines - lines);
+  EXPECT(SetLogicFactory(manager, "manager", HostLogicFactory()) != 0, current, "answered 0");
+  DurvexGameTreeItem* entry = HostAddItem(11, 10, u"Oak entry", "entry=1\r\n");
+  HostAddItem(11, 9, u"Oak", "[Public]\r\nURL=http://oak.example/\r\nIfDown=1\r\n");
+  static const struct {
+    HostFindKind kind;
+    int clickFindsNoGame; /* the double-click's lookup gives nothing to go on with */
+    const char* what;
+  } answers[] = {{kFindNone, 1, "FindItem fails"},
+                 {kFindNoItem, 1, "FindItem succeeds with no item"},
+                 {kFindItem, 0, "FindItem answers the entry itself (type 10)"}};
+  for (size_t i = 0; i < sizeof answers / sizeof answers[0]; ++i) {
+    hostFindKind = answers[i].kind;
+    hostFindItem = entry;
+    const int writes = observed.configWrites, pages = observed.navigations;
+    Click(manager, entry, answers[i].what);
+    EXPECT(!answers[i].clickFindsNoGame || observed.configWrites == writes, current,
+           "%s: the double-click wrote a game file", answers[i].what);
+    const char* slot = Calling("manager", "NavigateURL", MANAGER_SLOT(NavigateURL));
+    manager->table->NavigateURL(manager, entry);
+    EXPECT(observed.navigations == pages, slot, "%s: a page was opened", answers[i].what);
+  }
+  hostFindKind = kFindSearch;
+  Release(manager, "manager");
+  hostChannel = HOST_CHANNEL;
+}
+
 #ifdef _WIN32
 static LONG WINAPI Crashed(EXCEPTION_POINTERS* exception) {
   AbiFail(current, "crashed (exception %#lx)",
@@ -351,6 +387,7 @@ int main(void) {
   Locator(game);
   Launcher(game);
   ManagerRoads(game);
+  HostAnswers();
   printf("abi: every road passed (%s)\n", sizeof(void*) == 4 ? "32-bit" : "64-bit");
   return 0;
 }

@@ -254,6 +254,9 @@ static uint32_t DURVEX_MEMBER Item_GetConfigSize(DurvexGameTreeItem* self) {
   return ((Item*)self)->configSize;
 }
 
+HostFindKind hostFindKind = kFindSearch;
+DurvexGameTreeItem* hostFindItem;
+
 static int DURVEX_MEMBER Tree_FindItem(DurvexGameTree* self, uint32_t id, uint16_t type,
                                        DurvexGameTreeItem** found) {
   (void)self;
@@ -261,6 +264,17 @@ static int DURVEX_MEMBER Tree_FindItem(DurvexGameTree* self, uint32_t id, uint16
   EXPECT(found != NULL, slot, "no place for the item");
   EXPECT(type == 8 || type == 9, slot, "type %u: the module looks up types 8 and 9 only",
          (unsigned)type);
+  switch (hostFindKind) {
+    case kFindSearch:
+      break;
+    case kFindNone:
+      return 0;
+    case kFindNoItem:
+      return 1;
+    case kFindItem:
+      *found = hostFindItem;
+      return 1;
+  }
   for (int i = 0; i < itemCount; ++i) {
     if (items[i].id == id && items[i].type == type) {
       *found = (DurvexGameTreeItem*)&items[i];

@@ -386,6 +386,32 @@ TEST_F(DownloadByUrlsTest, ARunningDownloadBlocksItsGameUntilTheServiceReports) 
   EXPECT_EQ(shown().size(), 1u);
 }
 
+// A running download is refused before anything else is looked at: neither the download
+// service nor the download-location file is asked about an earlier download, whether the
+// location file names one (it would be read) or not (the service would be asked).
+TEST_F(DownloadByUrlsTest, AGameInProgressIsRefusedBeforeAnEarlierDownloadIsLookedFor) {
+  ProfileReadsSeen seen;
+  for (const bool located : {false, true}) {
+    if (located) WriteLocations("y.exe=" + support::ToUtf8(HostDir()) + "\\y.exe\r\n");
+    const std::u16string game = located ? u"Fir" : u"Pine";
+    Request(twoUrls, "[Public]\r\n", game.c_str());
+    ASSERT_EQ(starts().size(), 1u) << located;
+    // From now on the service holds a download of the first URL, as the started one.
+    downloads().held.insert(u"http://a/y.exe");
+    host.recorder().Clear();
+    seen.reads.clear();
+    Request(twoUrls, "[Public]\r\n", game.c_str());
+    EXPECT_EQ(starts().size(), 1u) << located;
+    ASSERT_EQ(shown().size(), 1u) << located;
+    EXPECT_EQ(shown()[0].text, kInProgressText) << located;
+    EXPECT_THAT(host.recorder().Lines("DownloadService.QueryDownload"), IsEmpty()) << located;
+    for (const std::string& read : seen.reads)
+      EXPECT_THAT(read, ::testing::Not(::testing::HasSubstr("mosk.ini"))) << located;
+    shown().clear();
+    starts().clear();
+  }
+}
+
 TEST_F(DownloadByUrlsTest, ARefusedStartCanBeRepeatedAtOnce) {
   downloads().refuseAll = true;
   Request(twoUrls);

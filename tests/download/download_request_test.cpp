@@ -62,6 +62,31 @@ TEST_F(DownloadRequestTest, NamesTheGameAfterItsFileUpToTheFirstDot) {
   }
 }
 
+// A file name that does not fit the game name's 260 units leaves the name empty, and the
+// request goes on with it; one of 259 units is the name. A path without a separator is the
+// file name whole; resolved against the host directory it is cut, so both read the same file.
+TEST_F(DownloadRequestTest, AFileNameOf260UnitsOrMoreGivesAnEmptyNameAndStillDownloads) {
+  const std::size_t room = 259 - (HostDir().size() + 1);  // what the resolved path keeps of it
+  const std::string read(room, 'n');
+  WriteFile(read, "[Public]\nTopKey=Long\nDownURL=http://a/setup.exe\n");
+  struct Row {
+    std::size_t units;
+    std::u16string name;
+  };
+  const Row rows[] = {{259, std::u16string(259, u'n')}, {260, u""}, {300, u""}};
+  for (const Row& row : rows) {
+    starts().clear();
+    const std::u16string path(row.units, u'n');
+    manager->LoadDownloadUrls(path.c_str());
+    manager->DownloadExternalGame(path.c_str());
+    ASSERT_EQ(starts().size(), 1u) << row.units;
+    EXPECT_EQ(starts()[0].name, row.name) << row.units;
+    EXPECT_THAT(starts()[0].urls, ElementsAre(u"http://a/setup.exe")) << row.units;
+    for (std::uint32_t key : manager->inProgress())
+      downloadService().ReportTaskEnded(0, key);
+  }
+}
+
 TEST_F(DownloadRequestTest, FindsTheUrlSetByItsExactTopKey) {
   const std::u16string pine =
       WriteConfig(u"Pine", "[Public]\nTopKey=Soft\\Pine\nDownURL=http://pine/setup.exe\n");

@@ -68,6 +68,23 @@ TEST_F(UrlListTest, ReadsTheKeysIntoAnOrderedSetOfDistinctUrls) {
   }
 }
 
+// The first gap ends the reading: the keys after it are never asked for, so that a later
+// number cannot slip into the set. Every key read is seen at the seam.
+TEST_F(UrlListTest, AfterAGapNoFurtherKeyIsRead) {
+  ProfileReadsSeen seen;
+  const std::u16string path = WriteConfig(
+      u"Game",
+      "[Public]\nTopKey=Gap\nDownURL=http://a/0\nDownURL2=http://a/2\nDownURL3=http://a/3\n");
+  manager->LoadDownloadUrls(path.c_str());
+  EXPECT_THAT(Urls(u"Gap"), ElementsAre("http://a/0"));
+  std::vector<std::string> urlKeys;
+  for (const std::string& read : seen.reads) {
+    const std::string key = read.substr(read.rfind('|') + 1);
+    if (key.starts_with("DownURL")) urlKeys.push_back(key);
+  }
+  EXPECT_THAT(urlKeys, ElementsAre("DownURL", "DownURL1"));
+}
+
 TEST_F(UrlListTest, ReadsAtMost511NumberedKeys) {
   std::string keys = "[Public]\nTopKey=Pine\nDownURL=http://first/\n";
   for (int n = 1; n <= 512; ++n)

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct Outcome {
@@ -280,19 +281,29 @@ TEST_F(ProgramsTest, ToolRefusesWithAReasonAndItsStatus) {
       // A wrong key: the padding is almost always wrong, but about one block in 256 deciphers to
       // bytes that are no launch text.
       /* 2 */ {{"decode", "--key", "0000000000000000", good}, 1, "decipher"},
-      /* 3 */ {{"decode", good}, 1, "16 ASCII characters", "DURVEX_LAUNCH_KEY=short"},
+      /* 3 */
+      {{"decode", good},
+       1,
+       "DURVEX_LAUNCH_KEY in the environment: the key must have 16 ASCII characters",
+       "DURVEX_LAUNCH_KEY=short"},
       /* 4 */ {{"encode", "--user", "1", "--pwdhash", std::string(100, 'a')}, 1, "at most 130"},
       /* 5 */ {{"decode", "-"}, 1, "wrong length", "", " \n"},
       /* 6 */ {{"decode", "-"}, 1, "more than any block", "", std::string(5000, 'a')},
       /* 7 */ {{"decode", "--key", "short", good}, 2, "16 ASCII characters"},
       /* 8 */ {{"encode", "--user", "1", "--key", "short"}, 2, "16 ASCII characters"},
-      /* 9 */ {{"encode", "--user", "1", "--pwdhash", "abc"}, 2, "--pwdhash: must be hex"},
-      /* 10 */ {{"encode", "--user", "1", "--pwdhash", "xy"}, 2, "--pwdhash: must be hex"},
-      /* 11 */ {{"encode", "--pwdhash", "ab"}, 2, "--user is required"},
-      /* 12 */ {{"encode", "--user", "4294967296"}, 2, "--user"},
-      /* 13 */ {{"decode"}, 2, "block is required"},
-      /* 14 */ {{"decode", "--bogus", good}, 2, "--bogus"},
-      /* 15 */ {{}, 2, "subcommand"},
+      /* 9 */ {{"encode", "--user", "1", "--pwdhash", "abc"}, 2, "--pwdhash must be hex digits"},
+      /* 10 */ {{"encode", "--user", "1", "--pwdhash", "xy"}, 2, "--pwdhash must be hex digits"},
+      /* 11 */ {{"encode", "--pwdhash", "ab"}, 2, "encode needs --user N"},
+      /* 12 */ {{"encode", "--user", "4294967296"}, 2, "--user must be from 0 to 4294967295"},
+      /* 13 */ {{"decode"}, 2, "decode needs the block"},
+      /* 14 */ {{"decode", "--bogus", good}, 2, "unknown option '--bogus' for decode"},
+      /* 15 */ {{}, 2, "give a subcommand: encode or decode"},
+      /* 16 */ {{"--frob"}, 2, "unknown option '--frob' (encode, decode)"},
+      /* 17 */ {{"encode", "--user", "-1"}, 2, "--user must be from 0 to 4294967295: '-1'"},
+      /* 18 */ {{"encode", "--user", "x"}, 2, "--user must be a number: 'x'"},
+      /* 19 */ {{"encode", "--user", "1", "--user", "2"}, 2, "--user is given more than once"},
+      /* 20 */ {{"encode", "--user"}, 2, "--user needs a value"},
+      /* 21 */ {{"encode", "--user", "1", "--time", "4294967296"}, 2, "--time must be from"},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Outcome outcome = Tool(rows[i].arguments, rows[i].environment, rows[i].input);
@@ -300,6 +311,11 @@ TEST_F(ProgramsTest, ToolRefusesWithAReasonAndItsStatus) {
     EXPECT_EQ(outcome.out, "") << i;
     EXPECT_THAT(outcome.err, StartsWith("launchblock: ")) << i;
     EXPECT_THAT(outcome.err, HasSubstr(rows[i].reason)) << i << ": " << outcome.err;
+    // In the tool's own words, not its argument parser's.
+    for (const char* phrase : {"Value ", "The following", "is required", "A subcommand",
+                               "Run with --help", "not in range"}) {
+      EXPECT_THAT(outcome.err, Not(HasSubstr(phrase))) << i << ": " << outcome.err;
+    }
   }
   // A block that deciphers but holds no launch text: refused, whatever its bytes happen to be.
   const Outcome odd = Tool({"decode",
@@ -363,9 +379,11 @@ TEST_F(LaunchTest, LauncherStartsTheGameWhichReadsNumberHashAndConfiguration) {
 
 TEST_F(LaunchTest, ToolDecodesTheLaunchersBlockToTheSameText) {
   std::u16string parameters;
-  testing::ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell(
-      &platform::Operations::shellOpen,
-      [&](const char16_t*, const char16_t* p) { parameters = support::View(p); });
+  testing::ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell(
+      &platform::Operations::shellOpen, [&](const char16_t*, const char16_t* p) {
+        parameters = support::View(p);
+        return platform::kShellStarted;
+      });
   InstallGame();
   launcher->Launch((u"Games\\Pine\\" + std::u16string(kGameFile)).c_str(), nullptr, 0);
   ASSERT_FALSE(parameters.empty());

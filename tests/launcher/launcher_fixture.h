@@ -75,13 +75,16 @@ class LauncherTest : public HostTest {
         return std::find(pretendGames_.begin(), pretendGames_.end(), text) != pretendGames_.end() ||
                real(path);
       }};
-  ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell_{
+  ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell_{
       &platform::Operations::shellOpen, [this](const char16_t* file, const char16_t* parameters) {
         starts.push_back(
             {std::u16string(support::View(file)), std::u16string(support::View(parameters))});
+        return shellAnswer;
       }};
 
  protected:
+  // What shell open answers the launcher: started, or a shell error code.
+  std::uint32_t shellAnswer = platform::kShellStarted;
   ComponentPtr<launcher::ExternalGameLauncher> launcher =
       MakeComponent<launcher::ExternalGameLauncher>(20493);
 };

@@ -229,6 +229,34 @@ TEST_F(LauncherTest, LaunchStoresTheConfigurationByteForByteAndStartsTheExecutab
                   "FileStore.Write(data@1, 100) -> 1", "FileStore.Close()"));
 }
 
+// A start that the shell refuses is an error line with the shell's code and the program; one
+// that it accepts writes none. Launch answers 1 either way, as hosts expect of it.
+TEST_F(LauncherTest, LaunchLogsAStartThatTheShellRefusedWithItsCode) {
+  Connect();
+  struct Row {
+    std::uint32_t answer;
+    std::vector<std::string> errors;
+  };
+  const std::string exe = support::ToUtf8(GameExe());
+  const Row rows[] = {
+      /* 0 */ {platform::kShellStarted, {}},
+      /* 1 */
+      {platform::kShellAccessDenied, {"Launch: the shell could not start " + exe + " (error 5)"}},
+      /* 2 */
+      {platform::kShellNoProgram, {"Launch: the shell could not start " + exe + " (error 31)"}},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    host.log().Clear();
+    shellAnswer = rows[i].answer;
+    EXPECT_EQ(launcher->Launch(GameExe().c_str(), nullptr, 0), 1) << i;
+    std::vector<std::string> errors;
+    for (const hostsim::LogLine& line : host.log().lines()) {
+      if (line.level == 128) errors.push_back(line.text);
+    }
+    EXPECT_EQ(errors, rows[i].errors) << i;
+  }
+}
+
 // Where the copy goes and what is started, for the paths the host hands over. A relative path
 // is resolved against the host directory, and the resolved path is what is started, so that
 // neither the current directory nor the search path decides which program runs.

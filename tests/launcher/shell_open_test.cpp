@@ -24,8 +24,8 @@ using Clock = std::chrono::steady_clock;
 class ShellOpenTest : public testing::HostTest {
  protected:
   // The real backend's shell open, whatever the test seam holds.
-  void Open(const std::u16string& file, const std::u16string& parameters) {
-    platform::backend::Native().shellOpen(file.c_str(), parameters.c_str());
+  std::uint32_t Open(const std::u16string& file, const std::u16string& parameters) {
+    return platform::backend::Native().shellOpen(file.c_str(), parameters.c_str());
   }
 
   // An executable script in the host directory; returns its path as the module names it.
@@ -113,13 +113,40 @@ TEST_F(ShellOpenTest, BackslashesSeparateDirectories) {
   EXPECT_EQ(Await("run.out"), "ran\n");
 }
 
-TEST_F(ShellOpenTest, AFileThatCannotStartStartsNothing) {
+// A program that cannot start is reported as the shell reports it, with the reason's code, and
+// the host's desktop is told; a started one answers kShellStarted.
+TEST_F(ShellOpenTest, AFileThatCannotStartStartsNothingAndSaysWhy) {
   WriteFile("plain.txt", "not a program\n");
-  for (const std::u16string& file :
-       {HostDir() + u"/missing", HostDir() + u"/plain.txt", std::u16string(u"")}) {
-    Open(file, u"x");
-    EXPECT_TRUE(NoChildLeft());
+  WriteFile("garbage", "\x01\x02 neither a script nor a program\n");
+  chmod((hostDir() / "garbage").c_str(), 0755);
+  std::filesystem::create_directories(hostDir() / "folder");
+  struct Row {
+    std::u16string file;
+    std::uint32_t code;
+  };
+  const Row rows[] = {
+      /* 0 */ {HostDir() + u"/missing", platform::kShellFileNotFound},
+      /* 1 */ {HostDir() + u"/plain.txt", platform::kShellAccessDenied},  // no execute bit
+      /* 2 */ {HostDir() + u"/folder", platform::kShellAccessDenied},
+      /* 3 */ {HostDir() + u"/garbage", platform::kShellBadFormat},
+      /* 4 */ {u"", platform::kShellFileNotFound},
+      /* 5 */ {u"C:\\Games\\pine.exe", platform::kShellFileNotFound},  // names no POSIX file
+  };
+  std::vector<std::int64_t> told;  // the codes of the desktop's "launchfailed" events
+  host.events().Observe([&](const hostsim::Event& event) {
+    for (const auto& [key, value] : event.fields) {
+      if (event.name == "launchfailed" && key == "error")
+        told.push_back(std::get<std::int64_t>(value));
+    }
+  });
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    told.clear();
+    EXPECT_EQ(Open(rows[i].file, u"x"), rows[i].code) << i;
+    EXPECT_TRUE(NoChildLeft()) << i;
+    EXPECT_EQ(told, std::vector<std::int64_t>{rows[i].code}) << i;
   }
+  Script("ok.sh", "exit 0\n");
+  EXPECT_EQ(Open(HostDir() + u"/ok.sh", u""), platform::kShellStarted);
 }
 
 TEST_F(ShellOpenTest, TheGameInheritsNoOtherDescriptorOfTheHost) {

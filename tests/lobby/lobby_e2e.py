@@ -83,6 +83,14 @@ def capture(test, arguments):
     (target / "scenario.json").write_text(json.dumps(scenario))
 
 
+def mosk_ini(host):
+    """The text of the host's mosk.ini, which the lobby writes as the module's reads take it on
+    every platform: UTF-16LE with a byte-order mark."""
+    data = (host / "config" / "Dynamic" / "mosk.ini").read_bytes()
+    assert data.startswith(b"\xff\xfe"), data[:16]
+    return data[2:].decode("utf-16-le")
+
+
 def pine_config(**extra):
     lines = ["[Public]", "TopKey=Software\\Pine", "ExeKey=Exe", "URL=https://pine.example/home"]
     lines += [f"{key}={value}" for key, value in extra.items()]
@@ -218,6 +226,30 @@ class LaunchTest(LobbyTest):
         self.assertTrue((games / "newgames.cfg").exists())
 
 
+    def test_a_game_that_cannot_start_is_reported_with_its_own_status(self):
+        self.write_tree(pine_config())
+        games = self.install_pine()
+        if WINDOWS:
+            (games / GAME).write_bytes(b"not a program")  # nothing can run it
+        else:
+            (games / GAME).chmod(0o644)  # no execute bit
+        status, events, err = self.lobby("--user", "7", "doubleclick", "7:10")
+        self.assertEqual(status, 7, err)
+        failed, = self.of(events, "launchfailed")
+        self.assertEqual(Path(failed["file"].replace("\\", "/")).name, GAME)
+        if not WINDOWS:
+            self.assertEqual((failed["error"], failed["reason"]),
+                             (5, "access denied (is the file executable?)"))
+        errors = [line["text"] for line in self.of(events, "log") if line["level"] == 128]
+        self.assertEqual(errors, [f"Launch: the shell could not start {failed['file']} "
+                                  f"(error {failed['error']})"])
+        self.assertEqual(events[-1], {"event": "exit", "objects": 0, "blocks": 0})
+        readable = run([*RUNNER, str(self.host / LOBBY), "doubleclick", "7:10"])
+        self.assertEqual(readable.returncode, 7, readable.stderr)
+        self.assertIn(f"launch    failed: {failed['file']} could not be started: "
+                      f"{failed['reason']} (error {failed['error']})", readable.stdout)
+
+
 class DownloadTest(LobbyTest):
     def setUp(self):
         super().setUp()
@@ -238,7 +270,7 @@ class DownloadTest(LobbyTest):
         saved = here(fetched["path"])
         self.assertEqual(saved.read_bytes(), b"installer bytes" * 1000)
         self.assertFalse(saved.with_name(saved.name + ".tdl").exists())
-        mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
+        mosk = mosk_ini(self.host)
         self.assertIn("[public]", mosk)
         self.assertIn(f"pine-setup.exe={fetched['path']}", mosk)
 
@@ -284,6 +316,51 @@ class DownloadTest(LobbyTest):
         self.assertEqual(self.of(events, "query")[0]["result"], 1)
         self.assertEqual(self.of(events, "choice")[0]["answer"], 1)
         self.assertEqual(self.of(events, "download")[0]["restart"], 0)
+
+
+class HostAnswersTest(LobbyTest):
+    """The tree and the log answer as any host may: chosen in the tree and on the command line."""
+
+    def answered_tree(self, find):
+        (self.host / "games" / "Pine.ini").write_text(pine_config(IfDown=1, DownURL="http://a/x"))
+        items = [{"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini", "find": find},
+                 {"id": 7, "type": 8, "name": "Pine"},
+                 {"id": 7, "type": 10, "name": "Pine Server", "data": "[Server]\r\n"}]
+        (self.host / "games" / "tree.json").write_text(json.dumps({"items": items}))
+
+    def test_an_entry_whose_game_the_tree_does_not_answer_does_nothing(self):
+        for find in ("none", "noitem", "7:10"):
+            self.answered_tree(find)
+            events = self.ok("--offline", "doubleclick", "7:10", "navigate", "7:10")
+            done = [e for e in events if e["event"] in ("file", "download", "navigate", "launch")]
+            # The entry's game answered as the entry itself is taken for the game by the click,
+            # which writes its file, but it is no game item for the page.
+            expected = [] if find != "7:10" else ["file"]
+            self.assertEqual([e["event"] for e in done], expected, find)
+
+    def test_a_marker_found_with_no_item_still_counts(self):
+        self.answered_tree("noitem")
+        tree = json.loads((self.host / "games" / "tree.json").read_text())
+        tree["items"][0].pop("find")
+        tree["items"][1]["find"] = "noitem"
+        (self.host / "games" / "tree.json").write_text(json.dumps(tree))
+        start, = self.of(self.ok("--offline", "doubleclick", "7:9"), "download")
+        self.assertEqual(start["name"], "Pine")
+
+    def test_a_log_channel_of_handle_0_still_takes_every_line(self):
+        self.answered_tree("noitem")
+        usual = self.of(self.ok("--offline", "doubleclick", "7:9"), "log")
+        self.assertEqual(self.of(self.ok("--offline", "--log-channel", "0", "doubleclick", "7:9"),
+                                 "log"), usual)
+        self.assertTrue(usual)
+
+    def test_an_answer_the_tree_cannot_give_is_an_input_error(self):
+        for find, message in (("maybe", '"find" is "none", "noitem" or "ID:TYPE"'),
+                              ("9:9", '"find" names 9:9, which the tree does not hold')):
+            self.answered_tree(find)
+            status, _, err = self.lobby("list")
+            self.assertEqual(status, 2, err)
+            self.assertIn(message, err)
 
 
 class DirectoryDialogTest(LobbyTest):
@@ -762,11 +839,35 @@ class ProgressTest(LobbyTest):
         self.assertEqual(lines[-1], {"event": "exit", "objects": 0, "blocks": 0})
         self.assertEqual(self.of(lines, "downloaded"), [])
         self.assertTrue(0 < partial.stat().st_size < 20 * 8192)
-        mosk = (self.host / "config" / "Dynamic" / "mosk.ini").read_text()
+        mosk = mosk_ini(self.host)
         self.assertIn(f"pine-setup.exe={partial.with_suffix('')}", mosk)
         # As after a host was closed mid-download: the next double-click offers to continue.
         again = self.ok("--offline", "doubleclick", "7:9")
         self.assertEqual(len(self.of(again, "choice")), 1)
+
+
+    def test_ctrl_c_wins_over_a_download_that_failed_before(self):
+        # Fir fails on every mirror after the first command; Pine's fetch is then stopped.
+        (self.host / "games" / "Fir.ini").write_text(
+            f"[Public]\r\nTopKey=Software\\Fir\r\nIfDown=1\r\n"
+            f"DownURL={self.url('gone/fir-setup.exe')}\r\n")
+        self.write_tree(pine_config(IfDown=1, DownURL=self.mirror_url), extra_items=[
+            {"id": 8, "type": 9, "name": "Fir", "config": "Fir.ini"},
+            {"id": 8, "type": 8, "name": "Fir"}])
+        partial = self.host / "Download" / "pine-setup.exe.tdl"
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen([str(self.host / LOBBY), "--json", "doubleclick", "8:9",
+                                        "doubleclick", "7:9"], stdout=out, stderr=err)
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not (partial.exists() and partial.stat().st_size):
+                time.sleep(0.02)
+            process.send_signal(signal.SIGINT)
+            status = process.wait(timeout=30)
+            out.seek(0)
+            lines = [json.loads(line) for line in out.read().decode().splitlines()]
+        failed, = self.of(lines, "download-failed")
+        self.assertIn("fir-setup.exe", failed["error"])
+        self.assertEqual(status, 130, "130 wins over 4, the status of the failed download")
 
 
 class BadInputTest(LobbyTest):
@@ -776,7 +877,8 @@ class BadInputTest(LobbyTest):
         self.assertIn(expected, err)
         # A program that reads the lines still learns why, and the exit line still ends them.
         self.assertTrue(err.startswith("lobby: "), err)
-        self.assertNotIn("The following argument", err)  # no argument library's own words
+        # In the lobby's own words, never its argument library's.
+        self.assertNotRegex(err, r"The following argument|At Most|Value \S+ not in|is required")
         error, end = events
         self.assertEqual(error["event"], "error")
         self.assertIn(expected, error["message"])
@@ -803,6 +905,8 @@ class BadInputTest(LobbyTest):
             (["finish", "4294967296"], "KEY must be at most 4294967295"),
             (["event", "x", "1"], "event: ID must be a number"),
             (["--user", "-1", "list"], "--user must be a number"),
+            (["--user", "1", "--user", "2", "list"], "--user is given more than once"),
+            (["--log-channel", "x", "list"], "--log-channel must be a number"),
             (["--choice", "99999999999", "list"], "--choice must be a 32-bit number"),
             (["--pwdhash", "abc", "list"], "--pwdhash"),
             (["--dialog", "jump", "list"], "--dialog: unknown action 'jump'"),
@@ -826,6 +930,28 @@ class BadInputTest(LobbyTest):
             with self.subTest(item=item):
                 tree.write_text(json.dumps({"items": [item]}))
                 self.assert_refused(["list"], expected)
+
+    def test_an_error_found_while_playing_is_said_on_standard_error_only(self):
+        self.write_tree(pine_config())
+        result = run([*RUNNER, str(self.host / LOBBY), "finish", "5"])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("lobby: finish: no download was started with key 5", result.stderr)
+        self.assertNotIn("no download was started", result.stdout)
+        self.assertNotIn("message=", result.stdout)
+
+    def test_a_module_that_leaves_a_host_object_behind_exits_with_3(self):
+        # A module that keeps the message box it made stands in the real one's place. Not a
+        # scenario of the fault sweep: its clean run is meant to end so.
+        self.write_tree(pine_config())
+        leaky = Path(os.environ["DURVEX_LEAKY_MODULE"])
+        shutil.copy2(leaky, self.host / leaky.name)
+        result = run([*RUNNER, str(self.host / LOBBY), "--json", "list"])
+        self.assertEqual(result.returncode, 3, result.stderr)
+        exit_line = json.loads(result.stdout.splitlines()[-1])
+        self.assertEqual(exit_line, {"event": "exit", "objects": 1, "blocks": 0})
+        readable = run([*RUNNER, str(self.host / LOBBY), "list"])
+        self.assertEqual(readable.returncode, 3, readable.stderr)
+        self.assertIn("1 host objects and 0 memory blocks left behind", readable.stdout)
 
     def test_a_sequence_file_that_cannot_be_written_is_an_input_error(self):
         self.write_tree(pine_config())

@@ -15,6 +15,7 @@ Rows marked POSIX or Windows only use path forms that exist on that platform alo
 Windows rows run the Windows lobby under Wine (see lobby_e2e.py for the environment).
 """
 
+import http.server
 import json
 import os
 import shutil
@@ -22,13 +23,14 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from lobby_e2e import (GAME, INSTALLED, LOBBY, RUNNER, WINDOWS, WINE, LobbyTest,  # noqa: E402
-                       pine_config, seen)
+                       mosk_ini, pine_config, seen)
 
 MARKER = "launches.log"  # what any copy of the game writes beside itself when started
 ANSWER_WITHIN = 120      # seconds: a blocked read would hold the lobby forever; a loaded machine is slow
@@ -122,23 +124,26 @@ class HostileInputTest(LobbyTest):
 
     # --- running a row ----------------------------------------------------------------------
 
-    def row(self, *arguments, started=None, deletable=(), writable=(), status=0, host=None):
+    def row(self, *arguments, started=None, deletable=(), writable=(), status=0, host=None,
+            prefix=(), limits=None):
         """Runs the lobby of `host` (the scratch host by default) from the row's own current
-        directory and checks what the run started, deleted and wrote."""
+        directory and checks what the run started, deleted and wrote. `prefix` comes before the
+        command (a wrapper that runs it), `limits` is called in the child before it starts."""
         host = host or self.host
         roots = [self.scratch, *self.extra_roots]
         before = snapshot(roots)
-        command = [*RUNNER, str(host / LOBBY), "--json", *arguments]
+        command = [*prefix, *RUNNER, str(host / LOBBY), "--json", *arguments]
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
                 code = subprocess.run(command, stdout=out, stderr=err, cwd=self.cwd,
-                                      timeout=ANSWER_WITHIN).returncode
+                                      timeout=ANSWER_WITHIN, preexec_fn=limits).returncode
             except subprocess.TimeoutExpired:
                 self.fail(f"the lobby did not answer within {ANSWER_WITHIN} s: {arguments}")
             out.seek(0)
             err.seek(0)
             stdout = out.read().decode("utf-8", "replace")
             stderr = err.read().decode("utf-8", "replace")
+        self.stderr = stderr
         self.assertEqual(code, status, stderr)
         events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
         launches = [event for event in events if event["event"] == "launch"]
@@ -452,7 +457,8 @@ class BlockingReadTest(HostileInputTest):
     def test_a_fifo_anywhere_that_is_read_answers_at_once(self):
         rows = lambda: [
             ("the game configuration file", lambda: self.fifo(self.host / "Temp" / "Pine.cfg"), 0),
-            ("mosk.ini", lambda: self.fifo(self.host / "config" / "Dynamic" / "mosk.ini"), 0),
+            # The download is fetched but cannot be recorded: said, with its own status.
+            ("mosk.ini", lambda: self.fifo(self.host / "config" / "Dynamic" / "mosk.ini"), 5),
             ("the registry file", lambda: self.fifo(self.host / "registry.reg"), 0),
             ("the game tree", lambda: self.fifo(self.host / "games" / "tree.json"), 2),
             ("an item's configuration file", lambda: self.fifo(self.host / "games" / "Pine.ini"),
@@ -532,6 +538,287 @@ class TreeInputTest(HostileInputTest):
             self.row("--dialog", "cancel", "doubleclick", "7:9", "doubleclick", "7:10",
                      "navigate", "7:9")
         self.each(rows, check)
+
+
+SANITIZED = "ASAN_OPTIONS" in os.environ  # the suite of the build under AddressSanitizer
+
+
+def mosk_entries(text):
+    """The keys and values of mosk.ini's [public] section, for counting."""
+    entries, inside = {}, False
+    for line in text.replace("\r", "\n").split("\n"):
+        line = line.strip()
+        if line.startswith("[") and "]" in line:
+            inside = line[1:line.rindex("]")].strip().lower() == "public"
+        elif inside and "=" in line:
+            key, value = line.split("=", 1)
+            entries.setdefault(key.strip().lower(), value.strip())
+    return entries
+
+
+class DurableWriteTest(HostileInputTest):
+    """Faults while the stand-in file store or the lobby writes: the old file stays whole, no
+    second name of it is written through, and a failure is said."""
+
+    OLD_GAME_FILE = b"[Public]\r\nURL=https://pine.example/old\r\n" + b";" * 5000 + b"\r\n"
+
+    def seed_mosk(self, entries=200):
+        lines = "".join(f"game{i}-setup.exe={seen(self.elsewhere / f'game{i}-setup.exe')}\r\n"
+                        for i in range(entries))
+        self.mosk("[public]\r\n" + lines)
+
+    def private_mounts(self, script_after, *folders):
+        """A wrapper that runs the lobby in a private mount namespace with a full 16 KiB tmpfs on
+        each of `folders` (their files put back on it first), then runs `script_after` there."""
+        setup = []
+        for folder in folders:
+            folder.mkdir(parents=True, exist_ok=True)
+            keep = self.scratch / f"keep-{folder.name}"
+            shutil.copytree(folder, keep)
+            setup += [f'mount -t tmpfs -o size=16k tmpfs "{folder}"',
+                      f'cp -a "{keep}/." "{folder}/"',
+                      f'dd if=/dev/zero of="{folder}/.fill" bs=1k 2>/dev/null || true']
+        script = " && ".join(setup) + '; "$@"; status=$?; ' + script_after + "; exit $status"
+        return ["unshare", "-m", "sh", "-c", script, "sh"]
+
+    def needs_private_mounts(self):
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("a full disk needs a tmpfs in a private mount namespace: root only")
+        if WINE:
+            self.skipTest("the Wine server, which opens files for the lobby, stays outside the "
+                          "private mount namespace")
+
+    def test_a_full_disk_keeps_the_game_file_and_write_answers_0(self):
+        self.needs_private_mounts()
+        self.write_tree(pine_config())
+        temp = self.host / "Temp"
+        temp.mkdir()
+        (temp / "Pine.cfg").write_bytes(self.OLD_GAME_FILE)
+        out = self.scratch / "out"
+        out.mkdir()
+        wrapper = self.private_mounts(f'cp "{temp}/Pine.cfg" "{out}/"; ls -a "{temp}" > "{out}/ls"',
+                                      temp)
+        events = self.row("--transcript", "doubleclick", "7:10", prefix=wrapper,
+                          writable=[self.scratch / "keep-Temp", out])
+        self.assertEqual((out / "Pine.cfg").read_bytes(), self.OLD_GAME_FILE)
+        self.assertEqual(sorted((out / "ls").read_text().split()), [".", "..", ".fill", "Pine.cfg"])
+        writes = [e["text"] for e in events if "FileStore.Write(" in e.get("text", "")]
+        self.assertTrue(writes and all(w.endswith("-> 0") for w in writes), writes)
+
+    def test_a_full_disk_or_a_read_only_record_keeps_mosk_ini_and_says_so(self):
+        def rows():
+            found = [("read-only", lambda record: record.chmod(0o444), ())]
+            if os.geteuid() == 0 and shutil.which("unshare") and not WINE:
+                found.append(("full disk", None, (self.host / "config" / "Dynamic",)))
+            return found
+        def check(_, spoil, full):
+            chosen = self.scratch / "chosen"
+            self.download_game(IsMosk=1)
+            self.seed_mosk(entries=20)
+            record = self.host / "config" / "Dynamic" / "mosk.ini"
+            old = record.read_bytes()
+            out = self.scratch / "out"
+            out.mkdir()
+            prefix = ()
+            if spoil:
+                spoil(record)
+            if full:
+                prefix = self.private_mounts(f'cp "{record}" "{out}/"', *full)
+            self.row("--dialog", f"browse:{seen(chosen)},start", "doubleclick", "7:9", status=5,
+                     prefix=prefix, writable=[chosen, out, self.scratch / "keep-Dynamic"])
+            self.assertEqual((out / "mosk.ini" if full else record).read_bytes(), old)
+            self.assertIn("lobby: warning: the download", self.stderr)
+            self.assertIn("is not recorded", self.stderr)
+            self.assertEqual((chosen / "pine-setup.exe").read_bytes(), b"installer" * 100)
+        self.each(rows, check)
+
+    @unittest.skipIf(WINDOWS, "strace stops the POSIX lobby at a system call")
+    def test_a_host_killed_between_write_and_close_keeps_the_game_file(self):
+        if shutil.which("strace") is None:
+            self.skipTest("no strace to stop the lobby between the write and the close")
+        self.write_tree(pine_config())
+        temp = self.host / "Temp"
+        temp.mkdir()
+        (temp / "Pine.cfg").write_bytes(self.OLD_GAME_FILE)
+        # Killed at the first call that would put the new bytes in place or cut the old file.
+        calls = "rename,renameat,renameat2,ftruncate"
+        strace = ["strace", "-f", "-o", os.devnull, f"-e", f"trace={calls}",
+                  "-e", f"inject={calls}:signal=SIGKILL"]
+        self.row("doubleclick", "7:10", prefix=strace, status=-9)
+        self.assertEqual((temp / "Pine.cfg").read_bytes(), self.OLD_GAME_FILE)
+
+    def test_two_lobby_runs_at_once_lose_no_entry(self):
+        (self.mirror / "fir-setup.exe").write_bytes(b"fir" * 100)
+        (self.host / "games" / "Fir.ini").write_text(
+            pine_config(IfDown=1, DownURL=self.url("fir-setup.exe")).replace("Pine", "Fir"))
+        self.download_game()
+        tree = json.loads((self.host / "games" / "tree.json").read_text())
+        tree["items"] += [{"id": 8, "type": 9, "name": "Fir", "config": "Fir.ini"},
+                          {"id": 8, "type": 8, "name": "Fir"}]
+        (self.host / "games" / "tree.json").write_text(json.dumps(tree))
+        rounds = 3 if WINE else 12
+        for round in range(rounds):
+            self.seed_mosk()
+            shutil.rmtree(self.host / "Download", ignore_errors=True)
+            runs = [subprocess.Popen([*RUNNER, str(self.host / LOBBY), "--json", "doubleclick",
+                                      item], cwd=self.cwd, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE)
+                    for item in ("7:9", "8:9")]
+            for run in runs:
+                _, err = run.communicate(timeout=ANSWER_WITHIN)
+                self.assertEqual(run.returncode, 0, err.decode("utf-8", "replace"))
+            entries = mosk_entries(mosk_ini(self.host))
+            with self.subTest(round=round):
+                self.assertEqual(len(entries), 202, sorted(set(
+                    [f"game{i}-setup.exe" for i in range(200)] + ["pine-setup.exe",
+                                                                  "fir-setup.exe"])
+                    - set(entries)))
+
+    def test_a_download_directory_that_is_not_fully_qualified_is_refused(self):
+        # The dialog hands on what the user typed; the current directory (or a drive's) would
+        # decide where the installer lands.
+        rows = lambda: [("rel\\dir",), ("C:x",)] + ([("C:durvex-hostile",)] if WINE else [])
+        def check(folder):
+            if WINE:
+                self.drive_c()
+            self.download_game(IsMosk=1)
+            events = self.row("--dialog", f"browse:{folder},start", "doubleclick", "7:9",
+                              status=4)
+            failed, = [e for e in events if e["event"] == "download-failed"]
+            self.assertIn("is not fully qualified", failed["error"])
+        if WINE:
+            self.addCleanup(shutil.rmtree, self.drive_c() / "durvex-hostile", True)
+        self.each(rows, check)
+
+    def test_hard_links_planted_where_the_host_writes_keep_their_bytes(self):
+        rows = lambda: [
+            ("the game configuration file", self.host / "Temp" / "Pine.cfg",
+             ("--user", "7", "doubleclick", "7:10")),
+            ("the partial download", self.host / "Download" / "pine-setup.exe.tdl",
+             ("doubleclick", "7:9")),
+        ]
+        def check(_, planted, commands):
+            self.download_game()
+            victim = read_only(self.elsewhere / "victim.doc", "victim")
+            victim.chmod(0o644)
+            planted.parent.mkdir(parents=True, exist_ok=True)
+            os.link(victim, planted)
+            # The partial file's name goes with the planted file: the download starts afresh.
+            self.row(*commands, deletable=[planted] if planted.suffix == ".tdl" else [])
+            self.assertEqual(victim.read_text(), "victim")
+            if planted.suffix == ".tdl":
+                self.assertEqual((planted.parent / "pine-setup.exe").read_bytes(),
+                                 b"installer" * 100)
+            else:
+                self.assertIn(b"[Public]", planted.read_bytes())
+        self.each(rows, check)
+
+
+class WarningAndMemoryTest(HostileInputTest):
+    """What the lobby says: warnings that cannot drive the terminal, and running out of memory
+    answered as every other failure is."""
+
+    @unittest.skipIf(WINDOWS, "the registry file of POSIX")
+    def test_a_value_name_with_esc_or_osc_is_escaped_in_the_warning(self):
+        self.write_tree(pine_config())
+        (self.host / "registry.reg").write_bytes(
+            b"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Pine]\r\n"
+            b'"\x1b]0;owned\x07\x1b[2J"=dword:zz\r\n')
+        self.row("doubleclick", "7:10")
+        warning, = [line for line in self.stderr.splitlines() if "warning:" in line]
+        self.assertNotIn("\x1b", self.stderr)
+        self.assertNotIn("\x07", self.stderr)
+        self.assertIn("\\x1B]0;owned\\x07\\x1B[2J", warning)
+
+    @unittest.skipIf(SANITIZED, "AddressSanitizer's allocator reports running out of memory "
+                                "itself, instead of throwing std::bad_alloc")
+    @unittest.skipIf(WINE, "Wine maps its own memory past any data limit of the process")
+    def test_out_of_memory_ends_with_the_error_and_exit_lines(self):
+        import resource
+        self.write_tree(pine_config())
+        # A registry file that the lobby reads whole: 60 MB, past a 40 MB data limit.
+        big = self.scratch / "big.reg"
+        with open(big, "wb") as registry:
+            registry.write(b"Windows Registry Editor Version 5.00\r\n")
+            registry.truncate(60 << 20)
+        limit = lambda: resource.setrlimit(resource.RLIMIT_DATA, (40 << 20, 40 << 20))
+        events = self.row("--registry", str(big), "doubleclick", "7:10", status=6, limits=limit)
+        self.assertEqual(events[-2]["event"], "error")
+        self.assertIn("out of memory", events[-2]["message"])
+        self.assertEqual(events[-1]["event"], "exit")
+
+
+class AnyNameMirror(http.server.BaseHTTPRequestHandler):
+    """Serves a few bytes at any path."""
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Length", "7")
+        self.end_headers()
+        self.wfile.write(b"planted")
+
+    def log_message(self, *arguments):
+        pass
+
+
+class WindowsLobbyTest(HostileInputTest):
+    """Names and folders as Windows takes them: a drive in an installer's name, letters outside
+    ASCII in the host folder and on the command line."""
+
+    def test_an_installer_name_with_a_drive_or_a_device_is_refused(self):
+        # Served whatever the name: only the refusal fails the download.
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AnyNameMirror)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        port = server.server_address[1]
+        planted = Path(RUNNER[1]) / "drive_c" / "planted.exe" if WINE else None
+        if planted:
+            self.addCleanup(lambda: planted.unlink(missing_ok=True))
+        rows = lambda: [("C:planted.exe",)] + ([("NUL.exe",), ("com1",)] if WINDOWS else [])
+        def check(name):
+            self.write_tree(pine_config(IfDown=1, DownURL=f"http://127.0.0.1:{port}/x/{name}"))
+            events = self.row("doubleclick", "7:9", status=4)
+            failed, = [e for e in events if e["event"] == "download-failed"]
+            self.assertIn(f"the file name {name}", failed["error"])
+            self.assertEqual(list((self.host / "Download").glob("*")), [])
+            if planted:
+                self.assertFalse(planted.exists(), "saved in drive C's current folder")
+        self.each(rows, check)
+
+    def test_a_host_folder_with_letters_outside_ascii_offers_to_continue(self):
+        host = self.scratch / "hôte-松"
+        shutil.copytree(self.host, host)
+        self.host = host
+        self.download_game()
+        self.row("doubleclick", "7:9", host=host)
+        self.assertIn(seen(host / "Download" / "pine-setup.exe"), mosk_ini(host))
+        # The module reads the record back: the next double-click asks whether to continue.
+        events = self.row("--choice", "1", "doubleclick", "7:9", host=host)
+        self.assertEqual(len([e for e in events if e["event"] == "choice"]), 1)
+
+    @unittest.skipUnless(WINE, "a drive's root, under Wine")
+    def test_a_download_into_a_drives_root_is_saved_and_recorded_there(self):
+        root = Path(RUNNER[1]) / "drive_c"
+        saved = root / "pine-setup.exe"
+        self.extra_roots.append(root)
+        self.addCleanup(lambda: saved.unlink(missing_ok=True))
+        self.download_game(IsMosk=1)
+        events = self.row("--dialog", "browse:C:\\,start", "doubleclick", "7:9",
+                          writable=[root])
+        start, = [e for e in events if e["event"] == "download"]
+        self.assertEqual(start["directory"], "C:\\")
+        self.assertEqual(saved.read_bytes(), b"installer" * 100)
+        # Joined at the root's own separator: "C:\pine-setup.exe", not "C:pine-setup.exe".
+        self.assertIn("pine-setup.exe=C:\\pine-setup.exe\r\n", mosk_ini(self.host))
+
+    def test_a_browsed_folder_with_letters_outside_ascii_is_that_folder(self):
+        chosen = self.scratch / "Téléchargements"
+        self.download_game(IsMosk=1)
+        events = self.row("--dialog", f"browse:{seen(chosen)},start", "doubleclick", "7:9",
+                          writable=[chosen])
+        start, = [e for e in events if e["event"] == "download"]
+        self.assertEqual(start["directory"], seen(chosen))
+        self.assertEqual((chosen / "pine-setup.exe").read_bytes(), b"installer" * 100)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // The locator's life with its file store, and SaveGameConfig.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "hostsim/storage/file_store.h"
 #include "locator/locator_fixture.h"
 #include "platform/platform.h"
+#include "support/text.h"
 
 namespace durvex::testing {
 namespace {
@@ -102,6 +104,40 @@ TEST_F(LocatorLifeTest, BeforeTheHandOverNothingIsStored) {
   Locator locator = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
   char16_t path[260] = {};
   EXPECT_EQ(locator->SaveGameConfig(u"Pine", "x", 1, path, 260), 0);
+  EXPECT_THAT(host.recorder().Lines(), IsEmpty());
+}
+
+// The readers need no file store: before the hand-over they answer from the file that an
+// earlier run stored, and touch nothing of the host.
+TEST_F(LocatorLifeTest, BeforeTheHandOverTheReadersReadAFileStoredEarlier) {
+  WriteFile("Games/pine.exe", "game");
+  const std::string exe = support::ToUtf8(HostDir()) + "\\Games\\pine.exe";
+  ScopedOverride<decltype(platform::Operations::readRegistryValue)> registry(
+      &platform::Operations::readRegistryValue,
+      [&](platform::RegistryRoot root, const char16_t* key, const char16_t* value, void* data,
+          std::uint32_t* size) {
+        const std::u16string text = support::FromUtf8(exe);
+        const auto bytes = static_cast<std::uint32_t>((text.size() + 1) * sizeof(char16_t));
+        if (root != platform::RegistryRoot::kLocalMachine ||
+            support::View(key) != u"Software\\Pine" || support::View(value) != u"Exe" ||
+            bytes > *size) {
+          return false;
+        }
+        std::memcpy(data, text.c_str(), bytes);
+        *size = bytes;
+        return true;
+      });
+  WriteFile("Temp/Pine.cfg",
+            "[Public]\r\nRootKeyIndex=2\r\nTopKey=Software\\Pine\r\nExeKey=Exe\r\nIfDown=1\r\n");
+  const std::u16string config = HostDir() + u"\\Temp\\Pine.cfg";
+  Locator locator = MakeComponent<locator::ExternalGameLocator>(component::kLocatorClassId);
+  char16_t topKey[1024] = {};
+  EXPECT_EQ(locator->GetTopKey(config.c_str(), topKey, 1024), 13);
+  EXPECT_EQ(support::View(topKey), u"Software\\Pine");
+  EXPECT_EQ(locator->IsDownloadable(config.c_str()), 1);
+  char16_t found[260] = {};
+  EXPECT_EQ(locator->GetInstalledExePath(config.c_str(), found, 259), 1);
+  EXPECT_EQ(support::ToUtf8(found), exe);
   EXPECT_THAT(host.recorder().Lines(), IsEmpty());
 }
 

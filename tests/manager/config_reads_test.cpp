@@ -104,8 +104,11 @@ TEST_F(ConfigReadsTest, OneDoubleClickReadsTheGamesFileOnce) {
     Connect();
     downloads().starts.clear();
     std::size_t starts = 0;
-    ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell(
-        &platform::Operations::shellOpen, [&](const char16_t*, const char16_t*) { ++starts; });
+    ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell(
+        &platform::Operations::shellOpen, [&](const char16_t*, const char16_t*) {
+          ++starts;
+          return platform::kShellStarted;
+        });
     hostsim::SimGameTreeItem& entry = AddPine(++id, Config(row.ifDown, "http://a/pine.exe"));
     asked.clear();
     snapshotKeys.clear();

@@ -33,10 +33,11 @@ class DoubleClickTest : public ManagerTest {
   }
 
  private:
-  ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell_{
+  ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell_{
       &platform::Operations::shellOpen, [this](const char16_t* file, const char16_t* parameters) {
         starts.push_back(
             {std::u16string(support::View(file)), std::u16string(support::View(parameters))});
+        return platform::kShellStarted;
       }};
 };
 
@@ -311,6 +312,52 @@ TEST_F(DoubleClickTest, ATopKeyOf1000UnitsReachesTheUrlTableWhole) {
   ASSERT_EQ(manager->downloadUrls().size(), 1u);
   EXPECT_EQ(manager->downloadUrls().begin()->first, support::FromUtf8(topKey));
   EXPECT_EQ(downloads().starts.size(), 1u);
+}
+
+// Whatever the tree answers: a success with no item finds no game for an entry, while for the
+// game item only the marker lookup's success counts; the item it answers is taken as the game.
+TEST_F(DoubleClickTest, TheTreesEveryAnswerDecidesWhichGameTheClickIsFor) {
+  using Kind = hostsim::FindAnswer::Kind;
+  installedExe.reset();
+  hostsim::SimGameTreeItem& fir =
+      hostsim::AddTreeItem(host, 8, 9, u"Fir", GameConfig("IfDown=1\r\n"));
+  struct Row {
+    const char* what;
+    std::uint16_t clicked;  // the clicked item of game 7
+    std::uint16_t looked;   // the type that the tree is asked for under id 7
+    Kind kind;
+    hostsim::SimGameTreeItem* answered;  // kItem
+    const char16_t* game;                // the game whose file is written and downloaded, or none
+  };
+  hostsim::SimGameTreeItem& pine = AddGame(7, u"Pine", GameConfig("IfDown=1\r\n"));
+  hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Entry", "[E]");
+  const Row rows[] = {
+      {"entry, not found", 10, 9, Kind::kNotFound, nullptr, nullptr},
+      {"entry, success with no item", 10, 9, Kind::kNoItem, nullptr, nullptr},
+      {"entry, another game's item", 10, 9, Kind::kItem, &fir, u"Fir"},
+      {"entry, its own game", 10, 9, Kind::kItem, &pine, u"Pine"},
+      {"game item, marker not found", 9, 8, Kind::kNotFound, nullptr, nullptr},
+      {"game item, marker found with no item", 9, 8, Kind::kNoItem, nullptr, u"Pine"},
+  };
+  for (const Row& row : rows) {
+    host.state<hostsim::GameTreeState>().answers.clear();
+    hostsim::AnswerFindItem(host, 7, row.looked, {row.kind, row.answered});
+    host.recorder().Clear();
+    downloads().starts.clear();
+    manager->DoubleClickOn(row.clicked == 9 ? &pine : &entry);
+    const auto opened = host.recorder().Lines("FileStore.Open(");
+    if (row.game == nullptr) {
+      EXPECT_THAT(opened, IsEmpty()) << row.what;
+      EXPECT_THAT(downloads().starts, IsEmpty()) << row.what;
+      continue;
+    }
+    ASSERT_EQ(opened.size(), 1u) << row.what;
+    EXPECT_THAT(opened[0], HasSubstr(hostsim::Quote(ConfigPath(row.game)))) << row.what;
+    ASSERT_EQ(downloads().starts.size(), 1u) << row.what;
+    EXPECT_EQ(downloads().starts[0].name, row.game) << row.what;
+    for (std::uint32_t key : manager->inProgress())
+      downloadService().ReportTaskEnded(0, key);
+  }
 }
 
 TEST_F(DoubleClickTest, DoesNothingWithoutTheGameTree) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,43 @@ class ScopedCurrentDirectory {
 
  private:
   std::filesystem::path saved_;
+};
+
+// The module's profile string reads, seen at the seam as they pass, each as "FILE|KEY": single
+// reads and those from a snapshot, which name the file that the snapshot was made of.
+class ProfileReadsSeen {
+ public:
+  std::vector<std::string> reads;
+
+ private:
+  using Snapshot = const platform::ProfileSnapshot*;
+  static std::string Text(const char16_t* text) {
+    return text != nullptr ? support::ToUtf8(support::View(text)) : std::string();
+  }
+  std::map<Snapshot, std::string> files_;
+  ScopedOverride<decltype(platform::Operations::openProfileSnapshot)> open_{
+      &platform::Operations::openProfileSnapshot,
+      [this, real = SeamTable().openProfileSnapshot](const char16_t* path) {
+        platform::ProfileSnapshot* snapshot = real(path);
+        files_[snapshot] = Text(path);
+        return snapshot;
+      }};
+  ScopedOverride<decltype(platform::Operations::readSnapshotString)> snapshot_{
+      &platform::Operations::readSnapshotString,
+      [this, real = SeamTable().readSnapshotString](Snapshot file, const char16_t* section,
+                                                    const char16_t* key, const char16_t* fallback,
+                                                    char16_t* out, std::uint32_t capacity) {
+        reads.push_back(files_[file] + "|" + Text(key));
+        return real(file, section, key, fallback, out, capacity);
+      }};
+  ScopedOverride<decltype(platform::Operations::readProfileString)> single_{
+      &platform::Operations::readProfileString,
+      [this, real = SeamTable().readProfileString](const char16_t* section, const char16_t* key,
+                                                   const char16_t* fallback, char16_t* out,
+                                                   std::uint32_t capacity, const char16_t* path) {
+        reads.push_back(Text(path) + "|" + Text(key));
+        return real(section, key, fallback, out, capacity, path);
+      }};
 };
 
 class ManagerTest : public HostTest {

@@ -98,6 +98,42 @@ TEST_F(NavigationTest, AnEntryOpensItsGamesPage) {
   EXPECT_EQ(navigations().size(), 1u);
 }
 
+// An entry's page is its game's only when the tree answers an item of type 9: a success with
+// no item, or with an item of another type, opens nothing.
+TEST_F(NavigationTest, AnEntryOpensAPageOnlyForAGameItemThatTheTreeAnswers) {
+  using Kind = hostsim::FindAnswer::Kind;
+  hostsim::SimGameTreeItem& entry = hostsim::AddTreeItem(host, 7, 10, u"Pine server", kPineConfig);
+  hostsim::SimGameTreeItem& marker = hostsim::AddTreeItem(host, 7, 8, u"Pine", kPineConfig);
+  hostsim::SimGameTreeItem& fir =
+      hostsim::AddTreeItem(host, 8, 9, u"Fir", "[Public]\r\nURL=http://fir.example/\r\n");
+  struct Row {
+    const char* what;
+    Kind kind;
+    hostsim::SimGameTreeItem* answered;
+    const char16_t* url;  // the page opened, or none
+  };
+  const Row rows[] = {
+      {"not found", Kind::kNotFound, nullptr, nullptr},
+      {"success with no item", Kind::kNoItem, nullptr, nullptr},
+      {"the entry itself (type 10)", Kind::kItem, &entry, nullptr},
+      {"the marker (type 8)", Kind::kItem, &marker, nullptr},
+      {"a game item (type 9)", Kind::kItem, &fir, u"http://fir.example/"},
+  };
+  for (const Row& row : rows) {
+    navigations().clear();
+    host.recorder().Clear();
+    hostsim::AnswerFindItem(host, 7, 9, {row.kind, row.answered});
+    manager->NavigateURL(&entry);
+    if (row.url == nullptr) {
+      EXPECT_THAT(navigations(), IsEmpty()) << row.what;
+      EXPECT_THAT(host.recorder().Lines("FileStore.Open("), IsEmpty()) << row.what;
+    } else {
+      ASSERT_EQ(navigations().size(), 1u) << row.what;
+      EXPECT_EQ(navigations()[0].url, row.url) << row.what;
+    }
+  }
+}
+
 TEST_F(NavigationTest, AGameWithoutAUrlOpensAnEmptyOne) {
   hostsim::SimGameTreeItem& game = hostsim::AddTreeItem(host, 7, 9, u"Pine", "[Public]\r\n");
   manager->NavigateURL(&game);

@@ -40,9 +40,10 @@ class SnapshotFallbackTest : public ManagerTest {
                   support::ToUtf8(support::View(value)) + "; ";
           return inner(root, key, value, data, size);
         });
-    ScopedOverride<std::function<void(const char16_t*, const char16_t*)>> shell(
+    ScopedOverride<std::function<std::uint32_t(const char16_t*, const char16_t*)>> shell(
         &platform::Operations::shellOpen, [&](const char16_t* file, const char16_t*) {
           done += "start " + support::ToUtf8(support::View(file)) + "; ";
+          return platform::kShellStarted;
         });
     downloads().starts.clear();
     manager->DoubleClickOn(hostsim::FindTreeItem(host, 7, host::kGameEntryItemA));

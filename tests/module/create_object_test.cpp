@@ -3,11 +3,13 @@
 #include "common/host_test.h"
 #include "host/component.h"
 #include "module/create_object.h"
+#include "module/failing_heap.h"
 
 namespace durvex {
 namespace {
 
 using testing::ComponentPtr;
+using testing::FailNextNothrowAllocation;
 using testing::HostTest;
 using testing::MakeComponent;
 
@@ -47,6 +49,32 @@ TEST_F(CreateObjectTest, ComponentsWithAChannelRegisterTheirClient) {
     EXPECT_EQ(opened.size(), row.clients) << row.id;
     EXPECT_EQ(registered.size(), row.clients) << row.id;
   }
+}
+
+// No memory for the object: null, and nothing of it reached the host (no channel opened, no
+// line written); the next call makes the object as usual.
+TEST_F(CreateObjectTest, AFailedAllocationAnswersNullAndTouchesNothing) {
+  for (std::uint32_t id : {20491u, 20493u, 20494u, 20495u}) {
+    host.recorder().Clear();
+    FailNextNothrowAllocation();
+    EXPECT_EQ(CreateObject(id), nullptr) << id;
+    EXPECT_THAT(host.recorder().Lines(), ::testing::IsEmpty()) << id;
+    EXPECT_NE(MakeComponent<host::Component>(id), nullptr) << id;
+  }
+}
+
+// A host log that answers channel 0 is no failure: the client registers with handle 0, the
+// host sets its level, and its lines go to channel 0.
+TEST_F(CreateObjectTest, AChannelHandleOfZeroIsRegisteredAndWrittenTo) {
+  host.log().channelHandle = 0;
+  ComponentPtr<host::Component> manager = MakeComponent<host::Component>(20491);
+  EXPECT_EQ(host.recorder().Lines("HostLog.RegisterClient(0, ").size(), 2u);
+  const auto written = host.recorder().Lines("HostLog.WriteLine(");
+  ASSERT_FALSE(written.empty());
+  for (const std::string& line : written) {
+    EXPECT_THAT(line, ::testing::StartsWith("HostLog.WriteLine(0, \"CExternalGameManager\""));
+  }
+  EXPECT_THAT(host.log().Texts(), ::testing::Contains("CExternalGameManager()"));
 }
 
 TEST_F(CreateObjectTest, DialogIsReadyExactlyWithAFactory) {

@@ -83,7 +83,7 @@ struct FakeSystem {
       *size = 12 * sizeof(char16_t);
       return Ran("registry", true);
     };
-    table.shellOpen = [this](const char16_t*, const char16_t*) { Ran("open", 0); };
+    table.shellOpen = [this](const char16_t*, const char16_t*) { return Ran("open", 0u); };
     table.browseForFolder = [this](WindowHandle, const char16_t*, char16_t* name) {
       std::memcpy(name, u"Games", 6 * sizeof(char16_t));
       return Ran("picker", reinterpret_cast<FolderItem>(this));
@@ -173,8 +173,7 @@ std::u16string Call(const Operations& table, const std::string& name) {
   if (name.starts_with("exists")) return table.pathExists(u"C:\\a \"b\"") ? u"true" : u"false";
   if (name.starts_with("delete")) return table.removeFile(u"/d") ? u"true" : u"false";
   if (name.starts_with("open")) {
-    table.shellOpen(u"/g", u"p");
-    return u"";
+    return table.shellOpen(u"/g", u"p") == kShellStarted ? u"started" : u"not started";
   }
   if (name.starts_with("picker")) {
     return table.browseForFolder(3, u"T", buffer) != nullptr ? u"item" : u"null";
@@ -356,8 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
                    u"pathExists 1 false"},
         AnswerCase{"delete_pretend", kPretend, false, u"removeFile(\"/d\") 3",
                    u"removeFile 2 true"},
-        AnswerCase{"open_fail", kFail, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 1 "},
-        AnswerCase{"open_pretend", kPretend, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 2 "},
+        AnswerCase{"open_fail", kFail, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 1 31"},
+        AnswerCase{"open_pretend", kPretend, false, u"shellOpen(\"/g\", \"p\") 3",
+                   u"shellOpen 2 0"},
         AnswerCase{"picker_run", kRun, true, u"browseForFolder(3, \"T\", out) 5",
                    u"browseForFolder 0 ptr \"Games\""},
         AnswerCase{"picker_fail", kFail, false, u"browseForFolder(3, \"T\", out) 5",
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"exists_answer_runs", kAnswer, true, u"pathExists(\"C:\\\\a \\\"b\\\"\") 1",
                    u"pathExists 0 true"},
         AnswerCase{"open_answer_runs", kAnswer, true, u"shellOpen(\"/g\", \"p\") 3",
-                   u"shellOpen 0 "},
+                   u"shellOpen 0 0"},
         AnswerCase{"tick_fail_runs", kFail, true, u"tickCount() 0", u"tickCount 0 5"}),
     [](const ::testing::TestParamInfo<AnswerCase>& test) { return test.param.name; });
 

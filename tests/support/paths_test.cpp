@@ -213,6 +213,37 @@ TEST(PathSyntaxTest, JoinPathPutsOneBackslashBetween) {
   EXPECT_EQ(JoinPath(u"/opt/lobby", u""), u"/opt/lobby\\");
 }
 
+// What a directory walk never makes: the "\\?\" of a verbatim path and the share of a UNC one;
+// a drive path and a POSIX path have no such part.
+TEST(PathSyntaxTest, RootLengthInBothStyles) {
+  struct Row {
+    const char16_t* path;
+    PathStyle style;
+    std::size_t root;
+  };
+  const Row rows[] = {
+      /* 0 */ {u"C:\\Lobby\\Temp", PathStyle::kWindows, 0},
+      /* 1 */ {u"\\\\?\\C:\\Lobby\\Temp", PathStyle::kWindows, 4},
+      /* 2 */ {u"\\\\?\\c:\\", PathStyle::kWindows, 4},
+      /* 3 */ {u"\\\\server\\share\\Lobby", PathStyle::kWindows, 14},
+      /* 4 */ {u"\\\\?\\UNC\\server\\share\\Lobby", PathStyle::kWindows, 20},
+      /* 5 */ {u"/opt/lobby/Temp", PathStyle::kPosix, 0},
+      /* 6 */ {u"\\\\?\\C:\\Lobby", PathStyle::kPosix, 0},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(RootLength(rows[i].path, rows[i].style), rows[i].root) << i;
+  }
+}
+
+// Under a verbatim host directory the walk makes the drive and what lies below it, never the
+// "\\?" or "\\" before it.
+TEST_F(PathsTest, AVerbatimPathIsWalkedDownToItsDriveOnly) {
+  if (support::kPosixPaths) GTEST_SKIP() << "a verbatim path names no file on POSIX";
+  auto at = At(u"\\\\?\\C:\\Lobby\\Lobby.exe");
+  EXPECT_THAT(MadeForTemp(),
+              ::testing::ElementsAre(u"\\\\?\\C:", u"\\\\?\\C:\\Lobby", u"\\\\?\\C:\\Lobby\\Temp"));
+}
+
 // The host directory of an executable path, in both styles; empty for none.
 TEST(PathSyntaxTest, HostDirectoryOfAnExecutableInBothStyles) {
   const std::u16string long259 = std::u16string(u"/").append(250, u'd').append(u"/exe1234");

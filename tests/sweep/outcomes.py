@@ -138,8 +138,11 @@ def game_file_not_taken_for_written(run, clean):
 
 
 def nothing_started(run, clean):
-    return (None if len(launched(run.events)) < calls(run, "OS.shellOpen")
-            else "the failed shell open still started the game")
+    if len(launched(run.events)) >= calls(run, "OS.shellOpen"):
+        return "the failed shell open still started the game"
+    if not of(run.events, "launchfailed") or run.status not in (7, 5, 4):
+        return f"the failed shell open was not reported (exit status {run.status})"
+    return None
 
 
 def refused_start(run, clean):
@@ -166,6 +169,13 @@ def no_button_no_download(run, clean):
     return None
 
 
+def every_line_logged(run, clean):
+    # Handle 0 is a channel like any other: the client registers on it and writes its lines.
+    lines, expected = len(of(run.events, "log")), len(of(clean.events, "log"))
+    return None if lines == expected else \
+        f"a log channel of handle 0 lost lines: {lines} written, the clean run {expected}"
+
+
 def nothing_more(run, clean):
     return None
 
@@ -175,7 +185,7 @@ TABLE = {
     "FileStore.Open": ("nothing is written to that file", open_wrote_nothing),
     "FileStore.Write": ("that file receives nothing, and is not taken for written",
                         write_wrote_nothing),
-    "OS.shellOpen": ("the game is not started", nothing_started),
+    "OS.shellOpen": ("the game is not started, and that is reported", nothing_started),
     "DownloadService.StartDownload": ("refused, and nothing is marked in progress",
                                       refused_start),
     "DownloadService.StartDownloadInDirectory": ("refused, and nothing is marked in progress",
@@ -184,6 +194,8 @@ TABLE = {
     "OS.pathFromFolderItem": ("the path box is unchanged", path_box_unchanged),
     "MessageBox.ShowChoiceBox": ("no button was pressed: nothing is downloaded",
                                  no_button_no_download),
+    "HostLog.OpenChannel": ("channel 0 is registered and written to: every line is logged",
+                            every_line_logged),
 }
 OTHERWISE = ("no more than the clean run", nothing_more)
 
@@ -205,8 +217,9 @@ def problem(run):
         return "crash", " | ".join(reports[:3])
     if status == 1:
         return "exception", stderr.strip()[-300:]
-    # 4: a download failed on every URL, as when a failed read left it only dead mirrors.
-    if status not in (0, 2, 3, 4) or not of(run.events, "exit"):
+    # 4: a download failed on every URL, as when a failed read left it only dead mirrors; 5: a
+    # download could not be recorded; 7: a game could not be started.
+    if status not in (0, 2, 3, 4, 5, 7) or not of(run.events, "exit"):
         return "crash", f"exit status {status}"
     # A command that names a download which the failure kept from starting ends the commands;
     # the run still releases the module and accounts for what it left.

@@ -532,7 +532,7 @@ TEST_F(FilesTest, ShellOpenStartsTheFileWithItsParametersWithoutWaiting) {
       L"shell_open_probe.exe";
   const std::filesystem::path report = dir_ / L"报告.txt";
   const std::u16string parameters = u"\"" + report.u16string() + u"\" 0aff\"x\" 参数";
-  Native().shellOpen(probe.u16string().c_str(), parameters.c_str());
+  EXPECT_EQ(Native().shellOpen(probe.u16string().c_str(), parameters.c_str()), kShellStarted);
 
   std::wstring line;
   for (int i = 0; i < 200 && line.empty(); ++i) {
@@ -545,6 +545,17 @@ TEST_F(FilesTest, ShellOpenStartsTheFileWithItsParametersWithoutWaiting) {
   wchar_t here[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, here);
   EXPECT_THAT(line, ::testing::EndsWith(std::wstring(W(parameters.c_str())) + L"\n" + here));
+}
+
+// What the shell answers for a file that it cannot start comes back as its code.
+TEST_F(FilesTest, ShellOpenAnswersTheShellsCodeForAFileThatCannotStart) {
+  const std::filesystem::path missing = dir_ / L"missing.exe";
+  EXPECT_EQ(Native().shellOpen(missing.u16string().c_str(), u""), kShellFileNotFound);
+  const std::filesystem::path garbage = dir_ / L"garbage.exe";
+  std::ofstream(garbage, std::ios::binary) << "not a program";
+  const std::uint32_t code = Native().shellOpen(garbage.u16string().c_str(), u"");
+  EXPECT_NE(code, kShellStarted);
+  EXPECT_LE(code, 32u);
 }
 
 }  // namespace

@@ -10,13 +10,18 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "cli_words.h"
 #include "launch_block.h"
 
 namespace {
@@ -45,18 +50,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The password hash as the host prints its bytes: hex digits, two per byte, none for no hash.
-const CLI::Validator kHashText(
-    [](const std::string& text) -> std::string {
-      if (text.size() % 2 == 0 && text.find_first_not_of("0123456789abcdefABCDEF") == text.npos)
-        return {};
-      return "must be hex digits, two per byte";
-    },
-    "HEX");
-
-const CLI::Validator kKeyText(
-    [](const std::string& text) { return launchblock::ResolveKey(text).error; }, "KEY");
-
 // The block given, or standard input's text, without the line end, for "-".
 std::optional<std::string> ReadBlock(const std::string& argument) {
   if (argument != "-") return argument;
@@ -70,48 +63,142 @@ std::optional<std::string> ReadBlock(const std::string& argument) {
   return text.substr(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
 }
 
+// The command line's texts as given; they are checked after the parse, in the tool's words.
 struct CommandLine {
   std::optional<std::string> key;
-  std::int64_t user = 0;
+  std::optional<std::string> user;
   std::string passwordHash;  // none by default, as when the host hands over no hash
-  std::optional<std::int64_t> time;
-  std::string block;
+  std::optional<std::string> time;
+  std::optional<std::string> block;
   CLI::App* encode = nullptr;
+  CLI::App* decode = nullptr;
+};
+
+// What the checks make of the texts.
+struct Fields {
+  std::uint32_t user = 0;
+  std::optional<std::int32_t> time;
 };
 
 void Declare(CLI::App& app, CommandLine& line) {
-  app.require_subcommand(1);
-  app.set_version_flag("--version", "launchblock " DURVEX_LAUNCHBLOCK_VERSION);
-  CLI::App* encode = app.add_subcommand("encode", "Print the block of the given fields");
-  encode->add_option("--user", line.user, "The user's number (ZORUIN)")
-      ->required()
-      ->check(CLI::Range(std::int64_t{0}, std::int64_t{0xFFFFFFFF}));
+  app.footer(
+      "\nThe key comes from --key, else from DURVEX_LAUNCH_KEY, else it is the build's key.\n"
+      "Exit status: 0 when done; 1 when a block cannot be made or read, or DURVEX_LAUNCH_KEY\n"
+      "holds no key of 16 ASCII characters; 2 for a wrong command line.");
+  app.set_version_flag("--version", "launchblock " DURVEX_LAUNCHBLOCK_VERSION,
+                       "print the version and exit");
+  app.set_help_flag("-h,--help", "print this help and exit");
+  CLI::App* encode = app.add_subcommand("encode", "print the block of the given fields");
+  encode->set_help_flag("-h,--help", "print this help and exit");
+  encode->add_option("--user", line.user, "the user's number (ZORUIN), 0 to 4294967295")
+      ->type_name("N");
   encode
       ->add_option("--pwdhash", line.passwordHash,
-                   "The password hash as hex text (PWDHASH). Default: none")
-      ->check(kHashText);
+                   "the password hash as hex text (PWDHASH), two digits per byte; default: none")
+      ->type_name("HEX");
   encode
       ->add_option("--time", line.time,
-                   "The tick count (TIME); above 2147483647 it wraps to negative, as the "
-                   "host prints it. Default: this system's")
-      ->check(CLI::Range(std::int64_t{INT32_MIN}, std::int64_t{0xFFFFFFFF}));
-  encode->add_option("--key", line.key, "The 16-character key")->check(kKeyText);
+                   "the tick count (TIME), -2147483648 to 4294967295; above 2147483647 it wraps "
+                   "to negative, as the host prints it; default: this system's")
+      ->type_name("T");
+  encode->add_option("--key", line.key, "the 16-character key")->type_name("KEY");
   line.encode = encode;
 
-  CLI::App* decode = app.add_subcommand("decode", "Print the plain text of a block");
-  decode->add_option("--key", line.key, "The 16-character key")->check(kKeyText);
-  decode
-      ->add_option("block", line.block,
-                   "The block, as the game received it; - reads it from standard input")
-      ->required();
+  CLI::App* decode = app.add_subcommand("decode", "print the plain text of a block");
+  decode->set_help_flag("-h,--help", "print this help and exit");
+  decode->add_option("--key", line.key, "the 16-character key")->type_name("KEY");
+  decode->add_option("block", line.block,
+                     "the block, as the game received it; - reads it from standard input");
+  line.decode = decode;
 }
 
-int Encode(const launchblock::Key& key, const CommandLine& line) {
+// The subcommand named among the words, or null.
+CLI::App* SubcommandOf(CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (CLI::App* sub : app.get_subcommands({})) {
+      if (sub->get_name() == argv[i]) return sub;
+    }
+  }
+  return nullptr;
+}
+
+// The first word that names no option of the tool or of its subcommand, or one given twice,
+// in the tool's words; empty when there is none. The value of an option is skipped.
+std::string OptionProblem(CLI::App& app, int argc, char** argv) {
+  CLI::App* sub = SubcommandOf(app, argc, argv);
+  std::vector<std::string> seen;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.size() < 2 || word[0] != '-') continue;
+    const std::string name = word.substr(0, word.find('='));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr && sub != nullptr) option = sub->get_option_no_throw(name);
+    if (option == nullptr) {
+      return "unknown option '" + name + "'" +
+             (sub != nullptr ? " for " + sub->get_name() : std::string(" (encode, decode)"));
+    }
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      return name + " is given more than once; it takes one value";
+    }
+    seen.push_back(name);
+    if (option->get_items_expected_max() > 0 && name == word) ++i;
+  }
+  return {};
+}
+
+// A whole decimal number from `low` to `high`, or why not.
+std::variant<std::int64_t, std::string> Number(const std::string& name, const std::string& text,
+                                               std::int64_t low, std::int64_t high) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || stop != end || error == std::errc::invalid_argument) {
+    return name + " must be a number: '" + text + "'";
+  }
+  if (error == std::errc::result_out_of_range || value < low || value > high) {
+    return name + " must be from " + std::to_string(low) + " to " + std::to_string(high) + ": '" +
+           text + "'";
+  }
+  return value;
+}
+
+// Checks what the parse left as text; returns why the command line is wrong, or empty.
+std::string Check(const CommandLine& line, Fields& fields) {
+  if (!line.encode->parsed() && !line.decode->parsed())
+    return "give a subcommand: encode or decode";
+  if (line.key) {
+    if (const auto key = launchblock::ResolveKey(line.key); !key) return "--key: " + key.error;
+  }
+  if (line.decode->parsed()) {
+    return line.block ? std::string() : "decode needs the block (or - for standard input)";
+  }
+  if (!line.user) return "encode needs --user N";
+  auto user = Number("--user", *line.user, 0, 0xFFFFFFFF);
+  if (auto* why = std::get_if<std::string>(&user)) return *why;
+  fields.user = static_cast<std::uint32_t>(std::get<std::int64_t>(user));
+  if (line.time) {
+    auto time = Number("--time", *line.time, INT32_MIN, 0xFFFFFFFF);
+    if (auto* why = std::get_if<std::string>(&time)) return *why;
+    fields.time =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::get<std::int64_t>(time)));
+  }
+  const std::string& hash = line.passwordHash;
+  if (hash.size() % 2 != 0 || hash.find_first_not_of("0123456789abcdefABCDEF") != hash.npos) {
+    return "--pwdhash must be hex digits, two per byte: '" + hash + "'";
+  }
+  return {};
+}
+
+int Usage(const std::string& why) {
+  std::cerr << "launchblock: " << why << "\n(launchblock --help for the usage)\n";
+  return kUsage;
+}
+
+int Encode(const launchblock::Key& key, const CommandLine& line, const Fields& checked) {
   launchblock::Fields fields;
-  fields.user = static_cast<std::uint32_t>(line.user);
+  fields.user = checked.user;
   fields.passwordHash = Lower(line.passwordHash);
-  fields.time =
-      line.time ? static_cast<std::int32_t>(static_cast<std::uint32_t>(*line.time)) : TickCount();
+  fields.time = checked.time ? *checked.time : TickCount();
   const auto encoded = launchblock::EncodeBlock(key, FormatPlainText(fields));
   if (!encoded) return Fail(encoded.error);
   std::cout << *encoded.value << "\n";
@@ -119,7 +206,7 @@ int Encode(const launchblock::Key& key, const CommandLine& line) {
 }
 
 int Decode(const launchblock::Key& key, const CommandLine& line) {
-  const std::optional<std::string> block = ReadBlock(line.block);
+  const std::optional<std::string> block = ReadBlock(*line.block);
   if (!block) return Fail("standard input holds more than any block");
   const auto decoded = launchblock::DecodeBlock(key, *block);
   if (!decoded) return Fail(decoded.error);
@@ -131,18 +218,24 @@ int Run(int argc, char** argv) {
   CLI::App app("Makes and reads the launch block that an external game receives");
   CommandLine line;
   Declare(app, line);
+  if (const std::string problem = OptionProblem(app, argc, argv); !problem.empty()) {
+    return Usage(problem);
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::cerr << "launchblock: " << e.what() << "\nRun with --help for more information.\n";
-    return kUsage;
+    return Usage(cli_words::Rephrased(e));
   }
+  Fields fields;
+  if (const std::string problem = Check(line, fields); !problem.empty()) return Usage(problem);
 
   // A key from the environment is checked here: the command line was right.
   const launchblock::Result<launchblock::Key> key = launchblock::ResolveKey(line.key);
-  if (!key) return Fail(key.error);
-  return line.encode->parsed() ? Encode(*key.value, line) : Decode(*key.value, line);
+  if (!key) {
+    return Fail(std::string(launchblock::kKeyVariable) + " in the environment: " + key.error);
+  }
+  return line.encode->parsed() ? Encode(*key.value, line, fields) : Decode(*key.value, line);
 }
 
 }  // namespace

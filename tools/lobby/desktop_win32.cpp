@@ -30,10 +30,17 @@ const char16_t* Text(const wchar_t* text) {
 
 HINSTANCE WINAPI Execute(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                          LPCWSTR directory, INT show) {
-  if (hostsim::Desktop* desktop = CurrentDesktop()) {
+  hostsim::Desktop* desktop = CurrentDesktop();
+  if (desktop != nullptr) {
     desktop->ShellOpened(Text(file), parameters != nullptr ? Text(parameters) : u"");
   }
-  return ShellExecuteW(window, operation, file, parameters, directory, show);
+  const HINSTANCE result = ShellExecuteW(window, operation, file, parameters, directory, show);
+  // 32 or less is the shell's error code, 0 a system out of memory; the module logs it too.
+  const auto code = reinterpret_cast<INT_PTR>(result);
+  if (desktop != nullptr && code <= 32) {
+    desktop->ShellOpenFailed(Text(file), code == 0 ? 8u : static_cast<std::uint32_t>(code));
+  }
+  return result;
 }
 
 struct Route {

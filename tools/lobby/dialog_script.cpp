@@ -2,6 +2,7 @@
 
 #include "hostsim/ui/controls.h"
 #include "support/utf.h"
+#include "warning.h"
 
 namespace lobby {
 namespace {
@@ -70,20 +71,20 @@ void DialogScripts::Observe(const hostsim::Event& event) {
   auto& queue = host_.state<hostsim::UiState>().actions;
   const std::string which = "dialog " + std::to_string(opened_);
   if (Flag(event, "ran_out")) {
-    err_ << "lobby: warning: " << which
-         << " ran out of actions and was closed (code 0); give it more with --dialog\n";
+    Warn(err_, which + " ran out of actions and was closed (code 0); give it more with --dialog");
   }
   if (!queue.empty()) {
-    err_ << "lobby: warning: " << which << " ended with " << queue.size()
-         << " scripted step(s) left over\n";
+    Warn(err_,
+         which + " ended with " + std::to_string(queue.size()) + " scripted step(s) left over");
     queue.clear();
   }
 }
 
 void DialogScripts::Finish() {
   if (scripts_.size() > opened_) {
-    err_ << "lobby: warning: " << scripts_.size() - opened_
-         << " --dialog script(s) left over: the module opened " << opened_ << " dialog(s)\n";
+    Warn(err_, std::to_string(scripts_.size() - opened_) +
+                   " --dialog script(s) left over: the module opened " + std::to_string(opened_) +
+                   " dialog(s)");
   }
 }
 

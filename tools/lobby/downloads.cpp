@@ -7,7 +7,9 @@
 #include "hostsim/download/download_service.h"
 #include "mosk_ini.h"
 #include "safe_file.h"
+#include "support/paths.h"
 #include "support/utf.h"
+#include "warning.h"
 
 namespace lobby {
 namespace {
@@ -27,7 +29,28 @@ std::int64_t Sinks(const hostsim::SimDownloadService* service) {
   return service != nullptr ? static_cast<std::int64_t>(service->sinks().size()) : 0;
 }
 
+// A path as the module reads it from mosk.ini; empty for one that is no text (POSIX: bytes that
+// are not UTF-8), which cannot be recorded.
+std::u16string SavedText(const std::filesystem::path& path) {
+  try {
+    return path.u16string();
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
+
+void Downloads::Record(const std::string& fileName, const std::filesystem::path& saved) {
+  const std::filesystem::path locations = hostDirectory_ / "config" / "Dynamic" / "mosk.ini";
+  const std::string why = RecordSavedPath(locations, FromUtf8(fileName), SavedText(saved));
+  if (why.empty()) return;
+  ++unrecorded_;
+  Warn(err_, "the download " + Shown(saved) + " is not recorded in " + Shown(locations) + ": " +
+                 why +
+                 "; the file is kept as it was, and the next double-click will not offer "
+                 "to continue");
+}
 
 void Downloads::AfterCommand() {
   const auto& starts = host_.state<hostsim::DownloadServiceState>().starts;
@@ -83,19 +106,25 @@ void Downloads::Fetch(const Task& task) {
   const hostsim::DownloadStart& start =
       host_.state<hostsim::DownloadServiceState>().starts[task.start];
   const std::vector<std::string> urls = Utf8(start.urls);
-  const std::filesystem::path directory = start.inDirectory && !start.directory.empty()
-                                              ? NativePath(ToUtf8(start.directory))
-                                              : hostDirectory_ / "Download";
+  const bool given = start.inDirectory && !start.directory.empty();
+  const std::filesystem::path directory =
+      given ? NativePath(ToUtf8(start.directory)) : hostDirectory_ / "Download";
   const std::string fileName = urls.empty() ? "" : InstallerFileName(urls.front());
-  const FetchResult result = lobby::Fetch(urls, directory, fileName, start.restart != 1);
-  const std::filesystem::path locations = hostDirectory_ / "config" / "Dynamic" / "mosk.ini";
+  // A directory that is not fully qualified would be found from the lobby's current directory
+  // (or, on Windows, a drive's): the installer would land anywhere.
+  FetchResult result;
+  if (given && !durvex::support::IsFullyQualifiedPath(start.directory)) {
+    result.error = "the directory " + ToUtf8(start.directory) + " is not fully qualified";
+  } else {
+    result = lobby::Fetch(urls, directory, fileName, start.restart != 1);
+  }
   if (result.interrupted) {
     // As a host that is closed mid-download: the saved file's path is recorded and the partial
     // file kept, so that the next double-click offers to continue.
     interrupted_ = true;
-    RecordSavedPath(locations, fileName, (directory / fileName).string());
-    err_ << "lobby: interrupted: the partial file " << result.path.string() << " ("
-         << result.partialBytes << " bytes) is kept and recorded in " << locations.string()
+    Record(fileName, directory / std::filesystem::path(FromUtf8(fileName)));
+    err_ << "lobby: interrupted: the partial file " << Shown(result.path) << " ("
+         << result.partialBytes << " bytes) is kept and recorded in config/Dynamic/mosk.ini"
          << "; the next double-click offers to continue\n";
     return;
   }
@@ -106,11 +135,11 @@ void Downloads::Fetch(const Task& task) {
                                .With("error", result.error));
     return;
   }
-  RecordSavedPath(locations, fileName, result.path.string());
+  Record(fileName, result.path);
   host_.events().Publish(hostsim::Event{"downloaded"}
                              .With("key", std::int64_t{task.key})
                              .With("url", result.url)
-                             .With("path", result.path.string()));
+                             .With("path", Shown(result.path)));
 }
 
 void Downloads::Report(std::uint32_t key) {

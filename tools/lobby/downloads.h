@@ -38,6 +38,8 @@ class Downloads {
 
   // How many fetches failed on every URL.
   std::size_t failed() const { return failed_; }
+  // How many fetched (or interrupted) downloads could not be recorded in mosk.ini.
+  std::size_t unrecorded() const { return unrecorded_; }
   // A fetch was stopped by Ctrl-C: the run stops, its partial file kept and recorded.
   bool interrupted() const { return interrupted_; }
 
@@ -48,6 +50,8 @@ class Downloads {
   };
   void Fetch(const Task& task);
   void Report(std::uint32_t key);
+  // Records the file `saved` of the installer `fileName` in mosk.ini; a failure is warned.
+  void Record(const std::string& fileName, const std::filesystem::path& saved);
   // Empty when an accepted start had `key`, else the error for `command`.
   std::string Known(const char* command, std::uint32_t key) const;
 
@@ -58,6 +62,7 @@ class Downloads {
   std::ostream& err_;
   std::size_t seen_ = 0;
   std::size_t failed_ = 0;
+  std::size_t unrecorded_ = 0;
   bool interrupted_ = false;
   std::vector<Task> pending_;
 };

@@ -1,6 +1,7 @@
 // The fetcher's transfers through libcurl: this file holds only the libcurl calls.
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,27 +10,33 @@
 #include <system_error>
 
 #include "fetch_one.h"
+#include "safe_file.h"
 
 namespace lobby {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = PartialFile;
 
 struct CurlCloser {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
 // The partial file, opened without following a link: one swapped in after the test of its name
-// would lead the bytes to any file. Never blocks on a FIFO.
+// would lead the bytes to any file. Never blocks on a FIFO. A regular file with one name only:
+// a second name planted after the test would have the bytes written into another file, so it
+// is tested on the open file, before it is emptied.
 File OpenPartial(const std::filesystem::path& partial, bool append) {
-  const int fd = open(partial.c_str(),
-                      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                          (append ? O_APPEND : O_TRUNC),
-                      0666);
+  const int fd = open(
+      partial.c_str(),
+      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0),
+      0666);
   if (fd < 0) return File(nullptr);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      (!append && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return File(nullptr);
+  }
   File file(fdopen(fd, append ? "ab" : "wb"));
   if (!file) close(fd);
   return file;
@@ -81,7 +88,7 @@ std::string FetchOne(const std::string& url, const std::filesystem::path& partia
   std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
   if (!curl) return "cannot start a transfer";
   File file = OpenPartial(partial, offset > 0);
-  if (!file) return "cannot write " + partial.string();
+  if (!file) return "cannot write " + Shown(partial);
   char message[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "file,http,https");
@@ -104,7 +111,7 @@ std::string FetchOne(const std::string& url, const std::filesystem::path& partia
     return FetchOne(url, partial, 0, progress);
   }
   if (code != CURLE_OK) return message[0] != 0 ? message : curl_easy_strerror(code);
-  return {};
+  return ClosePartial(std::move(file), partial);
 }
 
 }  // namespace lobby

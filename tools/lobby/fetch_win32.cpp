@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,14 +15,12 @@
 #include <system_error>
 
 #include "fetch_one.h"
+#include "safe_file.h"
 
 namespace lobby {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = PartialFile;
 
 struct InternetCloser {
   void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
@@ -52,8 +53,30 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return _strnicmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
+// The partial file, a regular file with one name only: a second name would have the bytes
+// written into another file. Tested on the open file, before it is emptied.
 File OpenPartial(const std::filesystem::path& partial, bool append) {
-  return File(_wfopen(partial.c_str(), append ? L"ab" : L"wb"));
+  HANDLE handle = CreateFileW(partial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return File(nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool single = GetFileInformationByHandle(handle, &info) != 0 && info.nNumberOfLinks == 1 &&
+                      GetFileType(handle) == FILE_TYPE_DISK &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  LARGE_INTEGER start{};
+  if (!single || (!append && (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) ||
+                              !SetEndOfFile(handle)))) {
+    CloseHandle(handle);
+    return File(nullptr);
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY | _O_WRONLY);
+  if (fd == -1) {
+    CloseHandle(handle);
+    return File(nullptr);
+  }
+  File file(_fdopen(fd, append ? "ab" : "wb"));
+  if (!file) _close(fd);
+  return file;
 }
 
 // A file:// URL: the named file from byte `offset` on.
@@ -66,25 +89,25 @@ std::string FetchFile(const std::string& url, const std::filesystem::path& parti
   }
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    return std::filesystem::path(path).string() + " is not a regular file";
+    return Shown(std::filesystem::path(path)) + " is not a regular file";
   }
   File source(_wfopen(path, L"rb"));
-  if (!source) return "cannot open the file " + std::filesystem::path(path).string();
+  if (!source) return "cannot open the file " + Shown(std::filesystem::path(path));
   if (_fseeki64(source.get(), 0, SEEK_END) != 0) return "cannot read the file";
   const auto size = static_cast<std::uintmax_t>(_ftelli64(source.get()));
   if (offset > size)
     return "cannot continue at byte " + std::to_string(offset) + " of a shorter file";
   _fseeki64(source.get(), static_cast<long long>(offset), SEEK_SET);
   File file = OpenPartial(partial, offset > 0);
-  if (!file) return "cannot write " + partial.string();
+  if (!file) return "cannot write " + Shown(partial);
   char buffer[64 * 1024];
   std::uintmax_t done = offset;
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, source.get())) {
-    if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
+    if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + Shown(partial);
     if (!progress.Update(done += n, size)) return "interrupted";
   }
   if (std::ferror(source.get())) return "cannot read the file";
-  return {};
+  return ClosePartial(std::move(file), partial);
 }
 
 // An http:// or https:// URL, asking for the bytes after `offset` when there are some; a
@@ -111,7 +134,7 @@ std::string FetchHttp(const std::string& url, const std::filesystem::path& parti
   if (status >= 400) return "The requested URL returned error: " + std::to_string(status);
   const bool continued = offset > 0 && status == HTTP_STATUS_PARTIAL_CONTENT;
   File file = OpenPartial(partial, continued);
-  if (!file) return "cannot write " + partial.string();
+  if (!file) return "cannot write " + Shown(partial);
   std::uintmax_t done = continued ? offset : 0;
   DWORD length = 0;
   size = sizeof length;
@@ -126,8 +149,8 @@ std::string FetchHttp(const std::string& url, const std::filesystem::path& parti
     if (!InternetReadFile(request.get(), buffer, sizeof buffer, &n)) {
       return ErrorText(GetLastError());
     }
-    if (n == 0) return {};
-    if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + partial.string();
+    if (n == 0) return ClosePartial(std::move(file), partial);
+    if (std::fwrite(buffer, 1, n, file.get()) != n) return "cannot write " + Shown(partial);
     if (!progress.Update(done += n, total)) return "interrupted";
   }
 }

@@ -1,101 +1,173 @@
 #include "mosk_ini.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <system_error>
 #include <vector>
 
+#include "file_lock.h"
+#include "hostsim/storage/replaced_file.h"
+#include "platform/posix/profile_scan.h"
 #include "safe_file.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include "platform/posix/text_file.h"
+#endif
 
 namespace lobby {
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+namespace profile = durvex::platform::posix::profile;
+using Text = std::u16string_view;
+
+inline constexpr char16_t kSection[] = u"public";
+
+// The file's text as the module's reads decode it: by its byte-order mark, else (POSIX) UTF-8
+// with every byte that is not valid UTF-8 as U+FFFD, or (Windows) the ANSI code page.
+std::u16string Decoded(const std::string& bytes) {
+#if defined(_WIN32)
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (little || bytes.starts_with("\xFE\xFF")) {
+    std::u16string text((bytes.size() - 2) / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto first = static_cast<unsigned char>(bytes[2 + 2 * i]);
+      const auto second = static_cast<unsigned char>(bytes[3 + 2 * i]);
+      text[i] = static_cast<char16_t>(little ? second << 8 | first : first << 8 | second);
+    }
+    return text;
+  }
+  const std::string_view rest =
+      std::string_view(bytes).substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  const UINT page = bytes.starts_with("\xEF\xBB\xBF") ? CP_UTF8 : CP_ACP;
+  const int n =
+      MultiByteToWideChar(page, 0, rest.data(), static_cast<int>(rest.size()), nullptr, 0);
+  std::u16string text(static_cast<std::size_t>(n), u'\0');
+  MultiByteToWideChar(page, 0, rest.data(), static_cast<int>(rest.size()),
+                      reinterpret_cast<wchar_t*>(text.data()), n);
   return text;
+#else
+  return durvex::platform::posix::DecodeText(bytes);
+#endif
 }
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+// One line of the file and the run of line ends after it, kept as they stand.
+struct Line {
+  std::u16string text;
+  std::u16string end;
+};
 
-bool IsSection(const std::string& line, std::string* name) {
-  const std::string trimmed = Trim(line);
-  if (!trimmed.starts_with('[') || trimmed.find(']') == std::string::npos) return false;
-  *name = Lower(Trim(trimmed.substr(1, trimmed.rfind(']') - 1)));
-  return true;
-}
-
-bool IsKey(const std::string& line, const std::string& key) {
-  const std::size_t equals = line.find('=');
-  return equals != std::string::npos && Lower(Trim(line.substr(0, equals))) == Lower(key);
-}
-
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadRegularFile(file, nullptr).value_or(std::string()));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+std::vector<Line> SplitLines(Text text) {
+  std::vector<Line> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at;
+    while (end < text.size() && !profile::IsLineEnd(text[end]))
+      ++end;
+    std::size_t next = end;
+    while (next < text.size() && profile::IsLineEnd(text[next]))
+      ++next;
+    lines.push_back(Line{std::u16string(text.substr(at, end - at)),
+                         std::u16string(text.substr(end, next - end))});
+    at = next;
   }
   return lines;
 }
 
-}  // namespace
-
-bool RecordSavedPath(const std::filesystem::path& file, const std::string& key,
-                     const std::string& savedPath) {
-  // A FIFO or a device in its place is left alone: opening it to write could block.
-  if (!MayWrite(file)) return false;
-  std::vector<std::string> lines = ReadLines(file);
-  const std::string entry = key + "=" + savedPath;
-  std::string section;
+// Where the key's entry goes: the line that the module reads for it, or the place after the
+// last line of the first "public" section; none when there is no such section.
+struct Place {
+  std::optional<std::size_t> keyLine;
   std::optional<std::size_t> sectionEnd;
-  bool inPublic = false;
-  bool done = false;
-  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-    if (IsSection(lines[i], &section)) {
-      if (inPublic) break;
-      inPublic = section == "public";
-      if (inPublic) sectionEnd = i + 1;
-    } else if (inPublic) {
-      if (IsKey(lines[i], key)) {
-        lines[i] = entry;
-        done = true;
-      } else if (!Trim(lines[i]).empty()) {
-        sectionEnd = i + 1;
+};
+
+Place FindPlace(const std::vector<Line>& lines, Text key) {
+  Place place;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Text line = profile::Trim(Text(lines[i].text));
+    if (line.empty()) continue;
+    if (line.front() == u'[') {
+      if (const auto header = profile::HeaderName(line)) {
+        // Only the first section of the name is read.
+        if (inSection) break;
+        inSection = profile::NameIs(*header, kSection);
+        if (inSection) place.sectionEnd = i + 1;
+        continue;
       }
     }
-  }
-  if (!done && sectionEnd) {
-    lines.insert(lines.begin() + static_cast<long>(*sectionEnd), entry);
-  } else if (!done) {
-    lines.push_back("[public]");
-    lines.push_back(entry);
-  }
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines)
-    out << line << "\r\n";
-  return static_cast<bool>(out);
-}
-
-std::optional<std::string> SavedPath(const std::filesystem::path& file, const std::string& key) {
-  std::string section;
-  bool inPublic = false;
-  for (const std::string& line : ReadLines(file)) {
-    if (IsSection(line, &section)) {
-      if (inPublic) break;
-      inPublic = section == "public";
-    } else if (inPublic && IsKey(line, key)) {
-      return Trim(line.substr(line.find('=') + 1));
+    if (!inSection) continue;
+    place.sectionEnd = i + 1;
+    if (profile::NameIs(profile::SplitKeyLine(line).name, key)) {
+      place.keyLine = i;
+      break;
     }
   }
-  return std::nullopt;
+  return place;
+}
+
+// The file's text with the entry set.
+std::u16string Edited(const std::u16string& old, Text key, Text savedPath) {
+  std::vector<Line> lines = SplitLines(old);
+  const std::u16string entry = std::u16string(key) + u"=" + std::u16string(savedPath);
+  const Place place = FindPlace(lines, key);
+  if (place.keyLine) {
+    lines[*place.keyLine].text = entry;
+  } else {
+    std::size_t at = place.sectionEnd.value_or(lines.size());
+    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = u"\r\n";
+    if (!place.sectionEnd)
+      lines.insert(lines.begin() + static_cast<long>(at++), {u"[public]", u"\r\n"});
+    lines.insert(lines.begin() + static_cast<long>(at), Line{entry, u"\r\n"});
+  }
+  std::u16string text;
+  for (const Line& line : lines)
+    text += line.text + line.end;
+  return text;
+}
+
+// UTF-16LE with its mark.
+std::string Encoded(Text text) {
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * text.size());
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string RecordSavedPath(const std::filesystem::path& file, const std::u16string& key,
+                            const std::u16string& savedPath) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  const FolderLock lock(file.parent_path());
+  if (!lock.ok()) return "cannot lock the folder of " + Shown(file);
+  std::string old;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+    std::string why;
+    auto bytes = ReadRegularFile(file, &why);
+    if (!bytes) return why;
+    old = std::move(*bytes);
+  }
+  // The key as the module looks it up: trimmed as a name.
+  const Text name = profile::Trim(Text(key));
+  const std::u16string text = Edited(Decoded(old), name, savedPath);
+  // What the module will read for the key must be the saved path, whole: a name with '=' or a
+  // leading '[', a path with a line end, blanks at an end or quotes around it would read as
+  // something else, or hide the entries after it.
+  const auto readBack = profile::FindValue(Text(text), kSection, name);
+  if (name.empty() || savedPath.empty() || !readBack ||
+      profile::Unquote(*readBack) != Text(savedPath)) {
+    return "the module would not read the entry back as written";
+  }
+  hostsim::ReplacedFile replaced;
+  const std::string bytes = Encoded(text);
+  if (!replaced.Begin(file) || !replaced.Append(bytes.data(), bytes.size()) || !replaced.Commit()) {
+    return replaced.why();
+  }
+  return {};
 }
 
 }  // namespace lobby

@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <tuple>
 
+#include "cli_words.h"
 #include "spelling.h"
 
 namespace lobby {
@@ -28,8 +30,10 @@ operations are seen, counted and failed with the host's calls.
 Each --dialog is the script of one dialog: the first for the first dialog the module opens, and
 so on; a dialog that no --dialog reaches plays "start".
 Exit status: 0 when every command ran; 2 for a usage or input error; 3 when the module left
-host objects or memory blocks behind; 4 when a started download failed on every URL; 130 when
-Ctrl-C stopped a fetch (its partial file is kept for the next double-click).)";
+host objects or memory blocks behind; 4 when a started download failed on every URL; 5 when a
+download could not be recorded in mosk.ini; 6 when the lobby ran out of memory; 7 when a
+game that the module started could not be started; 130 when Ctrl-C stopped a fetch (its
+partial file is kept for the next double-click). 130 wins over the others, then 2, 3, 4, 5, 7.)";
 
 constexpr std::uint32_t kMaxType = 0xFFFF;
 constexpr std::uint32_t kMaxInt = std::numeric_limits<int>::max();
@@ -87,7 +91,8 @@ struct Words {
   std::string owner = "0";
   std::string choice = "3";
   std::string logLevel = "512";
-  std::string failCall;  // empty: not given
+  std::string logChannel;  // empty: the log's own handles
+  std::string failCall;    // empty: not given
   std::string failFrom;
   std::string pwdhash;
   std::vector<std::string> dialogs;
@@ -132,6 +137,10 @@ void Declare(CLI::App& app, Options& options, Words& words) {
                  "the level the host log sets on every client: 512 trace and errors, 128 "
                  "errors only (default 512)")
       ->type_name("N");
+  app.add_option("--log-channel", words.logChannel,
+                 "the handle the host log answers for every channel, 0 included (default: one "
+                 "of its own per channel)")
+      ->type_name("N");
   app.add_flag("--json", options.json,
                "one JSON object per line on standard output, every log line included");
   app.add_flag("--transcript", options.transcript,
@@ -164,6 +173,14 @@ std::string Check(const Words& words, Options& options) {
       !Take(Signed(words.choice, "--choice"), options.choice, error) ||
       !Take(Signed(words.logLevel, "--log-level"), options.logLevel, error)) {
     return error;
+  }
+  if (!words.logChannel.empty()) {
+    std::uint32_t handle = 0;
+    if (!Take(Number(words.logChannel, std::numeric_limits<std::uint32_t>::max(), "--log-channel"),
+              handle, error)) {
+      return error;
+    }
+    options.logChannel = handle;
   }
   for (auto [text, target, name] :
        {std::tuple{&words.failCall, &options.failCall, "--fail"},
@@ -367,16 +384,6 @@ std::string UnknownOption(const CLI::App& app, int argc, const char* const* argv
   return {};
 }
 
-// CLI11's own message for the few errors that the checks above leave to it, in our words.
-std::string Rephrased(const CLI::ParseError& error) {
-  const std::string text = error.what();
-  if (const std::size_t colon = text.find(':');
-      colon != std::string::npos && text.find("required") != std::string::npos) {
-    return text.substr(0, colon) + " needs a value";
-  }
-  return "cannot read the command line (" + text + ")";
-}
-
 }  // namespace
 
 std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* const* argv) {
@@ -392,7 +399,7 @@ std::variant<Options, UsageError, Help> ParseCommandLine(int argc, const char* c
   } catch (const CLI::CallForHelp&) {
     return Help{app.help()};
   } catch (const CLI::ParseError& error) {
-    return UsageError{Rephrased(error)};
+    return UsageError{cli_words::Rephrased(error)};
   }
   if (std::string error = Check(words, options); !error.empty()) return UsageError{error};
   return options;

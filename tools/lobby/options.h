@@ -64,6 +64,7 @@ struct Options {
   bool refuse = false;
   bool offline = false;
   int logLevel = 512;
+  std::optional<std::uint32_t> logChannel;  // --log-channel: the handle every channel gets
   bool verbose = false;  // -v: readable output shows the module's trace log lines too
   bool json = false;
   bool transcript = false;  // every call between host, module and OS, under its command

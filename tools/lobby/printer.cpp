@@ -169,6 +169,10 @@ std::string Readable(const Event& event) {
            std::to_string(F(event, "params").size() / 2) + "-byte enciphered block " +
            F(event, "params");
   }
+  if (name == "launchfailed") {
+    return "launch    failed: " + F(event, "file") +
+           " could not be started: " + F(event, "reason") + " (error " + F(event, "error") + ")";
+  }
   if (name == "navigate") {
     return "browser   " + F(event, "url") + "  \"" + Glossed(F(event, "text")) + "\"";
   }

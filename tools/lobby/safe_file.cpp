@@ -5,7 +5,9 @@
 #include <sstream>
 #include <system_error>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +106,36 @@ bool MayWrite(const std::filesystem::path& file) {
   // A link is not followed: it would lead the bytes to any file.
   return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
+
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Shown(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+#if defined(_WIN32)
+std::uintmax_t NameCount(const std::filesystem::path& file) {
+  HANDLE opened = CreateFileW(
+      file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known =
+      GetFileInformationByHandle(opened, &info) != 0 &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  CloseHandle(opened);
+  return known ? info.nNumberOfLinks : 0;
+}
+#else
+std::uintmax_t NameCount(const std::filesystem::path& file) {
+  struct stat info {};
+  if (lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return info.st_nlink;
+}
+#endif
 
 std::filesystem::path NativePath(const std::string& utf8) {
   std::u8string path(utf8.begin(), utf8.end());

@@ -22,6 +22,17 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, st
 // POSIX, where the module takes '\\' as '/', with every '\\' made '/'.
 std::filesystem::path NativePath(const std::string& utf8);
 
+// A path given in UTF-8 (on the command line, in the game tree) as a path of this system,
+// whatever its code page.
+std::filesystem::path Utf8Path(const std::string& utf8);
+
+// A path for a person, as UTF-8 whatever the system's code page.
+std::string Shown(const std::filesystem::path& path);
+
+// How many names the regular file at `file` has (hard links); 0 when it is missing or is no
+// regular file. A link is not followed.
+std::uintmax_t NameCount(const std::filesystem::path& file);
+
 // True when nothing stands at `file` or a regular file does, not a link: it may be written
 // without the open blocking on a FIFO, writing into a device or following a link elsewhere.
 bool MayWrite(const std::filesystem::path& file);

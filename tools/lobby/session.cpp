@@ -24,6 +24,7 @@
 #include "support/utf.h"
 #include "transcript.h"
 #include "tree.h"
+#include "warning.h"
 
 namespace lobby {
 namespace {
@@ -58,6 +59,18 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
         std::string(item.config.begin(), item.config.end()));
     added.hasConfig = item.hasConfig;
   }
+  using Kind = hostsim::FindAnswer::Kind;
+  for (const TreeItem& item : tree) {
+    const auto type = static_cast<std::uint16_t>(item.type);
+    if (item.find == "none") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNotFound});
+    if (item.find == "noitem") hostsim::AnswerFindItem(host, item.id, type, {Kind::kNoItem});
+    if (auto ref = ParseItemRef(item.find); auto* other = std::get_if<ItemRef>(&ref)) {
+      hostsim::SimGameTreeItem* answered =
+          hostsim::FindTreeItem(host, other->id, static_cast<std::uint16_t>(other->type));
+      hostsim::AnswerFindItem(host, item.id, type, {Kind::kItem, answered});
+    }
+  }
+  if (options.logChannel) host.log().channelHandle = *options.logChannel;
   auto& downloads = host.state<hostsim::DownloadServiceState>();
   for (const std::string& url : options.held)
     downloads.held.insert(FromUtf8(url));
@@ -174,6 +187,11 @@ Explanation Explained(Explainer& explainer) {
 }  // namespace
 
 int ReportInputError(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
+  return ReportFailure(message, kExitUsage, json, out, err);
+}
+
+int ReportFailure(const std::string& message, int status, bool json, std::ostream& out,
+                  std::ostream& err) {
   err << "lobby: " << message << '\n';
   if (json) {
     out << Json(hostsim::Event{"error"}.With("message", message)) << '\n'
@@ -183,7 +201,7 @@ int ReportInputError(const std::string& message, bool json, std::ostream& out, s
         << '\n';
     out.flush();
   }
-  return kExitUsage;
+  return status;
 }
 
 namespace {
@@ -194,10 +212,9 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
                     std::vector<TreeItem>& tree, std::ostream& err) {
   if (std::string error = UseRegistryFile(options.registry); !error.empty()) return error;
   for (const std::string& warning : RegistryFileWarnings(RegistryFileInUse(hostDirectory)))
-    err << "lobby: warning: " << warning << '\n';
-  const std::filesystem::path treeFile = options.tree.empty()
-                                             ? hostDirectory / "games" / "tree.json"
-                                             : std::filesystem::path(options.tree);
+    Warn(err, warning);
+  const std::filesystem::path treeFile =
+      options.tree.empty() ? hostDirectory / "games" / "tree.json" : Utf8Path(options.tree);
   auto loaded = LoadTree(treeFile);
   if (auto* error = std::get_if<std::string>(&loaded)) return *error;
   tree = std::get<std::vector<TreeItem>>(std::move(loaded));
@@ -206,10 +223,11 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
   }
   // A FIFO or a device as the diagram's file would block the run's end or take the text.
   if (!options.sequence.empty()) {
-    if (!MayWrite(options.sequence)) return "--sequence: not a regular file: " + options.sequence;
+    if (!MayWrite(Utf8Path(options.sequence)))
+      return "--sequence: not a regular file: " + options.sequence;
     std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::absolute(options.sequence, error).parent_path();
+        std::filesystem::absolute(Utf8Path(options.sequence), error).parent_path();
     if (error || !std::filesystem::is_directory(folder, error)) {
       return "--sequence: cannot write " + options.sequence + ": no folder " + folder.string();
     }
@@ -224,8 +242,8 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
 
 // Writes the diagram; returns an error, or empty.
 std::string WriteSequence(const std::string& path, const SequenceWriter& sequence) {
-  if (!MayWrite(path)) return "--sequence: not a regular file: " + path;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!MayWrite(Utf8Path(path))) return "--sequence: not a regular file: " + path;
+  std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
   file << sequence.Text();
   file.close();
   return file ? std::string() : "--sequence: cannot write " + path;
@@ -249,7 +267,9 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   SequenceWriter sequence;
   Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
                       RegistryFileInUse(hostDirectory), RegistryFileGiven());
+  std::size_t launchesFailed = 0;
   host.events().Observe([&](const hostsim::Event& event) {
+    if (event.name == "launchfailed") ++launchesFailed;
     // An explanation shows the run's own events only under --transcript.
     if (!explain || options.transcript) printer.Print(event);
     if (explain) explainer.Observe(event);
@@ -273,7 +293,10 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   if (explain) printer.Print(ToEvent(Explained(explainer)));
   if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
   dialogs.Finish();
-  if (!error.empty()) printer.Print(hostsim::Event{"error"}.With("message", error));
+  // Standard error says it in words; a program reading the JSON lines learns it there too.
+  if (!error.empty() && options.json) {
+    printer.Print(hostsim::Event{"error"}.With("message", error));
+  }
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
   printer.Print(hostsim::Event{"exit"}
@@ -288,7 +311,9 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
     return kExitUsage;
   }
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
-  return downloads.failed() > 0 ? kExitDownloadFailed : kExitOk;
+  if (downloads.failed() > 0) return kExitDownloadFailed;
+  if (downloads.unrecorded() > 0) return kExitNotRecorded;
+  return launchesFailed > 0 ? kExitLaunchFailed : kExitOk;
 }
 
 }  // namespace lobby

@@ -1,7 +1,11 @@
 #include "tree.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <optional>
+
+#include "options.h"
 
 #include "safe_file.h"
 
@@ -9,6 +13,11 @@ namespace lobby {
 namespace {
 
 using nlohmann::json;
+
+// "ID:TYPE" with a 32-bit id and a 16-bit type.
+bool IsItemRef(const std::string& text) {
+  return std::holds_alternative<ItemRef>(ParseItemRef(text));
+}
 
 std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::filesystem::path& file) {
   std::string why;
@@ -21,8 +30,9 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
                                              const std::string& where, const FileReader& read) {
   if (!entry.is_object()) return where + ": an item must be an object";
   for (const auto& [key, value] : entry.items()) {
-    if (key != "id" && key != "type" && key != "name" && key != "config" && key != "data") {
-      return where + ": unknown key \"" + key + "\" (id, type, name, config, data)";
+    if (key != "id" && key != "type" && key != "name" && key != "config" && key != "data" &&
+        key != "find") {
+      return where + ": unknown key \"" + key + "\" (id, type, name, config, data, find)";
     }
   }
   for (const auto& [key, max] : {std::pair<const char*, std::uint64_t>{"id", 0xFFFFFFFFu},
@@ -32,7 +42,8 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
       return where + ": \"" + key + "\" must be a whole number from 0 to " + std::to_string(max);
     }
   }
-  TreeItem item{entry["id"].get<std::uint32_t>(), entry["type"].get<std::uint32_t>(), "", {}};
+  TreeItem item{
+      entry["id"].get<std::uint32_t>(), entry["type"].get<std::uint32_t>(), "", {}, false, {}};
   if (entry.contains("name")) {
     if (!entry["name"].is_string()) return where + ": \"name\" must be a string";
     item.name = entry["name"].get<std::string>();
@@ -52,7 +63,30 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
     item.config.assign(data.begin(), data.end());
     item.hasConfig = true;
   }
+  if (entry.contains("find")) {
+    const std::string answer = entry["find"].is_string() ? entry["find"].get<std::string>() : "";
+    if (answer != "none" && answer != "noitem" && !IsItemRef(answer)) {
+      return where + ": \"find\" is \"none\", \"noitem\" or \"ID:TYPE\" of an item of the tree";
+    }
+    item.find = answer;
+  }
   return item;
+}
+
+// Every "find" that names an item names one of the tree.
+std::string CheckAnswers(const std::vector<TreeItem>& items, const std::string& file) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!IsItemRef(items[i].find)) continue;
+    const ItemRef ref = std::get<ItemRef>(ParseItemRef(items[i].find));
+    const bool there = std::any_of(items.begin(), items.end(), [&ref](const TreeItem& other) {
+      return other.id == ref.id && other.type == ref.type;
+    });
+    if (!there) {
+      return file + ": items[" + std::to_string(i) + "]: \"find\" names " + items[i].find +
+             ", which the tree does not hold";
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -83,6 +117,7 @@ std::variant<std::vector<TreeItem>, std::string> ParseTree(const std::vector<uns
     if (auto* error = std::get_if<std::string>(&item)) return *error;
     items.push_back(std::get<TreeItem>(item));
   }
+  if (std::string error = CheckAnswers(items, file.string()); !error.empty()) return error;
   return items;
 }
 

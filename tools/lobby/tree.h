@@ -1,7 +1,9 @@
 // The game tree the lobby shows: items read from a JSON file.
 //   {"items": [{"id": 7, "type": 9, "name": "Pine", "config": "Pine.ini"}, ...]}
 // `config` names a file relative to the tree file whose bytes are the item's configuration
-// data; `data` gives them inline; an item with neither has none.
+// data; `data` gives them inline; an item with neither has none. `find` makes the tree answer
+// a lookup of the item's id and type otherwise than by finding it, as a host may: "none" (not
+// found), "noitem" (found, with no item) or "ID:TYPE" (found, with that item of the tree).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ struct TreeItem {
   std::string name;  // UTF-8
   std::vector<unsigned char> config;
   bool hasConfig = false;
+  std::string find;  // empty: the lookup finds the item; else "none", "noitem" or "ID:TYPE"
 };
 
 // Reads a whole file: its bytes, or why it cannot.

@@ -183,6 +183,11 @@ std::uint32_t EmptySnapshotText(const ProfileSnapshot*, const char16_t*, const c
   return 0;
 }
 
+// A failed shell open starts nothing, and answers as a shell that found nothing to run it.
+std::uint32_t NotStarted(const char16_t*, const char16_t*) {
+  return kShellNoProgram;
+}
+
 // A registry read shows its data as the text that it holds, up to its first NUL.
 Answer RegistryText(bool found, RegistryRoot, const char16_t*, const char16_t*, void* data,
                     std::uint32_t* byteSize) {
@@ -218,7 +223,7 @@ std::vector<std::pair<std::u16string, unsigned>> Build(Operations& table, const 
   b.Add(&O::setAttributes, u"setAttributes", kChanges);
   b.Add(&O::removeFile, u"removeFile", kChanges);
   b.Add(&O::readRegistryValue, u"readRegistryValue", kFailable, ValueFailure{}, RegistryText);
-  b.Add(&O::shellOpen, u"shellOpen", kChanges);
+  b.Add(&O::shellOpen, u"shellOpen", kChanges, NotStarted);
   b.Add(&O::browseForFolder, u"browseForFolder", kFailable | kAnswerable);
   b.Add(&O::pathFromFolderItem, u"pathFromFolderItem", kFailable | kAnswerable);
   b.Add(&O::freeFolderItem, u"freeFolderItem", kAnswerable);

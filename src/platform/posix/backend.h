@@ -23,7 +23,7 @@ bool MakeDirectory(const char16_t* path);
 bool SetAttributes(const char16_t* path, std::uint32_t attributes);
 bool RemoveFile(const char16_t* path);
 
-void ShellOpen(const char16_t* file, const char16_t* parameters);
+std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters);
 
 FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title, char16_t* displayName);
 bool PathFromFolderItem(FolderItem item, char16_t* path);

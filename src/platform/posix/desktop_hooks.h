@@ -1,14 +1,19 @@
-// The one notice that the POSIX backend still finds in the process: shell open tells an
-// embedding process (a stand-in host, a test) that provides this function with default
-// visibility of each program it starts. The desktop's other operations reach such a process
-// through the observed module's observer (platform/observer.h).
+// The notices that the POSIX backend still finds in the process: shell open tells an embedding
+// process (a stand-in host, a test) that provides these functions with default visibility of
+// each program it starts and of each it could not start. The desktop's other operations reach such
+// a process through the observed module's observer (platform/observer.h).
 #pragma once
+
+#include <cstdint>
 
 extern "C" {
 
 // Told of every program that shell open starts, as the module handed it over, just before it
 // starts; it observes only.
 using DurvexDesktopShellOpened = void (*)(const char16_t* file, const char16_t* parameters);
+// Told of a program that shell open could not start, with the code it answers the module
+// (platform.h: kShellFileNotFound ...); it observes only.
+using DurvexDesktopShellOpenFailed = void (*)(const char16_t* file, std::uint32_t code);
 }
 
 namespace durvex::platform::posix {

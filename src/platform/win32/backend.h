@@ -35,7 +35,7 @@ bool RemoveFile(const char16_t* path);
 bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                        void* data, std::uint32_t* byteSize);
 
-void ShellOpen(const char16_t* file, const char16_t* parameters);
+std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters);
 FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title, char16_t* displayName);
 bool PathFromFolderItem(FolderItem item, char16_t* path);
 void FreeFolderItem(FolderItem item);

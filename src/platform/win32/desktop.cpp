@@ -12,8 +12,13 @@ HWND Window(WindowHandle window) {
 
 }  // namespace
 
-void ShellOpen(const char16_t* file, const char16_t* parameters) {
-  ShellExecuteW(nullptr, L"open", Wide(file), Wide(parameters), nullptr, SW_SHOWNORMAL);
+// The shell answers a value above 32 for a started program and its error code otherwise; 0
+// stands for a system out of memory or resources.
+std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", Wide(file), Wide(parameters), nullptr, SW_SHOWNORMAL));
+  if (result > 32) return kShellStarted;
+  return result == 0 ? kShellOutOfMemory : static_cast<std::uint32_t>(result);
 }
 
 // Only file-system directories can be chosen; the picker keeps its own caption and starts at
