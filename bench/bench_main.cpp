@@ -7,12 +7,14 @@
 namespace durvex::bench {
 void RegisterProfileBenchmarks();
 void RegisterManagerBenchmarks();
+void RegisterRegistryBenchmarks();
 }  // namespace durvex::bench
 
 int main(int argc, char** argv) {
   durvex::bench::Host();
   durvex::bench::RegisterProfileBenchmarks();
   durvex::bench::RegisterManagerBenchmarks();
+  durvex::bench::RegisterRegistryBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -122,6 +122,12 @@ def main():
         median = statistics.median(collisions)
         checks.append((f"40,000 colliding key names: {show(collisions)} of 40,000 plain ones "
                        f"<= 2", median <= 2))
+    for shape in ("long-key-header", "removals", "junk-lines"):
+        name = "registry/" + shape
+        shaped = per_round(ours, ratio_of(name, name + "/plain"))
+        if shaped:
+            checks.append((f"the registry file's shape {shape}: {show(shaped)} of a plain file "
+                           f"of its size <= 2", statistics.median(shaped) <= 2))
     extra = per_round(ours, lambda r: r["lobby/click/512"][0] - r["lobby/click/3"][0]
                       if "lobby/click/512" in r and "lobby/click/3" in r else None)
     if extra:

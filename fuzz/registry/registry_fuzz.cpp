@@ -1,6 +1,6 @@
 // The native backend's registry read (the .reg store) against the reference model: any file,
 // any key and value name under each root, with data buffers of 0 to 2048 bytes, none at all
-// (a size query) or no size.
+// (a size query) or no size; expandable strings expanded from variables that it sets.
 //
 // Input: [encoding] [root] [nulls] [room, 2 bytes] subkey NUL value name NUL file...
 //   encoding: see FileFromInput. root % 5: the predefined roots in their order.
@@ -56,10 +56,26 @@ struct Lookup {
   }
 };
 
+// What the read must answer; nullopt for no value (absent, or an expansion too long).
 std::optional<model::Value> Expected(const Lookup& lookup) {
   std::u16string keyPath = RootName(lookup.root);
   if (lookup.nulls != 1 && !lookup.subKey.empty()) keyPath += u"\\" + lookup.subKey;
-  return model::Find(model::ReadStore(lookup.file), keyPath, lookup.nulls == 2 ? u"" : lookup.name);
+  const auto found =
+      model::Find(model::ReadStore(lookup.file), keyPath, lookup.nulls == 2 ? u"" : lookup.name);
+  if (!found) return std::nullopt;
+  return model::Answer(*found);
+}
+
+// Variables that expandable strings name: one in two spellings, and one so long that two of it
+// pass the limit of an expansion.
+void SetVariables() {
+  static const bool set = [] {
+    setenv("DURVEX_FUZZ_DIR", "/opt/fuzz", 1);
+    setenv("Durvex_Fuzz_Dir", "mixed", 1);
+    setenv("DURVEX_FUZZ_LONG", std::string(20000, 'L').c_str(), 1);
+    return true;
+  }();
+  (void)set;
 }
 
 void Check(const Lookup& lookup) {
@@ -100,6 +116,7 @@ void Check(const Lookup& lookup) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  SetVariables();
   durvex::fuzz::FuzzInput input(data, size);
   Lookup lookup;
   const std::uint8_t encoding = input.Byte();

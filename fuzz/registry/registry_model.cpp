@@ -1,6 +1,11 @@
 #include "registry/registry_model.h"
 
+#include <unistd.h>
+
 #include "common/text_model.h"
+#include "support/utf.h"
+
+extern char** environ;
 
 namespace durvex::fuzz::registry_model {
 namespace {
@@ -188,8 +193,9 @@ std::optional<std::optional<Value>> ParseData(u16string_view data, bool ansi,
       PushUnit(wide, byte >= 0x80 && byte <= 0x9F ? kCodePageHigh[byte - 0x80] : byte);
     value.data = std::move(wide);
   }
+  // A list of no bytes is an empty value of its type, with no terminator.
   const std::size_t n = value.data.size();
-  if ((value.type == 1 || value.type == 2 || value.type == 7) &&
+  if ((value.type == 1 || value.type == 2 || value.type == 7) && n > 0 &&
       !(n >= 2 && value.data[n - 1] == 0 && value.data[n - 2] == 0)) {
     PushUnit(value.data, 0);
   }
@@ -199,10 +205,11 @@ std::optional<std::optional<Value>> ParseData(u16string_view data, bool ansi,
 constexpr u16string_view kRoots[] = {u"hkey_classes_root", u"hkey_current_user",
                                      u"hkey_local_machine", u"hkey_users", u"hkey_current_config"};
 
-// A header's key path, folded, without one trailing backslash; nullopt unless it begins with a
-// root.
+// A header's key path, folded, without the backslashes at its end; nullopt unless it begins
+// with a root.
 std::optional<u16string> HeaderKey(u16string_view path) {
-  if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  while (!path.empty() && path.back() == u'\\')
+    path.remove_suffix(1);
   u16string key = Folded(path);
   const u16string root = key.substr(0, key.find(u'\\'));
   for (const u16string_view known : kRoots) {
@@ -211,16 +218,64 @@ std::optional<u16string> HeaderKey(u16string_view path) {
   return std::nullopt;
 }
 
+// The environment variable `name`: among those whose names fold to the same, the one spelled
+// exactly so, else the first.
+std::optional<u16string> Variable(const u16string& name) {
+  std::vector<std::pair<u16string, u16string>> alike;
+  for (char** entry = environ; !name.empty() && entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) continue;
+    u16string entryName = support::FromUtf8(text.substr(0, equals));
+    if (Folded(entryName) != Folded(name)) continue;
+    alike.emplace_back(std::move(entryName), support::FromUtf8(text.substr(equals + 1)));
+  }
+  for (const auto& [spelled, value] : alike) {
+    if (spelled == name) return value;
+  }
+  if (alike.empty()) return std::nullopt;
+  return alike.front().second;
+}
+
 }  // namespace
+
+std::optional<Value> Answer(const Value& value) {
+  if (value.type != 2) return value;
+  u16string text;
+  bool terminated = false;
+  for (std::size_t i = 0; i + 1 < value.data.size() && !terminated; i += 2) {
+    const char16_t unit = static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8);
+    terminated = unit == 0;
+    if (!terminated) text += unit;
+  }
+  u16string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t close = text[i] == u'%' ? text.find(u'%', i + 1) : u16string::npos;
+    if (close == u16string::npos) {
+      out += text[i++];
+      continue;
+    }
+    const auto variable = Variable(text.substr(i + 1, close - i - 1));
+    out += variable ? *variable : text.substr(i, close - i + 1);
+    i = close + 1;
+  }
+  if (terminated) out += u'\0';
+  if (out.size() > 32768) return std::nullopt;
+  Value answer{2, {}};
+  for (const char16_t unit : out)
+    PushUnit(answer.data, unit);
+  return answer;
+}
 
 Store ReadStore(std::string_view file) {
   Store store;
   const std::vector<u16string> lines = Lines(text_model::DecodeFile(file));
-  if (lines.empty() ||
-      (lines[0] != u"Windows Registry Editor Version 5.00" && lines[0] != u"REGEDIT4")) {
-    return store;
-  }
-  const bool ansi = lines[0] == u"REGEDIT4";
+  // Blanks and tabs may stand before the first line, nothing after it.
+  u16string_view first = lines.empty() ? u16string_view() : u16string_view(lines[0]);
+  while (!first.empty() && (first[0] == u' ' || first[0] == u'\t'))
+    first.remove_prefix(1);
+  if (first != u"Windows Registry Editor Version 5.00" && first != u"REGEDIT4") return store;
+  const bool ansi = first == u"REGEDIT4";
   std::optional<u16string> key;  // the key that the lines set values in; none before a header
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const u16string_view line = Trim(lines[i]);
@@ -268,7 +323,8 @@ Store ReadStore(std::string_view file) {
 }
 
 std::optional<Value> Find(const Store& store, u16string_view keyPath, u16string_view name) {
-  if (!keyPath.empty() && keyPath.back() == u'\\') keyPath.remove_suffix(1);
+  while (!keyPath.empty() && keyPath.back() == u'\\')
+    keyPath.remove_suffix(1);
   const auto found = store.find({Folded(keyPath), Folded(name)});
   if (found == store.end()) return std::nullopt;
   return found->second;

@@ -29,4 +29,10 @@ Store ReadStore(std::string_view file);
 std::optional<Value> Find(const Store& store, std::u16string_view keyPath,
                           std::u16string_view name);
 
+// What a registry read answers for `value`: its data, but an expandable string's (type 2) text
+// up to its first NUL with each %NAME% that names a variable of the environment (its name
+// without regard to ASCII case, the exact spelling first) replaced by its value, and the
+// terminator when it had one. nullopt when that text takes more than 32,768 units.
+std::optional<Value> Answer(const Value& value);
+
 }  // namespace durvex::fuzz::registry_model

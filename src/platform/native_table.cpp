@@ -28,6 +28,7 @@ const Operations& Native() {
       .setAttributes = native::SetAttributes,
       .removeFile = native::RemoveFile,
       .readRegistryValue = native::ReadRegistryValue,
+      .takeRegistryProblems = native::TakeRegistryProblems,
       .shellOpen = native::ShellOpen,
       .browseForFolder = native::BrowseForFolder,
       .pathFromFolderItem = native::PathFromFolderItem,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/handles.h"
 
@@ -118,6 +119,10 @@ struct Operations {
   std::function<bool(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                      void* data, std::uint32_t* byteSize)>
       readRegistryValue;
+  // What the backend found wrong in a file that it reads for the system (on POSIX, the lines
+  // of the registry store's file that it did not understand), as lines for the host log; each
+  // is handed up once, and taking them leaves none. Always none on Windows.
+  std::function<std::vector<std::u16string>()> takeRegistryProblems;
   // Opens `file` with the verb "open" and `parameters` as its command line, shown normally,
   // without a working directory and without waiting. kShellStarted once the program runs,
   // else the code of why it could not be started.
@@ -200,6 +205,9 @@ inline bool RemoveFile(const char16_t* path) {
 inline bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                               void* data, std::uint32_t* byteSize) {
   return Ops().readRegistryValue(root, subKey, valueName, data, byteSize);
+}
+inline std::vector<std::u16string> TakeRegistryProblems() {
+  return Ops().takeRegistryProblems();
 }
 inline std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters) {
   return Ops().shellOpen(file, parameters);

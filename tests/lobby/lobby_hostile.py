@@ -18,6 +18,7 @@ Windows rows run the Windows lobby under Wine (see lobby_e2e.py for the environm
 import http.server
 import json
 import os
+import resource
 import shutil
 import stat
 import subprocess
@@ -492,6 +493,76 @@ class BlockingReadTest(HostileInputTest):
             f'"Exe"="{str(games / GAME)}"\r\n')
         # Exe is the continuation of Blob's list: no install path, nothing started.
         self.row("--user", "7", "doubleclick", "7:10")
+
+
+@unittest.skipIf(WINDOWS, "the registry store of POSIX")
+class RegistryShapeTest(HostileInputTest):
+    """A registry file of any shape costs time and memory in proportion to its size: the run
+    ends within a limit of CPU time and memory that only a cost beyond the file's size reaches,
+    still finds Pine's install record after the hostile part, and names only the first few
+    lines that it does not understand."""
+
+    CPU_SECONDS = 30
+    MEMORY = 2 << 30  # address space natively; under the sanitizers, the most resident memory
+
+    def bounded(self, *arguments):
+        """The lobby's status, events, stderr and peak resident bytes, under the limits."""
+        sanitized = b"__asan_init" in (self.host / LOBBY).read_bytes()
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_CPU, (self.CPU_SECONDS, self.CPU_SECONDS))
+            if not sanitized:  # the sanitizers reserve far more address space than they use
+                resource.setrlimit(resource.RLIMIT_AS, (self.MEMORY, self.MEMORY))
+
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen([*RUNNER, str(self.host / LOBBY), "--json", *arguments],
+                                       stdout=out, stderr=err, cwd=self.cwd, preexec_fn=limit)
+            timer = threading.Timer(ANSWER_WITHIN, process.kill)
+            timer.start()
+            _, status, usage = os.wait4(process.pid, 0)
+            timer.cancel()
+            process.returncode = os.waitstatus_to_exitcode(status)
+            out.seek(0)
+            err.seek(0)
+            stdout = out.read().decode("utf-8", "replace")
+            events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
+            stderr = err.read().decode("utf-8", "replace")
+        return process.returncode, events, stderr, usage.ru_maxrss * 1024
+
+    def test_a_hostile_shape_costs_what_its_size_does(self):
+        header = "Windows Registry Editor Version 5.00\r\n"
+        rows = lambda: [
+            # 1 MB: every value used to hold its own copy of the 500,000-unit path (50 GB).
+            ("one long key header and 50,000 values",
+             header + "[HKEY_CURRENT_USER\\Software\\" + "k" * 500_000 + "]\r\n"
+             + "".join(f'"{n}"="v"\r\n' for n in range(50_000)), 0),
+            # 2 MB: each removal of K used to walk every key whose name began with "K", its
+            # 40,000 siblings K0, K1, ... included.
+            ("40,000 keys and as many removals of a key that their names begin with",
+             header + "".join(f'[HKEY_CURRENT_USER\\K{n}]\r\n"V"="v"\r\n' for n in range(40_000))
+             + "[-HKEY_CURRENT_USER\\K]\r\n" * 40_000, 0),
+            # 4 MB: each junk line used to be a host-log line and a warning on stderr.
+            ("two million lines of junk", header + "x\n" * 2_000_000, 2_000_000),
+        ]
+
+        def check(_, hostile, junk):
+            self.write_tree(pine_config())
+            games = self.install_pine()
+            record = (self.host / "registry.reg").read_bytes().decode("utf-8")
+            (self.host / "registry.reg").write_text(
+                hostile + record.split("\r\n", 1)[1], encoding="utf-8")
+            status, events, stderr, peak = self.bounded("--user", "7", "doubleclick", "7:10")
+            self.assertEqual(status, 0, stderr[-2000:])
+            self.assertEqual(len([e for e in events if e["event"] == "launch"]), 1, events[-3:])
+            self.await_marker(games / MARKER)
+            self.assertLess(peak, self.MEMORY)
+            warnings = [line for line in stderr.splitlines() if line.startswith("lobby: warning:")]
+            if junk:
+                self.assertEqual(len(warnings), 11, warnings[:3])
+                self.assertIn(f"{junk - 10} more lines skipped or values dropped", warnings[-1])
+            else:
+                self.assertEqual(warnings, [])
+        self.each(rows, check)
 
 
 @unittest.skipIf(WINDOWS, "symbolic links, as any user makes them on POSIX")

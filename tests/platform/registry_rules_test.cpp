@@ -188,6 +188,56 @@ TEST(RegistryRulesTest, TheFirstLineDecidesTheFormat) {
   Check(kRows, std::size(kRows));
 }
 
+TEST(RegistryRulesTest, BlanksAndTabsTheEditorAccepts) {
+  const Row kRows[] = {
+      {"before the first line",
+       u" \t Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n",
+       u"V",
+       1,
+       StringBytes(u"x"),
+       {}},
+      {"before REGEDIT4",
+       u"\tREGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=hex(2):41,00\r\n",
+       u"V",
+       2,
+       StringBytes(u"A"),
+       {}},
+      {"before a key header",
+       u"Windows Registry Editor Version 5.00\r\n \t [HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n",
+       u"V",
+       1,
+       StringBytes(u"x"),
+       {}},
+      {"before a value line", REG5_K u"\t  \"V\"=\"x\"\r\n", u"V", 1, StringBytes(u"x"), {}},
+      {"around the =", REG5_K u"\"V\" \t= \t\"x\"\r\n", u"V", 1, StringBytes(u"x"), {}},
+      {"around the = of the default value",
+       REG5_K u"@\t =\t dword:00000007\r\n",
+       u"",
+       4,
+       Bytes{7, 0, 0, 0},
+       {}},
+      {"at the start of a continuation line",
+       REG5_K u"\"V\"=hex:41,\\\r\n \t 42,\\\r\n\t43\r\n",
+       u"V",
+       3,
+       Bytes{0x41, 0x42, 0x43},
+       {}},
+      {"all of them in a REGEDIT4 file",
+       u"  REGEDIT4\r\n\t[HKEY_CURRENT_USER\\K]\r\n \"V\" = hex(7):61,\\\r\n\t 00,00\r\n",
+       u"V",
+       7,
+       Units(std::u16string(u"a\0\0", 3)),
+       {}},
+      {"but not after the first line",
+       u"REGEDIT4\t\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n",
+       u"V",
+       std::nullopt,
+       {},
+       {1}},
+  };
+  Check(kRows, std::size(kRows));
+}
+
 TEST(RegistryRulesTest, AKeyPathMayEndWithABackslash) {
   const Row kRows[] = {
       {"in the header",
@@ -216,6 +266,41 @@ TEST(RegistryRulesTest, AKeyPathMayEndWithABackslash) {
        {},
        {},
        u"HKEY_CURRENT_USER\\K\\Sub"},
+      {"a removed key leaves a key whose name begins with its own",
+       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K0]\r\n\"V\"=\"x\"\r\n[HKEY_CURRENT_USER\\K\\Sub]\r\n"
+       u"\"V\"=\"y\"\r\n[-HKEY_CURRENT_USER\\K]\r\n",
+       u"V",
+       1,
+       StringBytes(u"x"),
+       {},
+       u"HKEY_CURRENT_USER\\K0"},
+      {"and takes its subkeys all the same",
+       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K0]\r\n\"V\"=\"x\"\r\n[HKEY_CURRENT_USER\\K\\Sub]\r\n"
+       u"\"V\"=\"y\"\r\n[-HKEY_CURRENT_USER\\K]\r\n",
+       u"V",
+       std::nullopt,
+       {},
+       {},
+       u"HKEY_CURRENT_USER\\K\\Sub"},
+      {"two in the header",
+       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K\\\\]\r\n\"V\"=\"x\"\r\n",
+       u"V",
+       1,
+       StringBytes(u"x"),
+       {}},
+      {"two in the header, looked up with two",
+       u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K\\\\]\r\n\"V\"=\"x\"\r\n",
+       u"V",
+       1,
+       StringBytes(u"x"),
+       {},
+       u"HKEY_CURRENT_USER\\K\\\\"},
+      {"a key removed with two",
+       REG5_K u"\"V\"=\"x\"\r\n[-HKEY_CURRENT_USER\\K\\\\]\r\n",
+       u"V",
+       std::nullopt,
+       {},
+       {}},
   };
   Check(kRows, std::size(kRows));
 }
@@ -259,6 +344,10 @@ TEST(RegistryRulesTest, StringTypesInHex) {
        StringBytes(u"A"),
        {}},
       {"a string that holds \\0", REG5_K u"\"V\"=\"a\\0b\"\r\n", u"V", std::nullopt, {}, {4}},
+      {"hex(1) with no bytes: no terminator", REG5_K u"\"V\"=hex(1):\r\n", u"V", 1, {}, {}},
+      {"hex(2) with no bytes", REG5_K u"\"V\"=hex(2):\r\n", u"V", 2, {}, {}},
+      {"hex(7) with no bytes, a comment after", REG5_K u"\"V\"=hex(7): ;c\r\n", u"V", 7, {}, {}},
+      {"REGEDIT4 hex(2) with no bytes", REG4_K u"\"V\"=hex(2):\r\n", u"V", 2, {}, {}},
   };
   Check(kRows, std::size(kRows));
 }

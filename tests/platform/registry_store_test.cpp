@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "common/host_test.h"
-#include "host/log_client.h"
-#include "platform/posix/backend_log.h"
 #include "platform/posix/registry_store.h"
+#include "platform/registry_file.h"
 #include "support/utf.h"
 
 namespace durvex::platform::posix {
@@ -60,12 +59,15 @@ const char kExport[] =
     "\"Twice\"=\"second\"\r\n"
     "\"Gone\"=\"here\"\r\n"
     "\"Gone\"=-\r\n"
+    "\"Again\"=\"here\"\r\n"
     "; \"Commented\"=\"x\"\r\n"
     "\r\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine\\Sub]\r\n"
     "\"Deep\"=\"d\"\r\n"
     "[HKEY_CURRENT_USER]\r\n"
-    "@=\"root default\"\r\n";
+    "@=\"root default\"\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine]\r\n"
+    "\"Again\"=-\r\n";
 
 struct LookupRow {
   const char* what;
@@ -93,6 +95,11 @@ const LookupRow kLookups[] = {
      Bytes{0x61, 0, 0x62, 0, 0x63, 0, 0, 0, 0, 0}},
     {"last line wins", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Twice", 1, StringBytes(u"second")},
     {"removed value", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Gone", std::nullopt, {}},
+    {"removed under the key's header written again",
+     u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine",
+     u"Again",
+     std::nullopt,
+     {}},
     {"comment line", u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine", u"Commented", std::nullopt, {}},
     {"value of a subkey not in its parent",
      u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Pine",
@@ -341,7 +348,7 @@ TEST_F(RegistryFileTest, NamesEachLineNotUnderstood) {
         "[HKEY_CURRENT_USER\\K\n"
         "\"C\"=\"a\\0\"\n";
   }
-  const auto lines = RegistryFileDiagnostics(file);
+  const auto lines = RegistryFileProblems(file);
   ASSERT_TRUE(lines);
   const std::vector<std::string> expected = {
       file +
@@ -365,55 +372,86 @@ TEST_F(RegistryFileTest, NamesEachLineNotUnderstood) {
     out << "REGEDIT5\n[HKEY_CURRENT_USER\\K]\ngarbage\n\"V\"=hex:41\\\n";
   }
   EXPECT_EQ(
-      RegistryFileDiagnostics(file),
+      RegistryFileProblems(file),
       std::vector<std::string>{
           file + ":1: not a registry file: the first line is neither \"Windows Registry Editor "
                  "Version 5.00\" nor \"REGEDIT4\"; nothing is read from it"});
   std::filesystem::remove(file);
-  EXPECT_FALSE(RegistryFileDiagnostics(file));
+  EXPECT_FALSE(RegistryFileProblems(file));
 }
 
-// The store's problems go to the host log as a client of it writes: when bytes not parsed before
-// are read, at the error level, when the host's level admits that.
-TEST_F(RegistryFileTest, ProblemsGoToTheHostLogOnceForEachContent) {
+// The store hands the problems of each content up once, for its caller to write to the host
+// log (the locator does), and calls no host service itself.
+TEST_F(RegistryFileTest, ProblemsAreHandedUpOnceForEachContent) {
   const auto read = [] { return FirstByteOf(u"W"); };
   const std::string file = (hostDir() / "registry.reg").string();
-  const auto logged = [this] {
-    std::vector<std::string> texts;
-    for (const hostsim::LogLine& line : host.log().lines()) {
-      EXPECT_EQ(line.channel, "ExternalGame");
-      EXPECT_EQ(line.className, durvex::support::ToUtf8(kBackendLogClassName));
-      EXPECT_EQ(line.level, durvex::host::kErrorLevel);
-      texts.push_back(line.text);
-    }
-    return texts;
+  const auto taken = [] {
+    std::vector<std::string> lines;
+    for (const std::u16string& line : TakeRegistryProblems())
+      lines.push_back(support::ToUtf8(line));
+    return lines;
   };
-  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:1\n");
   const std::string backslash =
       file +
       ":3: value \"V\" dropped: a backslash straight after a byte; a list goes on only "
       "after a comma";
+  using Lines = std::vector<std::string>;
+  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:1\n");
   EXPECT_EQ(read(), 1);
-  EXPECT_EQ(logged(), std::vector<std::string>{backslash});
+  EXPECT_EQ(taken(), Lines{backslash});
+  EXPECT_EQ(taken(), Lines{}) << "taken already";
   EXPECT_EQ(read(), 1);
-  EXPECT_EQ(logged(), std::vector<std::string>{backslash}) << "the same bytes again";
+  EXPECT_EQ(taken(), Lines{}) << "the same bytes again";
 
   WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:2\nx\n");
   EXPECT_EQ(read(), 2);
-  EXPECT_EQ(logged(), (std::vector<std::string>{backslash, backslash,
-                                                file + ":5: line skipped: not a key header, a "
-                                                       "value or a comment"}));
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(taken(), (Lines{backslash, file + ":5: line skipped: not a key header, a value or a "
+                                              "comment"}))
+      << "the lines of the content parsed last, not taken before";
 
-  // A host that admits no error lines gets none.
-  host.log().Clear();
-  host.log().levelOnRegister = durvex::host::kErrorLevel - 1;
-  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:3\n");
-  EXPECT_EQ(read(), 3);
-  EXPECT_TRUE(logged().empty());
-  host.log().levelOnRegister = durvex::host::kErrorLevel;
-  WriteFile("registry.reg", REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=hex:41\\\n\"W\"=dword:4\n");
-  EXPECT_EQ(read(), 4);
-  EXPECT_EQ(logged().size(), 1u);
+  const std::string content = ReadFile("registry.reg");
+  std::filesystem::remove(hostDir() / "registry.reg");
+  EXPECT_EQ(read(), 0);
+  WriteFile("registry.reg", content);
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(taken().size(), 2u) << "a store that comes back is reported again";
+  EXPECT_TRUE(host.log().lines().empty()) << "the store writes to no log";
+}
+
+// Many lines of junk give ten lines and one that counts the rest, to the host log and
+// to the lobby alike.
+TEST_F(RegistryFileTest, OnlyTheFirstProblemsAreNamed) {
+  const std::string file = (hostDir() / "registry.reg").string();
+  struct Row {
+    const char* what;
+    std::size_t junk;
+    std::vector<std::string> last;  // the lines after the first ten
+  };
+  const Row rows[] = {
+      {"ten", 10, {}},
+      {"eleven",
+       11,
+       {file + ": 1 more line skipped or value dropped; only the first 10 are named"}},
+      {"two hundred thousand",
+       200'000,
+       {file + ": 199990 more lines skipped or values dropped; only the first 10 are named"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string content = REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:1\n";
+    for (std::size_t i = 0; i < row.junk; ++i)
+      content += "x\n";
+    WriteFile("registry.reg", content);
+    const auto lines = RegistryFileProblems(file);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 10 + row.last.size());
+    EXPECT_EQ(lines->front(), file + ":4: line skipped: not a key header, a value or a comment");
+    EXPECT_EQ(lines->at(9), file + ":13: line skipped: not a key header, a value or a comment");
+    EXPECT_EQ(std::vector<std::string>(lines->begin() + 10, lines->end()), row.last);
+    EXPECT_EQ(FirstByteOf(u"V"), 1);
+    EXPECT_EQ(TakeRegistryProblems().size(), lines->size());
+  }
 }
 
 // The parse is kept between lookups, yet a rewrite that keeps the size and the modification
@@ -431,43 +469,47 @@ TEST_F(RegistryFileTest, ARewriteWithTheSameSizeAndTimeIsSeen) {
   EXPECT_EQ(read(), 2);
 }
 
-// A store of more than 64 KiB is read and parsed at each lookup and nothing of it is kept
-// between lookups; it answers, and is reported once for each content, as a small one is.
+// A store whose bytes and parse take more than 64 KiB together is read and parsed at each
+// lookup, and nothing of it is kept between lookups; it answers, and is reported once for each
+// content, as a small one is.
 TEST_F(RegistryFileTest, OnlyASmallStoreIsKeptBetweenLookups) {
   const auto read = [] { return FirstByteOf(u"V"); };
-  const auto store = [](int value, std::size_t padding) {
-    return std::string(REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:") + std::to_string(value) +
-           "\nx\n" + std::string(padding, ';') + "\n";
+  // The value V, a line not understood, and `padding` bytes of comments or of short values.
+  const auto store = [](int value, std::size_t padding, bool values) {
+    std::string text =
+        std::string(REG5 "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:") + std::to_string(value) + "\nx\n";
+    for (std::size_t n = 0; values && text.size() + 16 <= padding; ++n)
+      text += "\"" + std::to_string(100000 + n) + "\"=\"\"\n";
+    return text + std::string(padding + 60 - text.size(), ';') + "\n";
   };
   const std::size_t limit = kKeptRegistryBytes;
   struct Row {
     const char* what;
-    std::size_t size;  // of the file, about
+    std::size_t padding;
+    bool values;  // short values, whose parse takes more than their bytes
     bool kept;
   };
-  const Row rows[] = {{"small", 4096, true},
-                      {"at the limit", limit, true},
-                      {"past the limit", limit + 1, false},
-                      {"large", 4 * limit, false}};
+  const Row rows[] = {{"small", 4096, false, true},
+                      {"a parse that takes more than its bytes", 12 * 1024, true, false},
+                      {"bytes that fit alone", limit / 2, false, true},
+                      {"bytes past the limit", limit, false, false},
+                      {"large", 4 * limit, false, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    host.log().Clear();
-    const std::size_t padding = row.size - store(1, 0).size();
-    WriteFile("registry.reg", store(1, padding));
-    ASSERT_EQ(std::filesystem::file_size(hostDir() / "registry.reg"), row.size);
+    WriteFile("registry.reg", store(1, row.padding, row.values));
+    const std::size_t size = std::filesystem::file_size(hostDir() / "registry.reg");
     EXPECT_EQ(read(), 1);
     EXPECT_EQ(read(), 1);
-    EXPECT_EQ(host.log().lines().size(), 1u) << "reported once";
+    EXPECT_EQ(TakeRegistryProblems().size(), 1u) << "reported once";
     if (row.kept) {
-      // Its bytes and the room they were read into.
-      EXPECT_GE(KeptRegistryBytes(), 2 * row.size);
-      EXPECT_LE(KeptRegistryBytes(), 2 * limit + 2);
+      EXPECT_GE(KeptRegistryBytes(), size) << "its bytes and their parse";
     } else {
       EXPECT_EQ(KeptRegistryBytes(), 0u);
     }
-    WriteFile("registry.reg", store(2, padding));
+    EXPECT_LE(KeptRegistryBytes(), limit);
+    WriteFile("registry.reg", store(2, row.padding, row.values));
     EXPECT_EQ(read(), 2) << "a rewrite of the same size";
-    EXPECT_EQ(host.log().lines().size(), 2u) << "the new content reported";
+    EXPECT_EQ(TakeRegistryProblems().size(), 1u) << "the new content reported";
   }
 }
 

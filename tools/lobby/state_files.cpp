@@ -6,7 +6,7 @@
 #include "safe_file.h"
 
 #if !defined(_WIN32)
-#include "platform/posix/registry_format.h"
+#include "platform/registry_file.h"
 #endif
 
 namespace lobby {
@@ -55,8 +55,7 @@ std::vector<std::string> RegistryFileWarnings(const std::string& file) {
   (void)file;
   return {};
 #else
-  return durvex::platform::posix::RegistryFileDiagnostics(file).value_or(
-      std::vector<std::string>{});
+  return durvex::platform::RegistryFileProblems(file).value_or(std::vector<std::string>{});
 #endif
 }
 

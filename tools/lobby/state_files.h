@@ -19,8 +19,9 @@ std::string RegistryFileInUse(const std::filesystem::path& hostDirectory);
 // The file in use was named (--registry, or DURVEX_REGISTRY in the environment).
 bool RegistryFileGiven();
 
-// Every line of the .reg file `file` that the module's registry does not understand, as
-// "FILE:LINE: reason". None on Windows, or when the file cannot be read.
+// The lines of the .reg file `file` that the module's registry does not understand, as the
+// module reports them: "FILE:LINE: reason" for the first few, then one line with the number of
+// the others. None on Windows, or when the file cannot be read.
 std::vector<std::string> RegistryFileWarnings(const std::string& file);
 
 // Removes what earlier runs kept in `hostDirectory`: config/Dynamic/mosk.ini (the saved

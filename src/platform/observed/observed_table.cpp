@@ -141,6 +141,13 @@ class Builder {
     };
   }
 
+  // An operation that makes no call of the system and runs unobserved: what the backend hands
+  // up of its own.
+  template <class F>
+  void Pass(F Operations::*, const char16_t* name) {
+    flags_.emplace_back(name, kRuns);
+  }
+
   const std::vector<std::pair<std::u16string, unsigned>>& flags() const { return flags_; }
 
  private:
@@ -223,6 +230,9 @@ std::vector<std::pair<std::u16string, unsigned>> Build(Operations& table, const 
   b.Add(&O::setAttributes, u"setAttributes", kChanges);
   b.Add(&O::removeFile, u"removeFile", kChanges);
   b.Add(&O::readRegistryValue, u"readRegistryValue", kFailable, ValueFailure{}, RegistryText);
+  // The registry store's problems, which the locator writes to the host log: those host calls
+  // are observed, this handing up is not.
+  b.Pass(&O::takeRegistryProblems, u"takeRegistryProblems");
   b.Add(&O::shellOpen, u"shellOpen", kChanges, NotStarted);
   b.Add(&O::browseForFolder, u"browseForFolder", kFailable | kAnswerable);
   b.Add(&O::pathFromFolderItem, u"pathFromFolderItem", kFailable | kAnswerable);

@@ -1,6 +1,10 @@
 // The .reg format, read as the Windows registry editor imports it.
 #include "platform/posix/registry_format.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "platform/posix/text_file.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -11,8 +15,8 @@ namespace {
 using std::u16string;
 using std::u16string_view;
 
-constexpr std::uint32_t kString = 1;
-constexpr std::uint32_t kExpandString = 2;
+constexpr std::uint32_t kString = kRegistryString;
+constexpr std::uint32_t kExpandString = kRegistryExpandString;
 constexpr std::uint32_t kBinary = 3;
 constexpr std::uint32_t kDword = 4;
 constexpr std::uint32_t kMultiString = 7;
@@ -66,9 +70,10 @@ bool StartsWithIgnoringCase(u16string_view text, u16string_view prefix) {
          support::EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// A key path with one trailing backslash dropped: both spellings name the same key.
-u16string_view WithoutTrailingBackslash(u16string_view path) {
-  if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+// A key path without the backslashes at its end: every such spelling names the same key.
+u16string_view WithoutTrailingBackslashes(u16string_view path) {
+  while (!path.empty() && path.back() == u'\\')
+    path.remove_suffix(1);
   return path;
 }
 
@@ -80,19 +85,32 @@ bool BeginsWithRoot(u16string_view path) {
   return false;
 }
 
-// The file's lines: CR LF, LF and a lone CR each end one.
-std::vector<u16string_view> SplitLines(u16string_view text) {
-  std::vector<u16string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
+// The file's lines one after another, each numbered from 1: CR LF, LF and a lone CR each end
+// one, and a last line without a line end counts unless it is empty.
+class LineCursor {
+ public:
+  explicit LineCursor(u16string_view text) : text_(text) {}
+
+  // The next line, or false at the end of the text.
+  bool Next(u16string_view& line) {
+    if (next_ >= text_.size()) return false;
+    std::size_t end = next_;
+    while (end < text_.size() && text_[end] != u'\r' && text_[end] != u'\n')
+      ++end;
+    line = text_.substr(next_, end - next_);
+    next_ = end + 1;
+    if (end + 1 < text_.size() && text_[end] == u'\r' && text_[end + 1] == u'\n') ++next_;
+    ++number_;
+    return true;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
+  // The number of the line that Next gave last.
+  std::size_t number() const { return number_; }
+
+ private:
+  u16string_view text_;
+  std::size_t next_ = 0;    // where the next line begins
+  std::size_t number_ = 0;  // of the line given last
+};
 
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -150,19 +168,22 @@ Data Invalid(const char* reason, std::size_t line) {
 // One pass over the lines of a file, filling a RegistryContent.
 class RegistryParser {
  public:
-  RegistryParser(RegistryContent& content, u16string_view text)
-      : content_(content), lines_(SplitLines(text)) {}
+  RegistryParser(RegistryContent& content, u16string_view text) : content_(content), lines_(text) {}
 
   void Run() {
-    if (lines_.empty() || (lines_[0] != kVersion5 && lines_[0] != kVersion4)) {
-      Problem(1, "not a registry file: the first line is neither \"" + support::ToUtf8(kVersion5) +
-                     "\" nor \"" + support::ToUtf8(kVersion4) + "\"; nothing is read from it");
+    u16string_view first;
+    // Blanks before the first line are allowed, nothing after it.
+    if (!lines_.Next(first) || !IsVersionLine(TrimStart(first))) {
+      Problem(1, [] {
+        return "not a registry file: the first line is neither \"" + support::ToUtf8(kVersion5) +
+               "\" nor \"" + support::ToUtf8(kVersion4) + "\"; nothing is read from it";
+      });
       return;
     }
-    ansiStrings_ = lines_[0] == kVersion4;
-    for (next_ = 1; next_ < lines_.size();) {
-      const std::size_t number = next_ + 1;
-      const u16string_view line = Trim(lines_[next_++]);
+    ansiStrings_ = TrimStart(first) == kVersion4;
+    for (u16string_view line; lines_.Next(line);) {
+      const std::size_t number = lines_.number();
+      line = Trim(line);
       if (line.empty() || line.front() == u';') continue;
       if (line.front() == u'[') {
         Header(line, number);
@@ -173,39 +194,68 @@ class RegistryParser {
   }
 
  private:
-  void Problem(std::size_t line, std::string reason) {
-    content_.problems_.push_back(RegistryProblem{line, std::move(reason)});
+  static bool IsVersionLine(u16string_view line) { return line == kVersion5 || line == kVersion4; }
+
+  // Counts a problem and, for one of the first few, keeps what `reason()` says of it.
+  template <class Reason>
+  void Problem(std::size_t line, const Reason& reason) {
+    if (content_.problemCount_++ >= kNamedRegistryProblems) return;
+    content_.problems_.push_back(RegistryProblem{line, std::string(reason())});
   }
 
   void Header(u16string_view line, std::size_t number) {
-    key_.reset();
+    key_.clear();
+    inKey_ = false;
+    values_ = nullptr;
     const std::size_t close = line.rfind(u']');
     if (close == u16string_view::npos) {
-      Problem(number, "line skipped: a key header without its closing ']'");
+      Problem(number, [] { return "line skipped: a key header without its closing ']'"; });
       return;
     }
     u16string_view path = line.substr(1, close - 1);
     const bool remove = !path.empty() && path.front() == u'-';
     if (remove) path.remove_prefix(1);
-    path = WithoutTrailingBackslash(path);
+    path = WithoutTrailingBackslashes(path);
     if (!BeginsWithRoot(path)) {
-      Problem(number,
-              "line skipped: a key header that does not begin with a root key such as "
-              "HKEY_CURRENT_USER; the values after it are dropped");
+      Problem(number, [] {
+        return "line skipped: a key header that does not begin with a root key such as "
+               "HKEY_CURRENT_USER; the values after it are dropped";
+      });
       return;
     }
     u16string folded = Folded(path);
-    if (!remove) {
-      key_ = std::move(folded);
+    if (remove) {
+      RemoveKey(folded);
       return;
     }
-    // The key goes with its subkeys and every value that earlier lines set in them.
-    auto& values = content_.values_;
-    for (auto it = values.lower_bound({folded, u""});
-         it != values.end() && it->first.first.starts_with(folded);) {
-      const u16string& key = it->first.first;
-      it = key.size() == folded.size() || key[folded.size()] == u'\\' ? values.erase(it) : ++it;
-    }
+    key_ = std::move(folded);
+    inKey_ = true;
+  }
+
+  // The key `folded` goes with its subkeys and every value that earlier lines set in them. Its
+  // subkeys follow it at once in the map: only they are visited.
+  void RemoveKey(const u16string& folded) {
+    auto& keys = content_.keys_;
+    auto it = keys.lower_bound(folded);
+    const auto inside = [&](const u16string& key) {
+      return key.starts_with(folded) &&
+             (key.size() == folded.size() || key[folded.size()] == u'\\');
+    };
+    while (it != keys.end() && inside(it->first))
+      it = keys.erase(it);
+  }
+
+  // The values of the current key, made with the first of them: a key path is held once.
+  RegistryContent::Values& KeyValues() {
+    if (values_ == nullptr) values_ = &content_.keys_.try_emplace(key_).first->second;
+    return *values_;
+  }
+  // The values that earlier lines set in the current key, under this header or an earlier one
+  // of the same key; null when there are none.
+  RegistryContent::Values* ExistingValues() {
+    if (values_ != nullptr) return values_;
+    const auto found = content_.keys_.find(key_);
+    return found == content_.keys_.end() ? nullptr : (values_ = &found->second);
   }
 
   void ValueLine(u16string_view line, std::size_t number) {
@@ -217,37 +267,42 @@ class RegistryParser {
       bool holdsNul = false;
       auto quoted = Quoted(rest, holdsNul);
       if (!quoted) {
-        Problem(number, holdsNul ? "line skipped: a value name that holds \\0"
-                                 : "line skipped: a value name without its closing quote");
+        Problem(number, [&] {
+          return holdsNul ? "line skipped: a value name that holds \\0"
+                          : "line skipped: a value name without its closing quote";
+        });
         return;
       }
       name = std::move(*quoted);
     } else {
-      Problem(number, "line skipped: not a key header, a value or a comment");
+      Problem(number, [] { return "line skipped: not a key header, a value or a comment"; });
       return;
     }
     rest = TrimStart(rest);
     if (rest.empty() || rest.front() != u'=') {
-      Problem(number, "line skipped: no '=' after the value name");
+      Problem(number, [] { return "line skipped: no '=' after the value name"; });
       return;
     }
     Data data = ParseData(TrimStart(rest.substr(1)), number);
-    const std::string shown = line.front() == u'@' ? "@" : "\"" + support::ToUtf8(name) + "\"";
+    const auto shown = [&] {
+      return line.front() == u'@' ? std::string("@") : "\"" + support::ToUtf8(name) + "\"";
+    };
     if (data.invalid != nullptr) {
-      Problem(data.line, "value " + shown + " dropped: " + data.invalid);
+      Problem(data.line, [&] { return "value " + shown() + " dropped: " + data.invalid; });
       return;
     }
-    if (!key_) {
-      Problem(number, "value " + shown +
-                          " dropped: it stands in no key (no key header before it, "
-                          "or one that was not understood)");
+    if (!inKey_) {
+      Problem(number, [&] {
+        return "value " + shown() +
+               " dropped: it stands in no key (no key header before it, or one that was not "
+               "understood)";
+      });
       return;
     }
-    std::pair where{*key_, Folded(name)};
     if (data.remove) {
-      content_.values_.erase(where);
+      if (RegistryContent::Values* values = ExistingValues()) values->erase(Folded(name));
     } else {
-      content_.values_.insert_or_assign(std::move(where), std::move(*data.value));
+      KeyValues().insert_or_assign(Folded(name), std::move(*data.value));
     }
   }
 
@@ -326,8 +381,9 @@ class RegistryParser {
     if (ansiStrings_ && (type == kExpandString || type == kMultiString)) {
       list.value->data = WidenAnsi(list.value->data);
     }
+    // String data gets a terminator when it has none; a list of no bytes stays empty.
     auto& bytes = list.value->data;
-    if (IsStringType(type) &&
+    if (IsStringType(type) && !bytes.empty() &&
         (bytes.size() < 2 || bytes[bytes.size() - 1] != 0 || bytes[bytes.size() - 2] != 0)) {
       AppendUnit(bytes, 0);
     }
@@ -352,11 +408,10 @@ class RegistryParser {
                          number);
         }
         if (!IsEmptyOrComment(text.substr(1))) return Invalid("text after the backslash", number);
-        while (next_ < lines_.size() && IsEmptyOrComment(lines_[next_]))
-          ++next_;
-        if (next_ == lines_.size()) return Invalid("the end of the file cuts the hex list", number);
-        number = next_ + 1;
-        text = lines_[next_++];
+        do {
+          if (!lines_.Next(text)) return Invalid("the end of the file cuts the hex list", number);
+        } while (IsEmptyOrComment(text));
+        number = lines_.number();
         continue;
       }
       if (text.front() == u',') {
@@ -381,34 +436,74 @@ class RegistryParser {
   }
 
   RegistryContent& content_;
-  const std::vector<u16string_view> lines_;
-  std::size_t next_ = 0;          // the index of the line read next
-  bool ansiStrings_ = false;      // REGEDIT4: hex(2) and hex(7) bytes are in the ANSI code page
-  std::optional<u16string> key_;  // the key that value lines set values in, folded
+  LineCursor lines_;
+  bool ansiStrings_ = false;  // REGEDIT4: hex(2) and hex(7) bytes are in the ANSI code page
+  bool inKey_ = false;        // value lines set values in key_
+  u16string key_;             // the key that value lines set values in, folded
+  RegistryContent::Values* values_ = nullptr;  // key_'s values, once it has any
 };
 
+namespace {
+
+// The memory of one allocation of `bytes` as the allocator hands it out: a header and a
+// rounding to 16 bytes, 32 at least.
+std::size_t Allocation(std::size_t bytes) {
+  if (bytes == 0) return 0;
+  const std::size_t chunk = (bytes + 8 + 15) / 16 * 16;
+  return chunk < 32 ? 32 : chunk;
+}
+
+// A map node: the tree's links and color beside the element.
+template <class Element>
+std::size_t MapNode() {
+  return Allocation(4 * sizeof(void*) + sizeof(Element));
+}
+
+// The heap bytes of a text beyond the room held inside it.
+template <class Text>
+std::size_t TextHeap(const Text& text) {
+  return text.capacity() > Text().capacity()
+             ? Allocation((text.capacity() + 1) * sizeof(typename Text::value_type))
+             : 0;
+}
+
+}  // namespace
+
 RegistryContent::RegistryContent(std::string_view fileBytes) {
-  const u16string text = DecodeText(fileBytes);
-  RegistryParser(*this, text).Run();
+  {
+    const u16string text = DecodeText(fileBytes);
+    RegistryParser(*this, text).Run();
+  }
+  heldBytes_ = CountHeldBytes();
+}
+
+std::size_t RegistryContent::CountHeldBytes() const {
+  std::size_t held = Allocation(problems_.capacity() * sizeof(RegistryProblem));
+  for (const RegistryProblem& problem : problems_)
+    held += TextHeap(problem.reason);
+  for (const auto& [path, values] : keys_) {
+    held += MapNode<std::pair<const u16string, Values>>() + TextHeap(path);
+    for (const auto& [name, value] : values) {
+      held += MapNode<std::pair<const u16string, RegistryValue>>() + TextHeap(name) +
+              Allocation(value.data.capacity());
+    }
+  }
+  return held;
+}
+
+bool RegistryContent::KeyOrder::operator()(u16string_view a, u16string_view b) const {
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (y == b.end()) return false;
+  if (x == a.end()) return true;
+  const auto rank = [](char16_t c) { return c == u'\\' ? 0u : c + 1u; };
+  return rank(*x) < rank(*y);
 }
 
 const RegistryValue* RegistryContent::Find(u16string_view keyPath, u16string_view valueName) const {
-  const auto found = values_.find({Folded(WithoutTrailingBackslash(keyPath)), Folded(valueName)});
-  return found == values_.end() ? nullptr : &found->second;
-}
-
-std::string DescribeProblem(std::string_view file, const RegistryProblem& problem) {
-  return std::string(file) + ":" + std::to_string(problem.line) + ": " + problem.reason;
-}
-
-std::optional<std::vector<std::string>> RegistryFileDiagnostics(const std::string& nativePath) {
-  const auto bytes = ReadFileBytes(nativePath);
-  if (!bytes) return std::nullopt;
-  const RegistryContent content(*bytes);
-  std::vector<std::string> lines;
-  for (const RegistryProblem& problem : content.problems())
-    lines.push_back(DescribeProblem(nativePath, problem));
-  return lines;
+  const auto key = keys_.find(Folded(WithoutTrailingBackslashes(keyPath)));
+  if (key == keys_.end()) return nullptr;
+  const auto found = key->second.find(Folded(valueName));
+  return found == key->second.end() ? nullptr : &found->second;
 }
 
 }  // namespace durvex::platform::posix

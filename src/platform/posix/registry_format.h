@@ -10,20 +10,22 @@
 //     43,00 ; a comment                    backslash after a comma continues the list
 //   "Old"=-                                removes a value
 //
-// The lobby links this part alone (target durvex_registry_format) to show what a registry
-// file holds and which of its lines were not understood; the module's store reads through it.
+// Memory and time grow with the file's size alone: each key's path is held once, whatever
+// number of values it has, a removal visits only the key and its subkeys, and only the first
+// few problems are kept as text (the rest are counted).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace durvex::platform::posix {
+
+inline constexpr std::uint32_t kRegistryString = 1;
+inline constexpr std::uint32_t kRegistryExpandString = 2;
 
 // A value's registry type and its data as the registry hands it back (strings as UTF-16LE with
 // their terminator).
@@ -38,6 +40,9 @@ struct RegistryProblem {
   std::string reason;  // UTF-8, no line end
 };
 
+// How many problems of a file are named; the others are only counted.
+inline constexpr std::size_t kNamedRegistryProblems = 10;
+
 // The values that importing a .reg file sets, as the registry editor would import it, and what
 // it did not understand.
 class RegistryContent {
@@ -45,25 +50,39 @@ class RegistryContent {
   explicit RegistryContent(std::string_view fileBytes);
 
   // The value `valueName` (empty: the default value) of the key `keyPath`
-  // ("HKEY_...\sub\key", a trailing backslash allowed); null when the file does not set it.
+  // ("HKEY_...\sub\key", trailing backslashes allowed); null when the file does not set it.
   const RegistryValue* Find(std::u16string_view keyPath, std::u16string_view valueName) const;
 
-  // In the order of the file's lines. A file whose first line is wrong has one, on line 1.
+  // The first kNamedRegistryProblems problems, in the order of the file's lines. A file whose
+  // first line is wrong has one, on line 1.
   const std::vector<RegistryProblem>& problems() const { return problems_; }
+  // Every problem, the named ones included.
+  std::size_t problemCount() const { return problemCount_; }
+
+  // The bytes of memory that the parse holds, as the allocator hands them out.
+  std::size_t heldBytes() const { return heldBytes_; }
 
  private:
   friend class RegistryParser;
-  // By key path and value name, both with ASCII letters folded to lower case.
-  std::map<std::pair<std::u16string, std::u16string>, RegistryValue> values_;
+  // A key's values by name, ASCII letters folded to lower case.
+  using Values = std::map<std::u16string, RegistryValue>;
+  std::size_t CountHeldBytes() const;
+
+  // Key paths in an order where a key's subkeys follow it at once: the backslash before every
+  // other unit.
+  struct KeyOrder {
+    bool operator()(std::u16string_view a, std::u16string_view b) const;
+  };
+  // Each key that holds a value, by its path with ASCII letters folded to lower case: one copy
+  // of each path.
+  std::map<std::u16string, Values, KeyOrder> keys_;
   std::vector<RegistryProblem> problems_;
+  std::size_t problemCount_ = 0;
+  std::size_t heldBytes_ = 0;
 };
 
-// "FILE:LINE: reason", FILE as given.
-std::string DescribeProblem(std::string_view file, const RegistryProblem& problem);
-
-// For the lobby: the problems of the .reg file at `nativePath`, each as DescribeProblem gives
-// it, in the order of the file's lines. nullopt when the file cannot be read (missing, not a
-// regular file, larger than the 64 MiB that the store reads).
-std::optional<std::vector<std::string>> RegistryFileDiagnostics(const std::string& nativePath);
+// The problems of `content` as lines for a reader: "FILE:LINE: reason" for each named one
+// (FILE as given), then, when some were only counted, one line that says how many.
+std::vector<std::string> DescribeProblems(std::string_view file, const RegistryContent& content);
 
 }  // namespace durvex::platform::posix

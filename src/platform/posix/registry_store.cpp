@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 
-#include "platform/posix/backend_log.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/registry_expand.h"
 #include "platform/posix/text_file.h"
 #include "support/paths.h"
 #include "support/text.h"
@@ -23,16 +24,17 @@ std::string& ConfiguredFile() {
   return path;
 }
 
-// The bytes last parsed, from which file, and what they hold; kept only for a store of at most
-// kKeptRegistryBytes. What was last reported, so that a store too large to keep is reported once
-// for each content all the same.
+// The bytes last parsed, from which file, and what they hold; kept between lookups only while
+// small. What was last reported, so that a store too large to keep is reported once for each
+// content all the same, and the report that the caller has not taken yet.
 struct ParsedStore {
   std::string file;
-  std::string bytes;
+  FileBytes bytes;
   std::optional<RegistryContent> content;
   std::string reportedFile;
   std::size_t reportedSize = 0;
   std::size_t reportedHash = 0;
+  std::vector<std::u16string> untaken;
 };
 
 ParsedStore& Parsed() {
@@ -40,13 +42,13 @@ ParsedStore& Parsed() {
   return parsed;
 }
 
-// The room the store's bytes are read into, kept from one lookup to the next while small.
+// The room the store's bytes are read into.
 FileBytes& Room() {
   thread_local FileBytes room;
   return room;
 }
 
-// The warnings of a parse, to the host log, unless these bytes of this file were reported last.
+// The problems of a parse, for the caller, unless these bytes of this file were reported last.
 void Report(const std::string& file, std::string_view bytes, const RegistryContent& content) {
   ParsedStore& parsed = Parsed();
   const std::size_t hash = std::hash<std::string_view>{}(bytes);
@@ -56,10 +58,9 @@ void Report(const std::string& file, std::string_view bytes, const RegistryConte
   parsed.reportedFile = file;
   parsed.reportedSize = bytes.size();
   parsed.reportedHash = hash;
-  std::vector<std::u16string> lines;
-  for (const RegistryProblem& problem : content.problems())
-    lines.push_back(support::FromUtf8(DescribeProblem(file, problem)));
-  WriteBackendWarnings(lines);
+  parsed.untaken.clear();
+  for (const std::string& line : DescribeProblems(file, content))
+    parsed.untaken.push_back(support::FromUtf8(line));
 }
 
 // What the store at `file` holds now: its bytes are read at every call, and parsed again only
@@ -67,28 +68,36 @@ void Report(const std::string& file, std::string_view bytes, const RegistryConte
 const RegistryContent* CurrentContent(const std::string& file) {
   ParsedStore& parsed = Parsed();
   FileBytes& room = Room();
+  // A store that cannot be read lets its parse go, and is reported again when it comes back.
   if (!ReadFileInto(file, room)) {
-    parsed = ParsedStore{};
+    parsed.content.reset();
+    parsed.bytes = FileBytes{};
+    parsed.file.clear();
+    parsed.reportedFile.clear();
     return nullptr;
   }
-  if (!parsed.content || parsed.file != file || parsed.bytes != room.bytes()) {
+  if (!parsed.content || parsed.file != file || parsed.bytes.bytes() != room.bytes()) {
     parsed.content.reset();
     parsed.file = file;
-    parsed.bytes.assign(room.bytes());
-    parsed.content.emplace(parsed.bytes);
-    Report(parsed.file, parsed.bytes, *parsed.content);
+    // The bytes just read become the parsed ones; the room is what held the earlier ones.
+    std::swap(parsed.bytes, room);
+    parsed.content.emplace(parsed.bytes.bytes());
+    Report(parsed.file, parsed.bytes.bytes(), *parsed.content);
   }
   return &*parsed.content;
 }
 
-// After a lookup: a store larger than kKeptRegistryBytes is not kept, nor the room it needed.
+// After a lookup: the parse and its bytes stay only while they take at most
+// kKeptRegistryBytes, and the room only while it fits beside them.
 void KeepOnlyASmallStore() {
   ParsedStore& parsed = Parsed();
-  if (parsed.bytes.size() > kKeptRegistryBytes) {
+  std::size_t kept = parsed.bytes.heldBytes() + (parsed.content ? parsed.content->heldBytes() : 0);
+  if (kept > kKeptRegistryBytes) {
     parsed.content.reset();
-    std::string().swap(parsed.bytes);
+    parsed.bytes = FileBytes{};
+    kept = 0;
   }
-  Room().Release(kKeptRegistryBytes);
+  if (kept + Room().heldBytes() > kKeptRegistryBytes) Room() = FileBytes{};
 }
 
 }  // namespace
@@ -131,22 +140,32 @@ bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t
     if (content == nullptr) return false;
     const RegistryValue* value = content->Find(keyPath, support::View(valueName));
     if (value == nullptr) return false;
+    std::optional<std::vector<std::uint8_t>> expanded;
+    if (value->type == kRegistryExpandString) {
+      expanded = ExpandedStringData(value->data);
+      if (!expanded) return false;
+    }
+    const std::vector<std::uint8_t>& answer = expanded ? *expanded : value->data;
     // Without a buffer, the size alone is asked for.
     if (data != nullptr) {
-      if (value->data.size() > *byteSize) return false;
-      if (!value->data.empty()) std::memcpy(data, value->data.data(), value->data.size());
+      if (answer.size() > *byteSize) return false;
+      if (!answer.empty()) std::memcpy(data, answer.data(), answer.size());
     }
-    *byteSize = static_cast<std::uint32_t>(value->data.size());
+    *byteSize = static_cast<std::uint32_t>(answer.size());
     return true;
   } catch (...) {
     return false;
   }
 }
 
+std::vector<std::u16string> TakeRegistryProblems() {
+  return std::exchange(Parsed().untaken, {});
+}
+
 std::size_t KeptRegistryBytes() {
-  // The room of an empty text lies inside it.
-  const std::size_t held = Parsed().bytes.capacity();
-  return (held > std::string().capacity() ? held : 0) + Room().heldBytes();
+  const ParsedStore& parsed = Parsed();
+  return parsed.bytes.heldBytes() + (parsed.content ? parsed.content->heldBytes() : 0) +
+         Room().heldBytes();
 }
 
 }  // namespace durvex::platform::posix

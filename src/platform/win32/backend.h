@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -34,6 +35,10 @@ bool RemoveFile(const char16_t* path);
 
 bool ReadRegistryValue(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                        void* data, std::uint32_t* byteSize);
+// The system's registry has no file of ours to find fault with: always none.
+inline std::vector<std::u16string> TakeRegistryProblems() {
+  return {};
+}
 
 std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters);
 FolderItem BrowseForFolder(WindowHandle owner, const char16_t* title, char16_t* displayName);
