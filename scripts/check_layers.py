@@ -30,17 +30,11 @@ SCANNED = ("src", "crypto", "hostsim", "tools")
 SOURCE = re.compile(r"\.(c|cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
-# Includes that stand against the order until the work that removes them lands: the POSIX
-# registry store's log of skipped lines looks the host log up itself (it is to hand its problems
-# up to the locator, which logs them), the lobby reads the .reg format through the backend's own
-# header, and it reads mosk.ini by the profile rules through the POSIX reader's scanner (which
-# wants a header of platform/ that both backends' builds share). Each entry is (file, included
-# path); remove it with the include.
+# Includes that stand against the order until the work that removes them lands: the lobby reads
+# mosk.ini by the profile rules through the POSIX reader's scanner (which wants a header of
+# platform/ that both backends' builds share). Each entry is (file, included path); remove it
+# with the include.
 KNOWN = {
-    ("src/platform/posix/backend_log.cpp", "src/host/host_modules.h"),
-    ("src/platform/posix/backend_log.cpp", "src/host/log.h"),
-    ("src/platform/posix/backend_log.cpp", "src/host/log_client.h"),
-    ("tools/lobby/state_files.cpp", "src/platform/posix/registry_format.h"),
     ("tools/lobby/mosk_ini.cpp", "src/platform/posix/profile_scan.h"),
     ("tools/lobby/mosk_ini.cpp", "src/platform/posix/text_file.h"),
 }
