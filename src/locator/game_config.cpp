@@ -1,8 +1,6 @@
 #include "locator/game_config.h"
 
 #include <algorithm>
-
-#include <algorithm>
 #include <iterator>
 
 #include "host/host_paths.h"
@@ -12,9 +10,14 @@
 
 namespace durvex::locator {
 
-void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity) {
-  support::Format(path, static_cast<std::size_t>(capacity), u"%s\\Temp\\%s.cfg",
-                  host::GetHostDirectory(), name);
+bool FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity) {
+  if (support::Format(path, static_cast<std::size_t>(capacity), u"%s\\Temp\\%s.cfg",
+                      host::GetHostDirectory(), name)
+          .fitted) {
+    return true;
+  }
+  path[0] = 0;
+  return false;
 }
 
 int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]) {

@@ -47,8 +47,9 @@ inline constexpr int kDownUrlKeyCapacity = 19;
 int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]);
 
 // Writes the path of the game `name`'s configuration file, "<host directory>\Temp\<name>.cfg",
-// into `path`, cut to `capacity` - 1 units. `capacity` is at least 1.
-void FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity);
+// into `path` (`capacity` units, at least 1). False, with `path` left empty, when it does not
+// fit whole: a cut path names another game's file, or none.
+bool FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity);
 
 // An integer key of the file at `configPath` (made absolute against the host directory):
 // `defaultValue` when the key is missing, 0 when the path cannot be made absolute.

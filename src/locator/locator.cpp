@@ -53,7 +53,8 @@ int CExternalGameLocator::SaveGameConfig(const char16_t* name, const void* confi
       return 0;
     }
     if (!host::EnsureDirectory(u"Temp")) return 0;
-    FormatGameConfigPath(name, path, pathCapacity);
+    // A path that does not fit names no file: nothing is written, and no path handed back.
+    if (!FormatGameConfigPath(name, path, pathCapacity)) return 0;
     // The path is handed back even so: readers keep working on an earlier file.
     if (!fileStore->Open(path, host::kOpenForWriting)) return 1;
     const int result = fileStore->Write(configData, configSize);

@@ -1,5 +1,6 @@
 #include "locator/registry_lookup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "locator/game_config.h"
 #include "locator/locator.h"
 #include "platform/decision_input.h"
+#include "support/text.h"
 
 namespace durvex::locator {
 namespace {
@@ -58,6 +60,15 @@ int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
   return read ? 1 : 0;
 }
 
+std::u16string_view InstalledPathOf(std::u16string_view record) {
+  record = record.substr(0, std::min(record.find(u'\0'), record.size()));
+  if (record.size() >= 2 && record.front() == u'"' && record.back() == u'"') {
+    record = record.substr(1, record.size() - 2);
+  }
+  if (record.find_first_of(u"\"%") != std::u16string_view::npos) return {};
+  return record;
+}
+
 int CExternalGameLocator::GetInstalledExePath(const char16_t* configPath, char16_t* exePath,
                                               int exeCapacity) {
   try {
@@ -70,13 +81,32 @@ int CExternalGameLocator::GetInstalledExePath(const char16_t* configPath, char16
 
 int CExternalGameLocator::GetInstalledExePath(const GameConfigFile& config, char16_t* exePath,
                                               int exeCapacity) {
+  if (exePath == nullptr || exeCapacity < 1) return 0;
   const int index = static_cast<int>(config.ReadInt(kRootKeyIndexKey));
   char16_t topKey[kRegistryNameBuffer] = {};
-  GetTopKey(config, topKey, kRegistryNameCapacity);
+  const int topKeyUnits = GetTopKey(config, topKey, kRegistryNameCapacity);
   char16_t exeKey[kRegistryNameBuffer] = {};
-  config.ReadString(kExeKeyKey, exeKey, kRegistryNameCapacity);
-  const platform::DecisionInput input(platform::kInstallRecordInput);
-  return ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, exePath, exeCapacity);
+  const int exeKeyUnits = config.ReadString(kExeKeyKey, exeKey, kRegistryNameCapacity);
+  // A name that fills its buffer may have been cut, and a cut name is another key's or
+  // value's: it names none, and the game is not installed.
+  if (!support::IsWholeRead(topKeyUnits, kRegistryNameCapacity) ||
+      !support::IsWholeRead(exeKeyUnits, kRegistryNameCapacity)) {
+    return 0;
+  }
+  // The record is read whole before it is judged; one unit more keeps it terminated.
+  std::u16string record(static_cast<std::size_t>(exeCapacity) + 1, u'\0');
+  {
+    const platform::DecisionInput input(platform::kInstallRecordInput);
+    if (!ReadRegistryString(RootKeyFromIndex(index), topKey, exeKey, record.data(), exeCapacity))
+      return 0;
+  }
+  const std::u16string_view path =
+      InstalledPathOf(std::u16string_view(record).substr(0, static_cast<std::size_t>(exeCapacity)));
+  if (path.empty()) return 0;
+  // As the registry would have written it: terminated when there is room.
+  std::copy(path.begin(), path.end(), exePath);
+  if (path.size() < static_cast<std::size_t>(exeCapacity)) exePath[path.size()] = 0;
+  return 1;
 }
 
 }  // namespace durvex::locator

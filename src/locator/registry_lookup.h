@@ -2,6 +2,8 @@
 // a key path and a value name that the game configuration file names.
 #pragma once
 
+#include <string_view>
+
 #include "platform/platform.h"
 
 namespace durvex::locator {
@@ -11,10 +13,17 @@ namespace durvex::locator {
 platform::RegistryRoot RootKeyFromIndex(int index);
 
 // Reads the value `valueName` (empty: the key's default value) of `subKey` (empty: the root
-// itself) into `out`, with room for `capacity` units, whatever the value's type. 1 when it was
-// read; 0 leaves `out` untouched, and data larger than capacity × 2 bytes is not read. The data
-// need not end with a terminator.
+// itself) into `out`, with room for `capacity` units: an expandable value as the seam expands
+// it, any other as stored, whatever its type. 1 when it was read; 0 leaves `out` untouched,
+// and data larger than capacity × 2 bytes is not read. The data need not end with a
+// terminator.
 int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
                        const char16_t* valueName, char16_t* out, int capacity);
+
+// The program that an install record's text names, as installers write it: the text up to its
+// first NUL, without one pair of double quotes around the whole of it. Empty (no program) when
+// any other '"' is left, which no file name holds, or any '%': a variable that the expansion
+// left in place, which the shell would expand again to look elsewhere.
+std::u16string_view InstalledPathOf(std::u16string_view record);
 
 }  // namespace durvex::locator

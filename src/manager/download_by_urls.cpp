@@ -1,6 +1,7 @@
 // Download by URL list: refuse an empty list or a running download, look for an earlier
 // download and ask whether to continue it, let the user pick the directory for games that want
 // it, and hand the URLs to the host's download service.
+#include <algorithm>
 #include <utility>
 
 #include "download/url_array.h"
@@ -39,34 +40,38 @@ std::u16string_view AfterLastSeparator(std::u16string_view text) {
   return separator == std::u16string_view::npos ? text : text.substr(separator + 1);
 }
 
-// `path` made absolute and cut before its last '\' (else '/'), without the separator; empty
-// when it cannot be made absolute or has no separator.
-void FolderOf(const char16_t* path, char16_t* folder) {
-  char16_t absolute[kPath] = {};
-  folder[0] = 0;
-  if (!host::MakeAbsolutePath(path, absolute, kPath)) return;
-  const std::size_t separator = support::LastBackslashElseSlash(support::View(absolute));
-  if (separator == std::u16string_view::npos) return;
-  std::copy_n(absolute, separator, folder);
-  folder[separator] = 0;
-}
-
 // What a request knows of an earlier download of its installer.
 struct EarlierDownload {
   bool savedKnown = false;             // the download-location file names a saved file
   char16_t savedPath[kPath] = {};      // that file, resolved whole against the host directory
   bool deletable = false;              // "download again" may delete it and its partial file
-  char16_t savedFolder[kPath] = {};    // its folder; the host directory when none is named
-  char16_t initialFolder[kPath] = {};  // the folder with a trailing '\', when one is named
+  char16_t savedFolder[kPath] = {};    // its folder; the host directory when none is named,
+                                       // empty when the entry names no file whole
+  char16_t initialFolder[kPath] = {};  // that folder ending in a separator, when one is named
   bool exists = false;  // the saved file or its partial file is there, or the service holds
                         // a download of the first URL
 };
 
+// The folder of the saved file, and the dialog's initial folder: that folder ending in a
+// separator. A saved path that names no file whole proposes no folder; a file at a drive's
+// root is in that root ("E:\"), not in the drive's current folder ("E:").
+void FoldersOf(const char16_t* savedPath, EarlierDownload& found) {
+  const std::u16string_view folder = support::FolderOfFile(support::View(savedPath));
+  if (folder.empty()) return;
+  std::copy(folder.begin(), folder.end(), found.savedFolder);
+  const bool endsInSeparator = support::IsPathSeparator(folder.back());
+  if (endsInSeparator || folder.size() + 1 < static_cast<std::size_t>(kPath)) {
+    std::copy(folder.begin(), folder.end(), found.initialFolder);
+    if (!endsInSeparator) found.initialFolder[folder.size()] = u'\\';
+  }
+}
+
 // Looks for an earlier download of the installer that `firstUrl` names: the file that the
 // download-location file names, or its partial file, or else a download the service holds.
-// Whatever the entry names is looked up and offered; only a saved path that resolves whole and
-// whose file name is the installer's (without regard to case) may be deleted, and the backend
-// then deletes or makes writable only a regular file with one name, never through a link.
+// Only an entry read whole that resolves whole names a file: that file is looked up and
+// offered, and may be deleted when its file name is the installer's (without regard to case);
+// the backend then deletes or makes writable only a regular file with one name, never through
+// a link.
 void LookForEarlierDownload(host::LogClient& log, host::DownloadService& service,
                             const char16_t* firstUrl, EarlierDownload& found) {
   char16_t installerName[kPath] = {};
@@ -76,16 +81,20 @@ void LookForEarlierDownload(host::LogClient& log, host::DownloadService& service
   char16_t locationFile[kPath] = {};
   host::MakeAbsolutePath(kLocationFile, locationFile, kPath);
   char16_t entry[kPath] = {};
-  platform::ReadProfileString(kLocationSection, installerName, u"", entry, kPath, locationFile);
+  const std::uint32_t entryLength =
+      platform::ReadProfileString(kLocationSection, installerName, u"", entry, kPath, locationFile);
   found.savedKnown = entry[0] != 0;
-  FolderOf(entry, found.savedFolder);
   if (!found.savedKnown) {
+    // Without an entry the download goes on in the host program's directory.
+    support::SafeCopy(found.savedFolder, kPath, host::GetHostDirectory().c_str());
     found.exists = service.QueryDownload(firstUrl) != 0;
     return;
   }
   // The saved path may be relative to the host directory, like every other path: it is
-  // resolved before it is tested, never against the current directory.
-  const bool whole = host::ResolveWholePath(entry, found.savedPath, kPath) != 0;
+  // resolved before it is tested, never against the current directory. An entry that filled
+  // its buffer may have been cut, and names no file.
+  const bool whole = support::IsWholeRead(entryLength, kPath) &&
+                     host::ResolveWholePath(entry, found.savedPath, kPath) != 0;
   found.deletable = whole && installerName[0] != 0 &&
                     support::EqualsIgnoringCase(support::FileNameOf(found.savedPath), installer);
   char16_t partial[kPath] = {};
@@ -94,12 +103,7 @@ void LookForEarlierDownload(host::LogClient& log, host::DownloadService& service
   found.exists = (whole && platform::PathExists(found.savedPath)) ||
                  (partialFits && platform::PathExists(partial));
   // A saved path without a folder proposes none: the dialog then offers its default.
-  const std::size_t length = support::TextLength(found.savedFolder);
-  if (length > 0 && length + 1 < static_cast<std::size_t>(kPath)) {
-    std::copy_n(found.savedFolder, length, found.initialFolder);
-    found.initialFolder[length] = u'\\';
-    found.initialFolder[length + 1] = 0;
-  }
+  if (whole) FoldersOf(found.savedPath, found);
 }
 
 }  // namespace

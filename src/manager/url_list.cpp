@@ -29,17 +29,21 @@ void CExternalGameManager::LoadDownloadUrls(const char16_t* configPath) {
 
 void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& config) {
   char16_t topKey[kTopKeyCapacity] = {};
-  locator_.GetTopKey(config, topKey, kTopKeyCapacity);
-  // Read once: later changes to the file do not reach the table while the manager lives.
-  if (topKey[0] == 0 || downloadUrls_.contains(topKey)) return;
+  const int topKeyLength = locator_.GetTopKey(config, topKey, kTopKeyCapacity);
+  // Read once: later changes to the file do not reach the table while the manager lives. A
+  // TopKey cut to fit would share another game's URL set: it keys none.
+  if (topKey[0] == 0 || !support::IsWholeRead(topKeyLength, kTopKeyCapacity) ||
+      downloadUrls_.contains(topKey))
+    return;
 
   download::UrlSet urls;
   // Each read terminates what it stores: the buffers are not cleared beforehand.
   char16_t url[kFirstDownUrlCapacity];
   url[0] = 0;
   int length = config.ReadString(locator::kDownUrlKey, url, kFirstDownUrlCapacity);
-  // Each URL is copied once, into the set's own node.
-  if (url[0] != 0) urls.emplace(Stored(url, length, kFirstDownUrlCapacity));
+  // Each URL is copied once, into the set's own node. A URL cut to fit is no mirror.
+  if (url[0] != 0 && support::IsWholeRead(length, kFirstDownUrlCapacity))
+    urls.emplace(Stored(url, length, kFirstDownUrlCapacity));
 
   // The numbered keys run without gaps: the first empty one ends the list.
   char16_t keyName[locator::kDownUrlKeyCapacity];
@@ -49,7 +53,8 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
     url[0] = 0;
     length = config.ReadString(keyName, url, kDownUrlCapacity);
     if (url[0] == 0) break;
-    urls.emplace(Stored(url, length, kDownUrlCapacity));
+    if (support::IsWholeRead(length, kDownUrlCapacity))
+      urls.emplace(Stored(url, length, kDownUrlCapacity));
   }
   downloadUrls_.emplace(topKey, std::move(urls));
 }

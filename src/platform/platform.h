@@ -115,7 +115,10 @@ struct Operations {
   // otherwise. A second name would make the file another one's, not a download.
   std::function<bool(const char16_t* path)> removeFile;
   // Reads a registry value's data into `data`; `byteSize` holds the room on entry and the
-  // bytes read on success. False when the key or value is absent or the data does not fit.
+  // bytes read on success. False when the key or value is absent or the data does not fit. An
+  // expandable value (REG_EXPAND_SZ; hex(2) in a .reg file) answers its text with the
+  // environment's variables put in, as UTF-16 with its terminator, and does not fit when that
+  // expansion does not; a variable that is not set stays as written ("%NAME%").
   std::function<bool(RegistryRoot root, const char16_t* subKey, const char16_t* valueName,
                      void* data, std::uint32_t* byteSize)>
       readRegistryValue;

@@ -72,8 +72,21 @@ std::size_t StreamSearchStart(View16 path) {
   return 0;
 }
 
+// COM or LPT followed by one digit 1 to 9, or ¹ ² ³.
+bool IsNumberedDevice(View16 base) {
+  if (base.size() != 4) return false;
+  if (!EqualsIgnoringCase(base.substr(0, 3), u"COM") &&
+      !EqualsIgnoringCase(base.substr(0, 3), u"LPT")) {
+    return false;
+  }
+  const char16_t digit = base[3];
+  return (digit >= u'1' && digit <= u'9') || digit == u'\u00b9' || digit == u'\u00b2' ||
+         digit == u'\u00b3';
+}
+
 bool IsWindowsFullyQualified(View16 path) {
   if (HasStream(path)) return false;
+  if (!IsVerbatimPath(path) && IsDeviceName(FileNameOf(path))) return false;
   if (StartsWithDriveRoot(path, false)) return true;
   if (IsVerbatimDrivePath(path)) return true;
   return UncRootLength(path) != 0 && path.find(u':') == kNone;
@@ -109,6 +122,16 @@ std::u16string JoinPath(View16 directory, View16 rel) {
   if (!rel.starts_with(u'\\')) joined += u'\\';
   joined += rel;
   return joined;
+}
+
+bool IsDeviceName(View16 fileName) {
+  View16 base = fileName.substr(0, std::min(fileName.find(u'.'), fileName.size()));
+  while (!base.empty() && base.back() == u' ')
+    base.remove_suffix(1);
+  for (const View16 device : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"}) {
+    if (EqualsIgnoringCase(base, device)) return true;
+  }
+  return IsNumberedDevice(base);
 }
 
 bool IsDriveRelativePath(View16 path) {
@@ -148,6 +171,20 @@ std::size_t RootLength(View16 path, PathStyle style) {
   if (style == PathStyle::kPosix) return 0;
   if (IsVerbatimDrivePath(path)) return kVerbatimPrefix.size();
   return UncRootLength(path);
+}
+
+View16 FolderOfFile(View16 path, PathStyle style) {
+  if (!IsFullyQualifiedPath(path, style)) return {};
+  const std::size_t cut = LastSeparator(path);
+  if (cut == kNone) return {};
+  if (style == PathStyle::kPosix) return path.substr(0, cut == 0 ? 1 : cut);
+  // The separator after a drive is the root's own: "E:" alone is the drive's current folder.
+  const std::size_t drive = IsVerbatimDrivePath(path) ? kVerbatimPrefix.size() : 0;
+  if (StartsWithDriveRoot(path.substr(drive), false) && cut == drive + 2) {
+    return path.substr(0, cut + 1);
+  }
+  if (cut < RootLength(path, style)) return {};
+  return path.substr(0, cut);
 }
 
 std::u16string HostDirectoryOf(View16 executable, PathStyle style) {

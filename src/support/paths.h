@@ -56,10 +56,16 @@ bool IsDevicePath(std::u16string_view path);
 bool IsUncPath(std::u16string_view path);
 bool IsVerbatimPath(std::u16string_view path);
 
+// A file name that Windows takes for a device in whatever folder it stands: CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9 (also with the digits ¹ ² ³), CONIN$ and CONOUT$, in any
+// letter case, with blanks after them and anything from a '.' on ("aux.exe", "nul .txt").
+bool IsDeviceName(std::u16string_view fileName);
+
 // A path that names one file wherever the process stands.
 //   POSIX: it begins with '/' and holds no ':'.
 //   Windows: "X:\…" or "X:/…" (either separator after the drive, and in the rest), a UNC path
-//     with a server and a share, "\\?\X:\…" or "\\?\UNC\server\share\…"; no stream, no device.
+//     with a server and a share, "\\?\X:\…" or "\\?\UNC\server\share\…"; no stream, no device,
+//     and no device name as its last part (outside the verbatim forms, which name files so).
 bool IsFullyQualifiedPath(std::u16string_view path, PathStyle style = kNativeStyle);
 
 // True for null, false for a path with ':' anywhere or a leading "\\" (or, on POSIX, a leading
@@ -69,6 +75,12 @@ bool IsRelativePath(const char16_t* path, PathStyle style = kNativeStyle);
 // The units at the start of a fully qualified path that no directory walk makes: the share of
 // a UNC path, the "\\?\" of a verbatim one; 0 for a drive or a POSIX path.
 std::size_t RootLength(std::u16string_view path, PathStyle style = kNativeStyle);
+
+// The folder that holds the file at the fully qualified `path`: the path up to its
+// LastSeparator, keeping the separator of a root ("E:\", "\\?\E:\", "/") so that it names the
+// root and not a drive's current folder. Empty when `path` is not fully qualified or is itself
+// the root of a share.
+std::u16string_view FolderOfFile(std::u16string_view path, PathStyle style = kNativeStyle);
 
 // The host directory of the host's executable path: the path cut at its last separator.
 // Empty when there is none: the path is empty, does not fit 259 units (a cut one names an

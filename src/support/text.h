@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ inline std::size_t TextLength(const char16_t* text) {
   while (text[n] != 0)
     ++n;
   return n;
+}
+
+// Whether a text that a bounded read stored (`stored` units, in a buffer of `capacity` units with
+// its terminator) is whole: one that fills the buffer, capacity - 1 units, may have been cut,
+// and a cut text names another file, key or address than the one written.
+inline bool IsWholeRead(std::int64_t stored, std::int64_t capacity) {
+  return stored < capacity - 1;
 }
 
 // The text as a view; an empty view for a null pointer.

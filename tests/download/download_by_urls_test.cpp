@@ -271,21 +271,30 @@ TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
   }
 }
 
-// A saved file with no folder, directly under the POSIX root: the dialog proposes its own
-// default, not a lone backslash. (Every saved path on Windows has a folder: "C:\\y.exe" has
-// "C:".)
-TEST_F(DownloadByUrlsTest, ASavedPathWithoutAFolderProposesTheDialogsDefault) {
-  if (!support::kPosixPaths) GTEST_SKIP() << "only a POSIX path has no folder";
-  ASSERT_FALSE(std::filesystem::exists("/y.exe"));
-  WriteLocations("y.exe=/y.exe\r\n");
+// A saved file at the root of the file system or of a drive is in that root ("E:\\"), not in
+// the drive's current folder ("E:"): continued there, and proposed there by the dialog.
+TEST_F(DownloadByUrlsTest, ASavedFileAtARootIsInThatRoot) {
+  const std::u16string root = support::kPosixPaths ? u"/" : u"C:\\";
+  const std::u16string saved = root + u"y.exe";
+  bool there = false;
+  ScopedOverride<std::function<bool(const char16_t*)>> exists(
+      &platform::Operations::pathExists, [&, real = SeamTable().pathExists](const char16_t* path) {
+        return (there && saved == path) || real(path);
+      });
+  WriteLocations("y.exe=" + support::ToUtf8(saved) + "\r\n");
+  // No file there: the dialog proposes the root.
   host.state<hostsim::UiState>().actions.assign(
-      {hostsim::UserAction::Click(hostsim::kStartButtonId)});
+      {hostsim::UserAction::Click(hostsim::kCancelButtonId)});
   Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
   EXPECT_THAT(shown(), IsEmpty());
   ASSERT_EQ(host.state<hostsim::UiState>().runs.size(), 1u);
-  EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, HostDir() + u"\\Download");
+  EXPECT_EQ(host.state<hostsim::UiState>().runs[0].pathBox, root);
+  // The saved file there, continued: in the root.
+  there = true;
+  choices().assign({1});
+  Request(twoUrls, "[Public]\r\nIsMosk=1\r\n");
   ASSERT_EQ(starts().size(), 1u);
-  EXPECT_EQ(starts()[0].directory, HostDir() + u"\\Download");
+  EXPECT_EQ(starts()[0].directory, root);
 }
 
 TEST_F(DownloadByUrlsTest, DownloadingAgainDeletesTheHostDirectorysFiles) {

@@ -147,6 +147,32 @@ TEST_F(EarlierDownloadTest, ASavedPathThatDoesNotResolveWholeIsNone) {
   EXPECT_TRUE(IsReadOnly(cutFile));
 }
 
+// The entry is read into 260 units: one that fills them (259 units) may have been cut, and the
+// cut text may name the installer's file where the entry names another ("…\\y.exe.v2").
+TEST_F(EarlierDownloadTest, AnEntryThatFillsItsBufferIsNoDownload) {
+  struct Row {
+    std::size_t units;  // of the path to y.exe
+    const char* more;   // what the entry holds after it
+    bool download;      // y.exe is the earlier download, offered and deleted
+  };
+  const Row rows[] = {{258, "", true}, {259, "", false}, {259, ".v2", false}};
+  int folder = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.units << " units and \"" << row.more << "\"");
+    const std::size_t pad = row.units - HostDir().size() - std::string("\\Dl\\\\y.exe").size();
+    // A folder of its own for each row, as long as "Dl".
+    const std::filesystem::path file =
+        hostDir() / ("D" + std::to_string(++folder)) / std::string(pad, 'p') / "y.exe";
+    ASSERT_EQ(support::FromUtf8(file.string()).size(), row.units);
+    Victim(file);
+    shown().clear();
+    WriteLocations("y.exe=" + file.string() + row.more + "\r\n");
+    DownloadAgain();
+    EXPECT_EQ(shown().size(), row.download ? 1u : 0u);
+    EXPECT_EQ(std::filesystem::exists(file), !row.download);
+  }
+}
+
 // A saved file whose partial-file name does not fit: the saved file is the download, but what
 // the cut partial-file name would name stays.
 TEST_F(EarlierDownloadTest, APartialFileNameThatDoesNotFitIsNotDeleted) {

@@ -47,16 +47,19 @@ TEST_F(UrlListTest, ReadsTheKeysIntoAnOrderedSetOfDistinctUrls) {
        "DownURL=http://z/\nDownURL1=http://a/\n",
        {"http://a/", "http://z/"}},
       {"no keys", "", {}},
-      {"DownURL of 2047 units",
-       "DownURL=" + longUrl.substr(0, 2047) + "\n",
-       {longUrl.substr(0, 2047)}},
-      {"DownURL cut to 2047", "DownURL=" + longUrl + "\n", {longUrl.substr(0, 2047)}},
-      {"DownURL1 of 2046 units",
-       "DownURL1=" + longUrl.substr(0, 2046) + "\n",
+      // A URL that fills its buffer may have been cut, and a cut URL names another file: it is
+      // no mirror, and the numbered keys after it are read on.
+      {"DownURL of 2046 units",
+       "DownURL=" + longUrl.substr(0, 2046) + "\n",
        {longUrl.substr(0, 2046)}},
-      {"DownURL1 cut to 2046",
-       "DownURL1=" + longUrl.substr(0, 2047) + "\n",
-       {longUrl.substr(0, 2046)}},
+      {"DownURL of 2047 units", "DownURL=" + longUrl.substr(0, 2047) + "\n", {}},
+      {"DownURL of 2144 units", "DownURL=" + longUrl.substr(0, 2144) + "\n", {}},
+      {"DownURL1 of 2045 units",
+       "DownURL1=" + longUrl.substr(0, 2045) + "\n",
+       {longUrl.substr(0, 2045)}},
+      {"DownURL1 of 2046 units, then DownURL2",
+       "DownURL1=" + longUrl.substr(0, 2046) + "\nDownURL2=http://a/2\n",
+       {"http://a/2"}},
   };
   int game = 0;
   for (const Row& row : rows) {
@@ -99,6 +102,24 @@ TEST_F(UrlListTest, ReadsAtMost511NumberedKeys) {
 TEST_F(UrlListTest, AnEmptyTopKeyStoresNothing) {
   manager->LoadDownloadUrls(WriteConfig(u"Pine", "[Public]\nDownURL=http://a/\n").c_str());
   EXPECT_THAT(manager->downloadUrls(), IsEmpty());
+}
+
+// TopKey is read into 1024 units: one that fills them may have been cut, and two games whose
+// TopKeys differ past the cut would share a URL set.
+TEST_F(UrlListTest, ATopKeyThatFillsItsBufferKeysNoUrlSet) {
+  const std::pair<std::size_t, bool> rows[] = {{1022, true}, {1023, false}, {1500, false}};
+  int game = 0;
+  for (const auto& [units, stored] : rows) {
+    const std::string topKey(units, 't');
+    const std::u16string name = u"G" + support::FromUtf8(std::to_string(++game));
+    manager->LoadDownloadUrls(
+        WriteConfig(name, "[Public]\nTopKey=" + topKey + "\nDownURL=http://a/\n").c_str());
+    EXPECT_EQ(
+        manager->downloadUrls().contains(std::u16string(std::min(units, std::size_t{1023}), u't')),
+        stored)
+        << units;
+  }
+  EXPECT_EQ(manager->downloadUrls().size(), 1u);
 }
 
 TEST_F(UrlListTest, AnEntryIsNeverRefreshed) {

@@ -27,11 +27,12 @@ import tempfile
 import threading
 import time
 import unittest
+from unittest import mock
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from lobby_e2e import (GAME, INSTALLED, LOBBY, RUNNER, WINDOWS, WINE, LobbyTest,  # noqa: E402
-                       mosk_ini, pine_config, seen)
+                       mosk_ini, pine_config, seen, windows_tool)
 
 MARKER = "launches.log"  # what any copy of the game writes beside itself when started
 ANSWER_WITHIN = 120      # seconds: a blocked read would hold the lobby forever; a loaded machine is slow
@@ -609,6 +610,145 @@ class TreeInputTest(HostileInputTest):
             self.row("--dialog", "cancel", "doubleclick", "7:9", "doubleclick", "7:10",
                      "navigate", "7:9")
         self.each(rows, check)
+
+
+# --- install records as installers write them, and texts cut to fit --------------------------
+
+def reg_hex(data):
+    """Bytes as a .reg file's hex list."""
+    return ",".join(f"{byte:02x}" for byte in data)
+
+
+class RecordsAndCutsTest(HostileInputTest):
+    """Install records in the forms installers write, device names, and texts that a buffer
+    cuts: a cut text names another file, key or mirror, and nothing may act on it."""
+
+    def record(self, value, expandable=False, key="Software\\Pine"):
+        """The install record Exe under HKEY_CURRENT_USER\\`key`, a string or an expandable
+        string (REG_EXPAND_SZ; hex(2) in the POSIX registry file)."""
+        if WINDOWS:
+            kind = "REG_EXPAND_SZ" if expandable else "REG_SZ"
+            added = windows_tool("reg", "add", f"HKEY_CURRENT_USER\\{key}", "/v", "Exe", "/t",
+                                 kind, "/d", value, "/f")
+            self.assertEqual(added.returncode, 0, added.stderr)
+            return
+        data = (f"hex(2):{reg_hex((value + chr(0)).encode('utf-16-le'))}" if expandable
+                else '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"')
+        (self.host / "registry.reg").write_text(
+            "Windows Registry Editor Version 5.00\r\n"
+            f"[HKEY_CURRENT_USER\\{key}]\r\n\"Exe\"={data}\r\n", encoding="utf-8")
+
+    def click_entry(self, value, started, expandable=False, plants=(), environment=None):
+        self.write_tree(pine_config(IfDown=1, DownURL=self.url("pine-setup.exe")))
+        games = self.install_pine()
+        self.record(value(games), expandable)
+        for plant in plants:
+            self.planted(plant)
+        with mock.patch.dict(os.environ, environment or {}):
+            events = self.row("--user", "7", "--choice", "3", "doubleclick", "7:10",
+                              started=games / GAME if started else None)
+        for plant in plants:
+            self.assertFalse((plant.parent / "newgames.cfg").exists(), plant)
+        return events
+
+    def test_expandable_and_quoted_records_start_the_game(self):
+        rows = lambda: [
+            ("expanded", lambda games: f"%DURVEX_PINE_HOME%\\{GAME}", True, True, []),
+            ("a variable that is not set",
+             lambda games: f"%DURVEX_NOT_SET%\\{GAME}", True, False,
+             [self.host / "%DURVEX_NOT_SET%" / GAME, self.cwd / "%DURVEX_NOT_SET%" / GAME]),
+            ("a '%' in a plain string", lambda games: f"Pine%\\{GAME}", False, False,
+             [self.host / "Pine%" / GAME]),
+            ("quoted", lambda games: f'"{seen(games / GAME)}"', False, True, []),
+            ("quoted and expanded", lambda games: f'"%DURVEX_PINE_HOME%\\{GAME}"', True, True, []),
+            ("quoted, with an argument", lambda games: f'"{seen(games / GAME)}" -window', False,
+             False, []),
+            ("a quote inside", lambda games: f'{seen(games)}\\"{GAME}', False, False, []),
+        ]
+        def check(_, value, expandable, started, plants):
+            home = {"DURVEX_PINE_HOME": seen(self.host / "Games" / "Pine")}
+            self.click_entry(value, started, expandable, plants, environment=home)
+        self.each(rows, check)
+
+    @unittest.skipUnless(WINE, "Windows device names, under Wine")
+    def test_a_device_name_starts_nothing(self):
+        rows = lambda: [("COM1", lambda games: f"{seen(games)}\\COM1"),
+                        ("aux.exe", lambda games: f"{seen(games)}\\aux.exe"),
+                        ("NUL", lambda games: "NUL")]
+        def check(_, value):
+            self.click_entry(value, False)
+            self.assertFalse((self.host / "Games" / "Pine" / "newgames.cfg").exists())
+            self.assertFalse((self.host / "newgames.cfg").exists())
+        self.each(rows, check)
+
+    def test_a_top_key_cut_to_fit_names_no_other_games_key(self):
+        # The first 258 units of the TopKey are another game's key, which names a program.
+        other_key = "Software\\DurvexHostile\\" + "o" * 120 + "\\"
+        other_key += "k" * (258 - len(other_key))
+        other = self.planted(self.host / "Games" / "Other" / GAME)
+        self.record(seen(other), key=other_key)
+        if WINDOWS:
+            self.addCleanup(windows_tool, "reg", "delete",
+                            "HKEY_CURRENT_USER\\Software\\DurvexHostile", "/f")
+        self.write_tree(f"[Public]\r\nTopKey={other_key + 'x' * 179}\r\nExeKey=Exe\r\n")
+        self.row("--user", "7", "doubleclick", "7:10")
+        self.assertFalse((other.parent / "newgames.cfg").exists())
+        explained, = [e for e in self.row("explain", "7:10") if e["event"] == "explain"]
+        self.assertIn("TopKey is too long for the registry lookup", explained["reason"])
+
+    def test_a_download_url_cut_to_fit_is_no_mirror(self):
+        url = self.url("pine-setup.exe") + "?"
+        self.write_tree(pine_config(IfDown=1, DownURL=url + "v" * (2144 - len(url))))
+        events = self.row("doubleclick", "7:9")
+        self.assertEqual([e for e in events if e["event"] == "download"], [])
+        self.assertEqual([e["text"] for e in events if e["event"] == "message"],
+                         ["下载地址列表为空，无法下载"])
+
+    def test_a_mosk_entry_cut_to_fit_deletes_nothing(self):
+        # 262 units naming pine-setup.exe.v2: read into 260, its first 259 name pine-setup.exe.
+        folder = seen(self.host) + "\\Dl\\"
+        pad = 259 - len(folder) - len("\\pine-setup.exe")
+        victim = self.host / "Dl" / ("p" * pad) / "pine-setup.exe"
+        entry = folder + "p" * pad + "\\pine-setup.exe.v2"
+        self.assertEqual(len(entry), 262)
+        EarlierDownloadTest.download_again(self, entry, [victim])
+
+    def test_a_drive_relative_entry_proposes_no_folder(self):
+        self.download_game(IsMosk=1)
+        self.mosk("[public]\r\npine-setup.exe=C:x\\pine-setup.exe\r\n")
+        events = self.row("--dialog", "cancel", "doubleclick", "7:9")
+        dialog, = [e for e in events if e["event"] == "dialog"]
+        self.assertEqual(dialog["pathbox"], seen(self.host) + "\\Download")
+
+    @unittest.skipUnless(WINE, "a drive's root, under Wine")
+    def test_a_download_at_a_drives_root_is_continued_in_that_root(self):
+        saved = self.drive_c() / "pine-setup.exe"
+        self.addCleanup(saved.unlink, True)
+        saved.write_bytes(b"old")
+        self.download_game(IsMosk=1)
+        self.mosk("[public]\r\npine-setup.exe=C:\\pine-setup.exe\r\n")
+        events = self.row("--offline", "--choice", "1", "doubleclick", "7:9")
+        start, = [e for e in events if e["event"] == "download"]
+        self.assertEqual(start["directory"], "C:\\")
+
+    def test_configuration_paths_cut_to_fit_name_no_file(self):
+        # A host directory of 245 units: "<host>\\Temp\\Mahjong " fills the 259 units, so both
+        # games' paths would be cut to that one name.
+        deep = self.scratch / "h"
+        deep = deep.with_name("h" * (245 - len(seen(self.scratch)) - 1))
+        self.assertEqual(len(seen(deep)), 245)
+        shutil.copytree(self.host, deep)
+        self.host = deep
+        for name, config in (("Classic", "classic"), ("Deluxe", "deluxe")):
+            (deep / "games" / f"{name}.ini").write_text(
+                f"[Public]\r\nURL=https://{config}.example/\r\n", encoding="utf-8")
+        items = [{"id": 7, "type": 9, "name": "Mahjong Classic", "config": "Classic.ini"},
+                 {"id": 8, "type": 9, "name": "Mahjong Deluxe", "config": "Deluxe.ini"}]
+        (deep / "games" / "tree.json").write_text(json.dumps({"items": items}))
+        events = self.row("navigate", "8:9", "navigate", "7:9", "navigate", "7:9", host=deep)
+        self.assertEqual([e["url"] for e in events if e["event"] == "navigate"], [""] * 3)
+        self.assertEqual([e for e in events if e["event"] == "file"], [])
+        self.assertEqual(list((deep / "Temp").iterdir()) if (deep / "Temp").exists() else [], [])
 
 
 SANITIZED = "ASAN_OPTIONS" in os.environ  # the suite of the build under AddressSanitizer

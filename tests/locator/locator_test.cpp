@@ -200,26 +200,39 @@ TEST_F(SaveGameConfigTest, RefusesMissingArguments) {
   EXPECT_THAT(host.recorder().Lines(), IsEmpty());
 }
 
-TEST_F(SaveGameConfigTest, CutsThePathToTheCapacityAndUsesTheCutPath) {
-  const std::u16string full = ConfigPath(u"Pine");
-  const int fits = static_cast<int>(full.size()) + 1;
+// A path cut to fit names another game's file, or none: nothing is written and no path handed
+// back. Two games whose names differ past the cut would otherwise share one file.
+TEST_F(SaveGameConfigTest, APathThatDoesNotFitNamesNoFile) {
+  // The longest name whose path fits 260 units: 259 of them.
+  const std::size_t longest = 259 - ConfigPath(u"").size();
+  const std::u16string fits(longest, u'n');
   struct Row {
+    std::u16string name;
     int capacity;
-    std::u16string expected;
-    const char* file;
+    bool stored;
   };
   const Row rows[] = {
-      {fits, full, "Temp/Pine.cfg"},
-      {fits - 1, full.substr(0, full.size() - 1), "Temp/Pine.cf"},
-      {fits - 4, full.substr(0, full.size() - 4), "Temp/Pine"},
+      {fits, 260, true},
+      {fits + u"x", 260, false},
+      {u"Pine", static_cast<int>(ConfigPath(u"Pine").size()) + 1, true},
+      {u"Pine", static_cast<int>(ConfigPath(u"Pine").size()), false},
+      {u"Pine", 1, false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.capacity);
-    std::u16string path(static_cast<std::size_t>(fits) + 2, kPoison);
-    EXPECT_EQ(locator->SaveGameConfig(u"Pine", "data", 4, path.data(), row.capacity), 1);
-    EXPECT_EQ(path.substr(0, row.expected.size() + 1), row.expected + u'\0');
-    EXPECT_EQ(path.find_first_not_of(kPoison, row.expected.size() + 1), std::u16string::npos);
-    EXPECT_EQ(ReadFile(row.file), "data");
+    SCOPED_TRACE(::testing::Message() << row.name.size() << " units, capacity " << row.capacity);
+    std::filesystem::remove_all(hostDir() / "Temp");
+    std::u16string path(262, kPoison);
+    const std::u16string full = ConfigPath(row.name);
+    EXPECT_EQ(locator->SaveGameConfig(row.name.c_str(), "data", 4, path.data(), row.capacity),
+              row.stored ? 1 : 0);
+    const std::u16string handed = row.stored ? full : u"";
+    EXPECT_EQ(path.substr(0, handed.size() + 1), handed + u'\0');
+    if (row.stored) {
+      EXPECT_EQ(ReadFile(std::filesystem::path(u"Temp/" + row.name + u".cfg")), "data");
+    } else {
+      std::error_code none;
+      EXPECT_TRUE(std::filesystem::is_empty(hostDir() / "Temp", none) || none);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "locator/locator_fixture.h"
 #include "locator/registry_lookup.h"
 #include "platform/platform.h"
+#include "support/utf.h"
 
 namespace durvex::testing {
 namespace {
@@ -129,12 +130,62 @@ TEST_F(InstalledExePathTest, DataLargerThanTheRoomIsNotRead) {
   EXPECT_EQ(registry.reads().at(1).byteSize, 518u);
 }
 
-TEST_F(InstalledExePathTest, KeysAreCutTo258UnitsBeforeTheRegistryIsOpened) {
-  const std::string topKey(300, 't'), exeKey(300, 'e');
-  Look(WriteConfig(u"Pine", "[Public]\nTopKey=" + topKey + "\nExeKey=" + exeKey + "\n"));
-  ASSERT_EQ(registry.reads().size(), 1u);
-  EXPECT_EQ(registry.reads()[0].subKey, std::u16string(258, u't'));
-  EXPECT_EQ(registry.reads()[0].valueName, std::u16string(258, u'e'));
+// TopKey and ExeKey are read into 259 units: a name that fills them (258 units) may have been
+// cut, and a cut name is another key's or value's. The registry is not opened for it.
+TEST_F(InstalledExePathTest, AKeyThatFillsItsBufferNamesNoRegistryKey) {
+  struct Row {
+    std::size_t topKey, exeKey;  // units
+    bool read;
+  };
+  const Row rows[] = {
+      {257, 257, true}, {258, 1, false}, {1, 258, false}, {300, 1, false}, {1, 437, false}};
+  int game = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.topKey << " and " << row.exeKey << " units");
+    const std::u16string topKey(row.topKey, u't'), exeKey(row.exeKey, u'e');
+    // Whatever a cut name would have opened holds a program.
+    registry.Set(RegistryRoot::kCurrentUser, topKey.substr(0, 258), exeKey.substr(0, 258),
+                 u"C:\\Other\\other.exe");
+    const std::size_t before = registry.reads().size();
+    const std::u16string name = u"G" + support::FromUtf8(std::to_string(++game));
+    EXPECT_EQ(Look(WriteConfig(name, "[Public]\nTopKey=" + support::ToUtf8(topKey) +
+                                         "\nExeKey=" + support::ToUtf8(exeKey) + "\n")),
+              row.read ? 1 : 0);
+    EXPECT_EQ(registry.reads().size(), before + (row.read ? 1 : 0));
+    EXPECT_EQ(std::u16string(exePath), row.read ? u"C:\\Other\\other.exe" : u"");
+  }
+}
+
+// What an installer writes: one pair of double quotes around the whole path is no part of it;
+// any other quote, and any '%' that the expansion left, names no program.
+TEST_F(InstalledExePathTest, TheRecordNamesAProgramAsInstallersWriteIt) {
+  const std::u16string longPath = u"C:\\" + std::u16string(253, u'p');  // 256 units
+  const std::pair<std::u16string, std::u16string> rows[] = {
+      {u"\"C:\\Games\\Pine\\pine.exe\"", u"C:\\Games\\Pine\\pine.exe"},
+      {u"C:\\Games\\Pine\\pine.exe", u"C:\\Games\\Pine\\pine.exe"},
+      {u"\"Games\\pine.exe\"", u"Games\\pine.exe"},
+      {u"\"" + longPath + u"\"", longPath},
+      {std::u16string(u"pine.exe\0\"x", 11), u"pine.exe"},
+      {u"\"\"", u""},
+      {u"\"", u""},
+      {u"\"\"C:\\pine.exe\"\"", u""},
+      {u"\"C:\\Games\\pine.exe\" -window", u""},
+      {u"\"C:\\Games\\pine.exe", u""},
+      {u"C:\\Games\\pi\"ne.exe", u""},
+      {u"%ProgramFiles%\\Pine\\pine.exe", u""},
+      {u"\"%LOCALAPPDATA%\\Pine\\pine.exe\"", u""},
+      {u"C:\\100%\\pine.exe", u""},
+  };
+  int game = 0;
+  for (const auto& [record, path] : rows) {
+    SCOPED_TRACE(support::ToUtf8(record));
+    const std::u16string name = u"G" + support::FromUtf8(std::to_string(++game));
+    registry.Set(RegistryRoot::kCurrentUser, name, u"Exe", record);
+    EXPECT_EQ(
+        Look(WriteConfig(name, "[Public]\nTopKey=" + support::ToUtf8(name) + "\nExeKey=Exe\n")),
+        path.empty() ? 0 : 1);
+    EXPECT_EQ(std::u16string(exePath, 260), path + std::u16string(260 - path.size(), u'\0'));
+  }
 }
 
 TEST_F(InstalledExePathTest, WithoutAFileTheCurrentUsersOwnDefaultIsQueried) {

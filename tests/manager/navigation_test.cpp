@@ -220,5 +220,29 @@ TEST_F(NavigationTest, TheLocalizedTextEndsWithin259Units) {
   EXPECT_EQ(navigations()[0].text, u"");
 }
 
+// Two games whose configuration paths would be cut to the same text: neither gets a file, and
+// neither page is the other's. Each opening tries the write again.
+TEST_F(NavigationTest, AConfigurationPathThatDoesNotFitIsNoGamesFile) {
+  // "<host>\Temp\<prefix>" fills the 259 units that a path can hold.
+  const std::u16string prefix(259 - (HostDir() + u"\\Temp\\").size(), u'M');
+  const std::u16string classic = prefix + u" Classic", deluxe = prefix + u" Deluxe";
+  hostsim::SimGameTreeItem& first =
+      hostsim::AddTreeItem(host, 7, 9, classic, "[Public]\r\nURL=http://classic/\r\n");
+  hostsim::SimGameTreeItem& second =
+      hostsim::AddTreeItem(host, 8, 9, deluxe, "[Public]\r\nURL=http://deluxe/\r\n");
+  for (hostsim::SimGameTreeItem* game : {&second, &first, &first})
+    manager->NavigateURL(game);
+  ASSERT_EQ(navigations().size(), 3u);
+  for (const hostsim::Navigation& opened : navigations())
+    EXPECT_EQ(opened.url, u"");
+  EXPECT_TRUE(std::filesystem::is_empty(hostDir() / "Temp"));
+  // The one that fits is written and remembered.
+  const std::u16string fits = prefix.substr(0, prefix.size() - 4);
+  hostsim::SimGameTreeItem& third =
+      hostsim::AddTreeItem(host, 9, 9, fits, "[Public]\r\nURL=http://fits/\r\n");
+  manager->NavigateURL(&third);
+  EXPECT_EQ(navigations().back().url, u"http://fits/");
+}
+
 }  // namespace
 }  // namespace durvex::testing

@@ -132,6 +132,15 @@ TEST(PathSyntaxTest, FullyQualifiedPathsInBothStyles) {
       {u"\\Games\\pine.exe", false, false},
       {u"Games\\pine.exe", false, false},
       {u"", false, false},
+      // A device name as the last part names a device, not a file, outside the verbatim forms.
+      {u"C:\\Games\\Pine\\COM1", false, false},
+      {u"C:\\Games\\Pine\\aux.exe", false, false},
+      {u"C:/Games/nul .txt", false, false},
+      {u"\\\\server\\share\\LPT3", false, false},
+      {u"\\\\?\\C:\\Games\\aux.exe", false, true},
+      {u"C:\\NUL\\pine.exe", false, true},
+      {u"C:\\Games\\COM10", false, true},
+      {u"/opt/aux.exe", true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(ToUtf8(row.path));
@@ -203,6 +212,50 @@ TEST(PathSyntaxTest, LastSeparatorRules) {
     EXPECT_EQ(LastBackslashElseSlash(row.path), row.backslashFirst);
     EXPECT_EQ(FolderOf(row.path), std::u16string_view(row.folder));
     EXPECT_EQ(FileNameOf(row.path), std::u16string_view(row.name));
+  }
+}
+
+TEST(PathSyntaxTest, DeviceNames) {
+  const std::pair<const char16_t*, bool> rows[] = {
+      {u"CON", true},        {u"prn", true},       {u"Aux", true},       {u"NUL", true},
+      {u"aux.exe", true},    {u"nul .txt", true},  {u"NUL.", true},      {u"com1", true},
+      {u"COM9.log", true},   {u"LPT1", true},      {u"COM\u00b9", true}, {u"lpt\u00b3.x", true},
+      {u"CONIN$", true},     {u"conout$.a", true}, {u"COM0", false},     {u"COM10", false},
+      {u"auxiliary", false}, {u" NUL", false},     {u"CONX", false},     {u"pine.exe", false},
+      {u"", false},
+  };
+  for (const auto& [name, device] : rows)
+    EXPECT_EQ(IsDeviceName(name), device) << ToUtf8(name);
+}
+
+// The folder a saved file stands in: a root keeps its separator, a share is no file's folder.
+TEST(PathSyntaxTest, FolderOfAFileInBothStyles) {
+  struct Row {
+    const char16_t* path;
+    PathStyle style;
+    const char16_t* folder;
+  };
+  const Row rows[] = {
+      {u"E:\\pine-setup.exe", PathStyle::kWindows, u"E:\\"},
+      {u"e:/pine-setup.exe", PathStyle::kWindows, u"e:/"},
+      {u"E:\\Dl\\pine-setup.exe", PathStyle::kWindows, u"E:\\Dl"},
+      {u"E:\\Dl/pine-setup.exe", PathStyle::kWindows, u"E:\\Dl"},
+      {u"E:\\Dl\\", PathStyle::kWindows, u"E:\\Dl"},
+      {u"\\\\?\\E:\\pine-setup.exe", PathStyle::kWindows, u"\\\\?\\E:\\"},
+      {u"\\\\server\\share\\pine-setup.exe", PathStyle::kWindows, u"\\\\server\\share"},
+      {u"\\\\server\\share", PathStyle::kWindows, u""},
+      {u"C:x\\pine-setup.exe", PathStyle::kWindows, u""},
+      {u"C:pine-setup.exe", PathStyle::kWindows, u""},
+      {u"Dl\\pine-setup.exe", PathStyle::kWindows, u""},
+      {u"/pine-setup", PathStyle::kPosix, u"/"},
+      {u"/opt/dl/pine-setup", PathStyle::kPosix, u"/opt/dl"},
+      {u"/opt/dl\\pine-setup", PathStyle::kPosix, u"/opt/dl"},
+      {u"C:\\Dl\\pine-setup.exe", PathStyle::kPosix, u""},
+      {u"dl/pine-setup", PathStyle::kPosix, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.path));
+    EXPECT_EQ(FolderOfFile(row.path, row.style), std::u16string_view(row.folder));
   }
 }
 

@@ -215,6 +215,66 @@ TEST_F(RegistryTest, AnEmptySubKeyOpensTheRootItself) {
   EXPECT_EQ(read.data, Terminated(u"C:\\AtTheRoot.exe"));
 }
 
+// An expandable value (REG_EXPAND_SZ) answers its text with the environment's variables put
+// in, terminated; the room bounds the expansion, not the stored text.
+TEST_F(RegistryTest, ExpandableValuesAnswerTheirExpansion) {
+  const std::wstring key = L"Software\\" + RunName();
+  ASSERT_TRUE(SetEnvironmentVariableW(L"DURVEX_GAMES", L"C:\\Program Files\\松"));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"DURVEX_T", L"t"));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"DURVEX_NONE", nullptr));
+  auto expandable = [&key](const wchar_t* name, const std::wstring& text, bool terminated) {
+    Write(HKEY_CURRENT_USER, key, name, REG_EXPAND_SZ, text.c_str(),
+          static_cast<DWORD>((text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t)));
+  };
+  const std::wstring games = L"C:\\Program Files\\松";  // 19 units
+  expandable(L"Exe", L"%DURVEX_GAMES%\\Pine\\pine.exe", true);
+  expandable(L"Bare", L"%DURVEX_GAMES%\\pine.exe", false);
+  expandable(L"Unknown", L"%DURVEX_NONE%\\pine.exe", true);
+  expandable(L"Fits", L"%DURVEX_GAMES%" + std::wstring(258 - games.size(), L'f'), true);
+  expandable(L"Long", L"%DURVEX_GAMES%" + std::wstring(259 - games.size(), L'l'), true);
+  std::wstring shrinking;
+  for (int i = 0; i < 200; ++i)
+    shrinking += L"%DURVEX_T%";  // 2,000 units
+  expandable(L"Shrinks", shrinking, true);
+  WriteText(HKEY_CURRENT_USER, key, L"Plain", L"%DURVEX_GAMES%\\pine.exe");
+
+  struct Row {
+    const char* what;
+    const wchar_t* name;
+    bool found;
+    std::u16string data;  // when found
+  } rows[] = {
+      /* 0 */ {"expanded", L"Exe", true, Terminated(u"C:\\Program Files\\松\\Pine\\pine.exe")},
+      /* 1 */
+      {"stored without a terminator", L"Bare", true,
+       Terminated(u"C:\\Program Files\\松\\pine.exe")},
+      /* 2 */
+      {"an unknown variable stays", L"Unknown", true, Terminated(u"%DURVEX_NONE%\\pine.exe")},
+      /* 3 */
+      {"an expansion of 258 units fills the room", L"Fits", true,
+       Terminated(u"C:\\Program Files\\松" + std::u16string(258 - games.size(), u'f'))},
+      /* 4 */ {"an expansion of 259 units does not fit", L"Long", false, u""},
+      /* 5 */
+      {"stored text longer than the room", L"Shrinks", true, Terminated(std::u16string(200, u't'))},
+      /* 6 */
+      {"a plain string value is not expanded", L"Plain", true,
+       Terminated(u"%DURVEX_GAMES%\\pine.exe")},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(testing::Message() << "row " << i << ": " << row.what);
+    const Read read = ReadValue(RegistryRoot::kCurrentUser, key, row.name, 518);
+    EXPECT_EQ(read.found, row.found);
+    if (row.found) {
+      EXPECT_EQ(read.data, row.data);
+      EXPECT_EQ(read.size, row.data.size() * 2);
+    } else {
+      EXPECT_TRUE(read.untouched);
+      EXPECT_EQ(read.size, 518u);
+    }
+  }
+}
+
 // ------------------------------------------------------------------------- files and profiles
 
 // A scratch directory with a name outside ASCII, removed at the end.
@@ -289,6 +349,17 @@ TEST_F(FilesTest, OnlyARegularFileWithOneNameIsMadeWritableOrDeleted) {
   std::replace(forward.begin(), forward.end(), u'\\', u'/');
   EXPECT_TRUE(Native().isRegularFile(forward.c_str()));
   EXPECT_FALSE(Native().isRegularFile(folder.c_str()));
+}
+
+// A device name opens the device in whatever folder it stands: no program file there.
+TEST_F(FilesTest, DeviceNamesAreNoRegularFiles) {
+  for (const wchar_t* name : {L"NUL", L"nul.txt", L"aux.exe", L"CON", L"COM1", L"LPT1.exe"}) {
+    const std::u16string path = Path(name);
+    SCOPED_TRACE(std::filesystem::path(path).string());
+    EXPECT_FALSE(Native().isRegularFile(path.c_str()));
+  }
+  Write(L"auxiliary.exe", "own");
+  EXPECT_TRUE(Native().isRegularFile(Path(L"auxiliary.exe").c_str()));
 }
 
 // The backend hands every argument of the profile functions through: section, key, default,

@@ -126,6 +126,16 @@ void Explainer::Observe(const Event& event) {
 
 namespace {
 
+// The UTF-16 units of a UTF-8 text: one per lead byte, two for a four-byte sequence.
+std::size_t Utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
 std::string Registry(const RegistryLookup& r) {
   return r.root + "\\" + r.key;
 }
@@ -133,7 +143,18 @@ std::string Registry(const RegistryLookup& r) {
 // Why the game counts as not installed, from what the run read.
 std::string NotInstalled(const Explanation& e) {
   const RegistryLookup& r = e.registry;
-  if (!r.read) return "no install path was read from the registry";
+  if (!r.read) {
+    // TopKey and ExeKey are read into 259 units: one of 258 or more may have been cut, and
+    // then names no registry key.
+    for (const KeyRead& key : e.keys) {
+      const bool name = SameName(key.name, "TopKey") || SameName(key.name, "ExeKey");
+      if (name && key.file == e.configFile && Utf16Units(key.value) >= 258) {
+        return key.name + " is too long for the registry lookup (258 units or more, where 257 " +
+               "fit): it may have been cut, so it names no registry key";
+      }
+    }
+    return "no install path was read from the registry";
+  }
   if (!r.found) {
     std::string why = "the registry has no value \"" + r.valueName + "\" under " + Registry(r);
     std::error_code error;
@@ -147,8 +168,9 @@ std::string NotInstalled(const Explanation& e) {
   }
   if (!e.installExists) {
     return "its install path " + r.answer +
-           " names no file here (a drive-letter, drive-relative, stream or network path, or "
-           "one that does not resolve whole), so the module did not look for it";
+           " names no file here (a drive-letter, drive-relative, stream or network path, "
+           "one that does not resolve whole, or a value holding a quote or a '%'), so the "
+           "module did not look for it";
   }
   if (!*e.installExists) {
     return "its install path " + e.installPath +

@@ -95,6 +95,13 @@ class FileHandle {
            GetFileInformationByHandle(handle_, &info) != 0 &&
            (info.dwFileAttributes & kNotAFile) == 0 && (!soleName || info.nNumberOfLinks == 1);
   }
+  // The open name is a link (a reparse point) on a disk, opened itself.
+  bool IsLink() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handle_, &info) != 0 &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  }
   HANDLE get() const { return handle_; }
 
  private:
@@ -106,14 +113,14 @@ constexpr DWORD kLinkItself = FILE_FLAG_OPEN_REPARSE_POINT;
 
 }  // namespace
 
-// A link is followed, as the shell follows it when it starts the file; a device name is no
-// file.
+// The name is opened itself, without following a link, and asked what it is: a device name
+// ("COM1", "NUL", "aux.exe" in any folder) opens the device, which the system's attributes
+// call a plain file, but whose type is no disk file. A link is then followed, as the shell
+// follows it when it starts the file, and its target must be a regular file too.
 bool IsRegularFile(const char16_t* path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path));
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
-  return FileHandle(path, FILE_READ_ATTRIBUTES, 0).IsRegularFile(false);
+  const FileHandle name(path, FILE_READ_ATTRIBUTES, kLinkItself);
+  if (name.IsRegularFile(false)) return true;
+  return name.IsLink() && FileHandle(path, FILE_READ_ATTRIBUTES, 0).IsRegularFile(false);
 }
 
 bool MakeDirectory(const char16_t* path) {
