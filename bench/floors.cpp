@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -22,8 +20,11 @@ namespace durvex::bench::floor {
 namespace {
 
 #if defined(_WIN32)
-int OpenFile(const std::filesystem::path& path) {
-  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+const wchar_t* Native(const char16_t* path) {
+  return reinterpret_cast<const wchar_t*>(path);
+}
+int OpenFile(const char16_t* path) {
+  return _wopen(Native(path), _O_RDONLY | _O_BINARY);
 }
 long long FileSize(int fd) {
   struct _stat64 info {};
@@ -35,12 +36,26 @@ int ReadFile(int fd, char* into, std::size_t bytes) {
 void CloseFile(int fd) {
   _close(fd);
 }
-bool FolderExists(const std::filesystem::path& path) {
-  return _waccess(path.c_str(), 0) == 0;
+bool FolderExists(const char16_t* path) {
+  return _waccess(Native(path), 0) == 0;
 }
 #else
-int OpenFile(const std::filesystem::path& path) {
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The benchmarks' paths are ASCII: each unit narrowed, '\\' read as '/'.
+class Native {
+ public:
+  explicit Native(const char16_t* path) {
+    std::size_t n = 0;
+    for (; path[n] != 0 && n + 1 < sizeof name_; ++n)
+      name_[n] = path[n] == u'\\' ? '/' : static_cast<char>(path[n]);
+    name_[n] = 0;
+  }
+  const char* c_str() const { return name_; }
+
+ private:
+  char name_[1024];
+};
+int OpenFile(const char16_t* path) {
+  return open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
 }
 long long FileSize(int fd) {
   struct stat info {};
@@ -52,72 +67,82 @@ int ReadFile(int fd, char* into, std::size_t bytes) {
 void CloseFile(int fd) {
   close(fd);
 }
-bool FolderExists(const std::filesystem::path& path) {
-  return access(path.c_str(), F_OK) == 0;
+bool FolderExists(const char16_t* path) {
+  return access(Native(path).c_str(), F_OK) == 0;
 }
 #endif
 
-// The first CR or LF of [from, end), or end: sixteen bytes at a time where SSE2 is. Written
-// apart from the reader's own scan on purpose: a floor shares no code with what it measures.
-const char* LineEnd(const char* from, const char* end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; end - from >= 16; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const int found =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (found != 0) return from + std::countr_zero(static_cast<unsigned>(found));
+// Every name of the benchmarks' files and every name looked up is letters and digits: setting
+// bit 5 of each byte folds the letters and leaves the digits as they are.
+constexpr std::uint64_t kFoldWord = 0x2020202020202020u;
+
+// Up to eight bytes from `at` as one word, the first in the lowest byte; the rest zero.
+std::uint64_t Word(const char* at, std::size_t count) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, std::min<std::size_t>(count, 8));
+  return word;
+}
+
+// Two names of `count` bytes each are equal, letter case aside: eight bytes at a time.
+bool SameFolded(const char* a, const char* b, std::size_t count) {
+  for (; count >= 8; a += 8, b += 8, count -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if ((x | kFoldWord) != (y | kFoldWord)) return false;
   }
-#endif
-  while (from < end && *from != '\r' && *from != '\n')
-    ++from;
-  return from;
+  return count == 0 || ((Word(a, count) | kFoldWord) == (Word(b, count) | kFoldWord));
 }
 
-char Fold(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
-
+// A name's hash, eight folded bytes at a time.
 std::uint32_t Hash(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : name)
-    hash = (hash ^ static_cast<unsigned char>(Fold(c))) * 16777619u;
-  return hash;
+  std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15u;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8)
+    hash = (hash ^ (Word(name.data() + i, 8) | kFoldWord)) * 0xFF51AFD7ED558CCDu;
+  if (i < name.size())
+    hash = (hash ^ (Word(name.data() + i, name.size() - i) | kFoldWord)) * 0xFF51AFD7ED558CCDu;
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
+// ASCII widened to UTF-16, sixteen bytes at a time where SSE2 is, cut to capacity - 1.
 std::uint32_t Widen(std::string_view value, char16_t* out, std::uint32_t capacity) {
   const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(value.size(), capacity - 1));
-  for (std::uint32_t i = 0; i < n; ++i)
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  for (const __m128i zero = _mm_setzero_si128(); i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < n; ++i)
     out[i] = static_cast<unsigned char>(value[i]);
   out[n] = 0;
   return n;
 }
 
-// The lines of the bytes from `next`, calling `line` for each complete one in section Public
+// The benchmarks' lines end in CR LF: a line is found by its LF alone (memchr), its CR
+// dropped. Calls `line(name, value)` for each complete key line of section Public from `next`
 // until it returns true; `whole`: the last line needs no line end. True when one did.
 template <class Line>
 bool ScanLines(std::string_view bytes, std::size_t& next, bool& inPublic, bool whole, Line line) {
-  const char* end = bytes.data() + bytes.size();
+  const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + next;
   while (at < end) {
-    const char* lineEnd = LineEnd(at, end);
-    if (lineEnd == end && !whole) break;
-    const std::string_view text(at, static_cast<std::size_t>(lineEnd - at));
-    at = lineEnd + (lineEnd < end ? 1 : 0);
-    if (text.empty()) continue;
-    if (text.front() == '[') {
-      inPublic = SameName(text.substr(1, text.find(']') - 1), "Public");
+    const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    if (lf == nullptr && !whole) break;
+    const char* lineEnd = lf == nullptr ? end : lf;
+    const char* textEnd = lineEnd > at && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    const char* lineStart = at;
+    at = lf == nullptr ? end : lf + 1;
+    if (textEnd == lineStart) continue;
+    if (*lineStart == '[') {
+      inPublic = textEnd - lineStart == 8 && SameFolded(lineStart, "[public]", 8);
       continue;
     }
-    if (inPublic && line(text)) {
+    if (!inPublic) continue;
+    if (line(lineStart, textEnd)) {
       next = static_cast<std::size_t>(at - bytes.data());
       return true;
     }
@@ -126,19 +151,13 @@ bool ScanLines(std::string_view bytes, std::size_t& next, bool& inPublic, bool w
   return false;
 }
 
-// The name and the value of a key line "name=value".
-bool Split(std::string_view line, std::string_view& name, std::string_view& value) {
-  const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return false;
-  name = line.substr(0, equals);
-  value = line.substr(equals + 1);
-  return true;
-}
-
 }  // namespace
 
-RawFile::RawFile(const std::filesystem::path& path) : fd_(OpenFile(path)) {
-  if (fd_ >= 0) size_ = static_cast<std::size_t>(FileSize(fd_));
+RawFile::RawFile(const char16_t* path) : fd_(OpenFile(path)) {
+  if (fd_ < 0) return;
+  size_ = static_cast<std::size_t>(FileSize(fd_));
+  // The room for the whole file at once: a later piece never moves the earlier ones.
+  bytes_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
 }
 
 RawFile::~RawFile() {
@@ -147,15 +166,7 @@ RawFile::~RawFile() {
 
 bool RawFile::ReadMore() {
   if (fd_ < 0 || filled_ == size_) return false;
-  const std::size_t want = std::min(piece_, size_ - filled_);
-  if (filled_ + want > room_) {
-    // The first piece's room, then the file's.
-    auto room = std::make_unique_for_overwrite<char[]>(filled_ == 0 ? want : size_);
-    if (filled_ > 0) std::memcpy(room.get(), bytes_.get(), filled_);
-    bytes_ = std::move(room);
-    room_ = filled_ == 0 ? want : size_;
-  }
-  const int got = ReadFile(fd_, bytes_.get() + filled_, want);
+  const int got = ReadFile(fd_, bytes_.get() + filled_, std::min(piece_, size_ - filled_));
   if (got <= 0) return false;
   filled_ += static_cast<std::size_t>(got);
   piece_ *= 2;
@@ -168,16 +179,19 @@ void RawFile::ReadAll() {
   }
 }
 
-std::uint32_t ReadOne(const std::filesystem::path& path, std::string_view key, char16_t* out,
+std::uint32_t ReadOne(const char16_t* path, std::string_view key, char16_t* out,
                       std::uint32_t capacity) {
   RawFile file(path);
   std::size_t next = 0;
   bool inPublic = false, more = true;
   std::string_view found;
-  const auto matches = [&](std::string_view line) {
-    std::string_view name, value;
-    if (!Split(line, name, value) || !SameName(name, key)) return false;
-    found = value;
+  // The name first: only a line that begins with the key and has '=' after it is the key's.
+  const auto matches = [&](const char* line, const char* end) {
+    if (static_cast<std::size_t>(end - line) <= key.size() || line[key.size()] != '=' ||
+        !SameFolded(line, key.data(), key.size())) {
+      return false;
+    }
+    found = {line + key.size() + 1, static_cast<std::size_t>(end - line) - key.size() - 1};
     return true;
   };
   while (more) {
@@ -187,34 +201,83 @@ std::uint32_t ReadOne(const std::filesystem::path& path, std::string_view key, c
   return Widen({}, out, capacity);
 }
 
-Snapshot::Snapshot(const std::filesystem::path& path) : file_(path) {
+Snapshot::Snapshot(const char16_t* path) : file_(path) {
   file_.ReadAll();
+  // A table of about two slots per line of the benchmarks' files (lines of 90 bytes or so),
+  // doubled whenever it is half full.
   std::size_t size = 16;
-  while (size < file_.bytes().size() / 24)
+  while (size < file_.bytes().size() / 48)
     size *= 2;
-  slots_.resize(size);
-  std::size_t next = 0;
+  slots_.assign(size, Slot{});
+  std::size_t used = 0, next = 0;
   bool inPublic = false;
-  ScanLines(file_.bytes(), next, inPublic, true, [&](std::string_view line) {
-    std::string_view name, value;
-    if (!Split(line, name, value)) return false;
-    for (std::size_t i = Hash(name) & (size - 1);; i = (i + 1) & (size - 1)) {
-      if (slots_[i].name.empty()) {
-        slots_[i] = {name, value};
-        break;
-      }
-      if (SameName(slots_[i].name, name)) break;
-    }
+  ScanLines(file_.bytes(), next, inPublic, true, [&](const char* line, const char* end) {
+    const auto* equals = static_cast<const char*>(std::memchr(line, '=', end - line));
+    if (equals == nullptr) return false;
+    const Slot slot{Hash({line, static_cast<std::size_t>(equals - line)}),
+                    static_cast<std::uint32_t>(equals - line),
+                    static_cast<std::uint32_t>(end - equals - 1), line};
+    if (Insert(slot) && 2 * ++used > slots_.size()) Grow();
     return false;
   });
 }
 
-std::uint32_t Snapshot::Read(std::string_view key, char16_t* out, std::uint32_t capacity) const {
+bool Snapshot::Insert(const Slot& slot) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = Hash(key) & mask; !slots_[i].name.empty(); i = (i + 1) & mask) {
-    if (SameName(slots_[i].name, key)) return Widen(slots_[i].value, out, capacity);
+  for (std::size_t i = slot.hash & mask;; i = (i + 1) & mask) {
+    Slot& here = slots_[i];
+    if (here.name == nullptr) {
+      here = slot;
+      return true;
+    }
+    // The first line of a name is the one read.
+    if (here.hash == slot.hash && here.nameLength == slot.nameLength &&
+        SameFolded(here.name, slot.name, slot.nameLength)) {
+      return false;
+    }
+  }
+}
+
+void Snapshot::Grow() {
+  std::vector<Slot> old(2 * slots_.size());
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.name != nullptr) Insert(slot);
+  }
+}
+
+std::uint32_t Snapshot::Read(std::string_view key, char16_t* out, std::uint32_t capacity) const {
+  const std::uint32_t hash = Hash(key);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask; slots_[i].name != nullptr; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.hash == hash && slot.nameLength == key.size() &&
+        SameFolded(slot.name, key.data(), key.size())) {
+      return Widen({slot.name + slot.nameLength + 1, slot.valueLength}, out, capacity);
+    }
   }
   return Widen({}, out, capacity);
+}
+
+bool UnitOrder::operator()(std::u16string_view a, std::u16string_view b) const {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight units at a time: the first that differs decides.
+  for (; i + 8 <= common; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)));
+    if (same != 0xFFFF) {
+      i += static_cast<std::size_t>(std::countr_one(same)) / 2;
+      return a[i] < b[i];
+    }
+  }
+#endif
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return a.size() < b.size();
 }
 
 std::size_t DownUrlName(int n, char* name) {
@@ -233,13 +296,13 @@ std::size_t DownUrlName(int n, char* name) {
 
 namespace {
 
-void UrlsOf(const Snapshot& file, std::map<std::u16string, std::set<std::u16string>>& table) {
+void UrlsOf(const Snapshot& file, UrlTable& table) {
   char16_t topKey[1024], url[2048];
   const std::uint32_t topKeyLength = file.Read("TopKey", topKey, 1024);
   if (topKeyLength == 0) return;
   const std::u16string_view top(topKey, topKeyLength);
   if (table.find(std::u16string(top)) != table.end()) return;
-  std::set<std::u16string> urls;
+  UrlSet urls;
   std::uint32_t length = file.Read("DownURL", url, 2048);
   if (length != 0) urls.emplace(url, length);
   char name[18];
@@ -253,22 +316,20 @@ void UrlsOf(const Snapshot& file, std::map<std::u16string, std::set<std::u16stri
 
 }  // namespace
 
-void LoadDownloadUrls(const std::filesystem::path& path,
-                      std::map<std::u16string, std::set<std::u16string>>& table) {
+void LoadDownloadUrls(const char16_t* path, UrlTable& table) {
   UrlsOf(Snapshot(path), table);
 }
 
-void ClickReads(const ClickFiles& files,
-                std::map<std::u16string, std::set<std::u16string>>& table) {
+void ClickReads(const ClickFiles& files, UrlTable& table) {
   // The folder that the game's file is saved into.
-  if (!FolderExists(files.folder)) return;
-  const Snapshot file(files.config);
+  if (!FolderExists(files.folder.c_str())) return;
+  const Snapshot file(files.config.c_str());
   char16_t topKey[1024], exeKey[1024], flag[16];
   file.Read("RootKeyIndex", flag, 16);
   const std::uint32_t topKeyLength = file.Read("TopKey", topKey, 1024);
   file.Read("ExeKey", exeKey, 1024);
   // The install record: its header, then its value, in the registry file read whole.
-  RawFile store(files.registry);
+  RawFile store(files.registry.c_str());
   store.ReadAll();
   std::string header = "[HKEY_CURRENT_USER\\";
   for (std::uint32_t i = 0; i < topKeyLength; ++i)
@@ -277,12 +338,18 @@ void ClickReads(const ClickFiles& files,
   const std::string_view bytes = store.bytes();
   bool inRecord = false, found = false;
   for (std::size_t at = 0; at < bytes.size() && !found;) {
-    const char* end = LineEnd(bytes.data() + at, bytes.data() + bytes.size());
-    const std::string_view line(bytes.data() + at,
-                                static_cast<std::size_t>(end - bytes.data()) - at);
-    at += line.size() + 1;
+    const auto* lf =
+        static_cast<const char*>(std::memchr(bytes.data() + at, '\n', bytes.size() - at));
+    const std::size_t end =
+        lf == nullptr ? bytes.size() : static_cast<std::size_t>(lf - bytes.data());
+    std::string_view line = bytes.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    at = end + 1;
     if (!line.empty() && line.front() == '[') {
-      inRecord = SameName(line, header);
+      // The header's letters and its backslashes: a byte compare with case folded.
+      inRecord = line.size() == header.size() &&
+                 std::equal(line.begin(), line.end(), header.begin(),
+                            [](char x, char y) { return (x | 0x20) == (y | 0x20); });
     } else if (inRecord) {
       found = line.starts_with("\"Exe\"=");
     }
@@ -292,13 +359,13 @@ void ClickReads(const ClickFiles& files,
   file.Read("IsMosk", flag, 16);
   // The installer's entry in the download-location file: the name after the first URL's last
   // '/'. The file is read like a game's file (its section is "public").
-  const std::set<std::u16string>& urls = table.begin()->second;
+  const UrlSet& urls = table.begin()->second;
   if (urls.empty()) return;
   std::string installer;
   for (const char16_t unit : urls.begin()->substr(urls.begin()->rfind(u'/') + 1))
     installer += static_cast<char>(unit);
   char16_t entry[260];
-  ReadOne(files.location, installer, entry, 260);
+  ReadOne(files.location.c_str(), installer, entry, 260);
 }
 
 }  // namespace durvex::bench::floor

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "bench_count.h"
 #include "bench_host.h"
 #include "floors.h"
 #include "host/download_service.h"
@@ -26,29 +27,39 @@
 namespace durvex::bench {
 namespace {
 
+// An operation's iteration pauses its timing twice, to make its manager and to release it:
+// its floor's pauses as often, so that the timer's own cost (a read of the thread's CPU time
+// at each pause and each resumption) weighs alike on both.
+void PauseAsTheManagerIsMade(benchmark::State& state, const Counted& counted) {
+  counted.Pause(state);
+  counted.Resume(state);
+}
+
 void LoadDownloadUrls(benchmark::State& state, std::u16string path) {
   BenchHost& bench = Host();
   for (auto _ : state) {
-    state.PauseTiming();
+    const Counted counted(state);
+    counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
-    state.ResumeTiming();
+    counted.Resume(state);
     manager->LoadDownloadUrls(path.c_str());
-    state.PauseTiming();
+    counted.Pause(state);
     manager.reset();
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
 }
 
 void FloorLoadDownloadUrls(benchmark::State& state, std::u16string path) {
-  const std::filesystem::path file(path);
   for (auto _ : state) {
-    std::map<std::u16string, std::set<std::u16string>> table;
-    floor::LoadDownloadUrls(file, table);
+    const Counted counted(state);
+    PauseAsTheManagerIsMade(state, counted);
+    floor::UrlTable table;
+    floor::LoadDownloadUrls(path.c_str(), table);
     benchmark::DoNotOptimize(table);
-    state.PauseTiming();
+    counted.Pause(state);
     table.clear();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
 }
 
@@ -81,6 +92,39 @@ hostsim::SimGameTreeItem& EntryOfManyUrls() {
   return entry;
 }
 
+// A game of 512 URLs whose file is 8 MB, its keys after lines of about 12 bytes or of about
+// 200: the click to its download costs alike whatever the lengths of its lines.
+hostsim::SimGameTreeItem& EntryOfShape(bool shortLines) {
+  const auto game = [](bool shortOnes) {
+    const std::string value(shortOnes ? 1 : 190, 'v');
+    std::string content = "[Public]\r\n";
+    for (int n = 0; content.size() < (std::size_t{8} << 20); ++n)
+      content += "k" + std::to_string(n) + "=" + value + "\r\n";
+    const std::string keys = GameFile(0, 512);
+    return content + keys.substr(keys.find('\n') + 1);
+  };
+  static hostsim::SimGameTreeItem& longLines = AddGame(9, u"Spruce", game(false));
+  static hostsim::SimGameTreeItem& shortLined = AddGame(10, u"Yew", game(true));
+  return shortLines ? shortLined : longLines;
+}
+
+void ClickOnAShape(benchmark::State& state, bool shortLines) {
+  BenchHost& bench = Host();
+  hostsim::SimGameTreeItem& entry = EntryOfShape(shortLines);
+  bench.Install(std::nullopt);
+  for (auto _ : state) {
+    const Counted counted(state);
+    counted.Pause(state);
+    BenchHost::Manager manager = bench.MakeManager();
+    counted.Resume(state);
+    manager->DoubleClickOn(&entry);
+    counted.Pause(state);
+    manager.reset();
+    bench.Forget();
+    counted.Resume(state);
+  }
+}
+
 // The whole click to the download as a lobby run makes it, the host's write and its download
 // service included, on a game of 3 or of 512 URLs: the host's part grows with the URLs.
 void ClickToTheDownload(benchmark::State& state, int urls) {
@@ -88,14 +132,15 @@ void ClickToTheDownload(benchmark::State& state, int urls) {
   hostsim::SimGameTreeItem& entry = urls == 3 ? Entry() : EntryOfManyUrls();
   bench.Install(std::nullopt);
   for (auto _ : state) {
-    state.PauseTiming();
+    const Counted counted(state);
+    counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
-    state.ResumeTiming();
+    counted.Resume(state);
     manager->DoubleClickOn(&entry);
     manager.reset();
-    state.PauseTiming();
+    counted.Pause(state);
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
 }
 
@@ -109,14 +154,15 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
   bench.host.state<hostsim::FileStoreState>().openFails = !storeWrites;
   bench.Install(installed ? std::optional<std::u16string>(exe) : std::nullopt);
   for (auto _ : state) {
-    state.PauseTiming();
+    const Counted counted(state);
+    counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
-    state.ResumeTiming();
+    counted.Resume(state);
     manager->DoubleClickOn(&entry);
-    state.PauseTiming();
+    counted.Pause(state);
     manager.reset();
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
   }
   bench.Install(std::nullopt);
   bench.host.state<hostsim::FileStoreState>().openFails = false;
@@ -154,7 +200,7 @@ class ClickHostCalls {
   }
 
   // After them: the download of the game's URLs.
-  void Download(const std::set<std::u16string>& urls) {
+  void Download(const floor::UrlSet& urls) {
     Trace(u"DownloadExternalGame()");
     Trace(u"DownloadFileByURLs()");
     host::LogicFactory& factory = bench_.host.logicFactory();
@@ -194,8 +240,9 @@ class ClickHostCalls {
 
 // The files that the click to the download reads, the game's file as the click writes it.
 floor::ClickFiles ClickFilesOf(BenchHost& bench) {
-  return {bench.dir() / "Temp", bench.Write("Temp/Fir.cfg", ClickedGame()), bench.registryFile(),
-          bench.dir() / "config" / "Dynamic" / "mosk.ini"};
+  return {(bench.dir() / "Temp").u16string(), bench.Write("Temp/Fir.cfg", ClickedGame()),
+          bench.registryFile().u16string(),
+          (bench.dir() / "config" / "Dynamic" / "mosk.ini").u16string()};
 }
 
 // The reads of the click to the download alone, from the file the click writes, as the floor
@@ -205,7 +252,8 @@ void ClickReadsAlone(benchmark::State& state) {
   const floor::ClickFiles files = ClickFilesOf(bench);
   bench.Install(std::nullopt);
   for (auto _ : state) {
-    std::map<std::u16string, std::set<std::u16string>> table;
+    const Counted counted(state);
+    floor::UrlTable table;
     floor::ClickReads(files, table);
     benchmark::DoNotOptimize(table);
   }
@@ -221,14 +269,39 @@ void FloorClickReads(benchmark::State& state) {
   bench.Install(std::nullopt);
   ClickHostCalls calls(bench);
   for (auto _ : state) {
-    std::map<std::u16string, std::set<std::u16string>> table;
+    const Counted counted(state);
+    PauseAsTheManagerIsMade(state, counted);
+    floor::UrlTable table;
     calls.BeforeTheReads(entry);
     floor::ClickReads(files, table);
     calls.Download(table.begin()->second);
     benchmark::DoNotOptimize(table);
-    state.PauseTiming();
+    counted.Pause(state);
     bench.Forget();
-    state.ResumeTiming();
+    counted.Resume(state);
+  }
+  bench.host.state<hostsim::FileStoreState>().openFails = false;
+}
+
+// The host calls of the click to the download alone, on the game's three URLs: the click's
+// own share is its time less these, beside its floor's time less these.
+void ClickHostCallsAlone(benchmark::State& state) {
+  BenchHost& bench = Host();
+  hostsim::SimGameTreeItem& entry = Entry();
+  floor::UrlTable table;
+  floor::LoadDownloadUrls(ClickFilesOf(bench).config.c_str(), table);
+  const floor::UrlSet urls = table.begin()->second;
+  bench.host.state<hostsim::FileStoreState>().openFails = true;
+  bench.Install(std::nullopt);
+  ClickHostCalls calls(bench);
+  for (auto _ : state) {
+    const Counted counted(state);
+    PauseAsTheManagerIsMade(state, counted);
+    calls.BeforeTheReads(entry);
+    calls.Download(urls);
+    counted.Pause(state);
+    bench.Forget();
+    counted.Resume(state);
   }
   bench.host.state<hostsim::FileStoreState>().openFails = false;
 }
@@ -245,6 +318,7 @@ void FileStoreWrite(benchmark::State& state, bool changed) {
       storage->Create(&bench, host::kStorageModule, host::kFileStoreId));
   std::size_t turn = 0;
   for (auto _ : state) {
+    const Counted counted(state);
     const std::string& bytes = data[++turn % 2];
     store->Open(path.c_str(), host::kOpenForWriting);
     store->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -272,8 +346,16 @@ void RegisterManagerBenchmarks() {
   benchmark::RegisterBenchmark("floor/DoubleClickOn/download/without-the-write", FloorClickReads);
   benchmark::RegisterBenchmark("floor-reads-alone/DoubleClickOn/download/without-the-write",
                                ClickReadsAlone);
+  benchmark::RegisterBenchmark("host-calls/DoubleClickOn/download/without-the-write",
+                               ClickHostCallsAlone);
   benchmark::RegisterBenchmark("file-store-write", FileStoreWrite, false);
   benchmark::RegisterBenchmark("file-store-write/changed", FileStoreWrite, true);
+  for (const bool shortLines : {false, true}) {
+    benchmark::RegisterBenchmark(
+        shortLines ? "shapes/8MB/click/short-lines" : "shapes/8MB/click/long-lines", ClickOnAShape,
+        shortLines)
+        ->Unit(benchmark::kMillisecond);
+  }
   for (const int urls : {3, 512})
     benchmark::RegisterBenchmark(("lobby/click/" + std::to_string(urls)).c_str(),
                                  ClickToTheDownload, urls);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bench_count.h"
 #include "bench_host.h"
 #include "floors.h"
 #include "locator/game_config.h"
@@ -57,6 +58,7 @@ GameFileOnDisk WriteGameFile(const FileSize& size) {
 void ReadOne(benchmark::State& state, const GameFileOnDisk& file, const char16_t* key) {
   char16_t value[2048];
   for (auto _ : state) {
+    const Counted counted(state);
     benchmark::DoNotOptimize(
         platform::ReadProfileString(u"Public", key, u"", value, 2048, file.path.c_str()));
     benchmark::ClobberMemory();
@@ -67,8 +69,9 @@ void ReadOne(benchmark::State& state, const GameFileOnDisk& file, const char16_t
 
 void FloorReadOne(benchmark::State& state, const GameFileOnDisk& file, std::string key) {
   char16_t value[2048];
-  const std::filesystem::path path(file.path);
+  const char16_t* path = file.path.c_str();
   for (auto _ : state) {
+    const Counted counted(state);
     benchmark::DoNotOptimize(floor::ReadOne(path, key, value, 2048));
     benchmark::ClobberMemory();
   }
@@ -79,6 +82,7 @@ void FloorReadOne(benchmark::State& state, const GameFileOnDisk& file, std::stri
 void SingleReadsOfAList(benchmark::State& state, const GameFileOnDisk& file) {
   char16_t value[2048], key[locator::kDownUrlKeyCapacity];
   for (auto _ : state) {
+    const Counted counted(state);
     platform::ReadProfileString(u"Public", u"TopKey", u"", value, 1024, file.path.c_str());
     platform::ReadProfileString(u"Public", u"DownURL", u"", value, 2048, file.path.c_str());
     for (int n = 1; n <= 511; ++n) {
@@ -93,8 +97,9 @@ void SingleReadsOfAList(benchmark::State& state, const GameFileOnDisk& file) {
 void FloorSingleReadsOfAList(benchmark::State& state, const GameFileOnDisk& file) {
   char16_t value[2048];
   char key[18];
-  const std::filesystem::path path(file.path);
+  const char16_t* path = file.path.c_str();
   for (auto _ : state) {
+    const Counted counted(state);
     floor::ReadOne(path, "TopKey", value, 1024);
     floor::ReadOne(path, "DownURL", value, 2048);
     for (int n = 1; n <= 511; ++n)
@@ -107,6 +112,7 @@ void FloorSingleReadsOfAList(benchmark::State& state, const GameFileOnDisk& file
 void SnapshotReadsOfAList(benchmark::State& state, const GameFileOnDisk& file) {
   char16_t value[2048], key[locator::kDownUrlKeyCapacity];
   for (auto _ : state) {
+    const Counted counted(state);
     const platform::ProfileFile snapshot(file.path.c_str());
     snapshot.ReadString(u"Public", u"TopKey", u"", value, 1024);
     snapshot.ReadString(u"Public", u"DownURL", u"", value, 2048);
@@ -122,8 +128,9 @@ void SnapshotReadsOfAList(benchmark::State& state, const GameFileOnDisk& file) {
 void FloorSnapshotReadsOfAList(benchmark::State& state, const GameFileOnDisk& file) {
   char16_t value[2048];
   char key[18];
-  const std::filesystem::path path(file.path);
+  const char16_t* path = file.path.c_str();
   for (auto _ : state) {
+    const Counted counted(state);
     const floor::Snapshot snapshot(path);
     snapshot.Read("TopKey", value, 1024);
     snapshot.Read("DownURL", value, 2048);
@@ -160,6 +167,7 @@ void ClickReadsOfManyKeys(benchmark::State& state, bool colliding) {
   const ManyKeys& file = ManyKeysFile(colliding);
   char16_t value[2048];
   for (auto _ : state) {
+    const Counted counted(state);
     const platform::ProfileFile snapshot(file.path.c_str());
     for (const std::u16string& key : file.keys)
       snapshot.ReadString(u"Public", key.c_str(), u"", value, 2048);
@@ -175,16 +183,43 @@ void ClickReadsUnderTheKnownKey(benchmark::State& state) {
   const ManyKeys& file = ManyKeysFile(true);
   char16_t value[2048];
   for (auto _ : state) {
+    const Counted counted(state);
     platform::ProfileSnapshot snapshot;
     platform::posix::ReadFileInto(std::filesystem::path(file.path).string(), snapshot.file);
-    snapshot.index.Build(platform::posix::ResolveText(snapshot.file),
-                         platform::posix::ProfileIndex::Table::kWhenSmaller, kKnownHashKey);
+    snapshot.index.Build(platform::posix::ResolveText(snapshot.file), kKnownHashKey);
     for (const std::u16string& key : file.keys)
       snapshot.index.String(u"Public", key.c_str(), u"", value, 2048);
     benchmark::ClobberMemory();
   }
 }
 #endif
+
+// A game file of 8 MB with a list of 512 URLs, the rest of it lines of about 12 bytes or of
+// about 200: the reads of the list from one snapshot cost alike whatever the lines' lengths.
+std::u16string ShapeFile(bool shortLines) {
+  static std::u16string paths[2];
+  std::u16string& path = paths[shortLines ? 1 : 0];
+  if (!path.empty()) return path;
+  std::string content = GameFile(0, 512);
+  const std::string value(shortLines ? 1 : 190, 'v');
+  for (int n = 0; content.size() < (std::size_t{8} << 20); ++n)
+    content += "k" + std::to_string(n) + "=" + value + "\r\n";
+  path = Host().Write(shortLines ? "Temp/shape-short.cfg" : "Temp/shape-long.cfg", content);
+  return path;
+}
+
+void ShapeReads(benchmark::State& state, bool shortLines) {
+  const GameFileOnDisk file{ShapeFile(shortLines), {}, 0};
+  SnapshotReadsOfAList(state, file);
+}
+
+void RegisterShapeBenchmarks() {
+  for (const bool shortLines : {false, true}) {
+    benchmark::RegisterBenchmark(shortLines ? "shapes/8MB/short-lines" : "shapes/8MB/long-lines",
+                                 ShapeReads, shortLines)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 void RegisterCollisionBenchmarks() {
   for (const bool colliding : {false, true}) {
@@ -202,6 +237,7 @@ void RegisterCollisionBenchmarks() {
 
 void OpenSnapshot(benchmark::State& state, const GameFileOnDisk& file) {
   for (auto _ : state) {
+    const Counted counted(state);
     const platform::ProfileFile snapshot(file.path.c_str());
     benchmark::ClobberMemory();
   }
@@ -244,6 +280,7 @@ void RegisterProfileBenchmarks() {
     }
   }
   RegisterCollisionBenchmarks();
+  RegisterShapeBenchmarks();
 }
 
 }  // namespace durvex::bench

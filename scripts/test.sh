@@ -44,14 +44,20 @@ if [ "$(nproc)" -lt 4 ] && [ "${DURVEX_ALL_FUZZ:-0}" != 1 ]; then
   want_fuzz=0
 fi
 
-# The fuzz and Windows toolchains install while the native suites build and run: on a new
-# machine the installs take minutes, mostly waiting on the network and the disk. One install
-# after the other, as the package manager takes one at a time.
+# The browser, the fuzz and the Windows toolchains install while the native suites build and
+# run: on a new machine the installs take minutes, mostly waiting on the network and the disk.
+# One install after the other, as the package manager takes one at a time. The browser (for
+# the lobby's report test, skipped with its reason where it could not be installed) comes
+# first, so that it is there when the native suites reach that test.
 installs=$(mktemp -d)
 # A run that stops early still lets an install finish: a package manager stopped halfway leaves
 # the machine's packages broken.
 trap 'if [ -n "${installing:-}" ]; then wait "$installing" || true; fi; rm -rf "$installs"; say_times' EXIT
 (
+  # The browser alone, without what Debian recommends beside it (printing and desktop
+  # services: more to fetch than the browser itself).
+  printf 'APT::Install-Recommends "false";\n' >"$installs/apt.conf"
+  APT_CONFIG="$installs/apt.conf" scripts/install-deps.sh chromium || true
   if [ "$want_fuzz" = 1 ]; then
     scripts/install-fuzz-deps.sh && echo ok >"$installs/fuzz"
   fi

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   posix::FileBytes bytes;
   bytes.Assign(file);
   posix::ProfileIndex index;
-  index.Build(posix::ResolveText(bytes), posix::ProfileIndex::Table::kAlways);
+  index.Build(posix::ResolveText(bytes));
   // What the snapshot holds is the file as it was when it was opened.
   durvex::fuzz::WriteScratchFile("snapshot.ini", "[" + file + "]\nx=y\n");
 

@@ -1,10 +1,12 @@
 // What the host was made to do, as structured events for a person or a program watching the
-// host (the lobby tool prints them). Services publish; observers receive them in order.
+// host (the lobby tool prints them). Services publish; observers receive them in order. Their
+// names and fields are declared in event_catalog.h.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -21,8 +23,8 @@ struct Event {
   std::string name;  // "log", "launch", "download", ...
   std::vector<std::pair<std::string, EventValue>> fields = {};
 
-  Event& With(std::string key, EventValue value) {
-    fields.emplace_back(std::move(key), std::move(value));
+  Event& With(std::string_view key, EventValue value) {
+    fields.emplace_back(std::string(key), std::move(value));
     return *this;
   }
 };

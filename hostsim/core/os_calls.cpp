@@ -19,7 +19,17 @@ OsCalls::OsCalls(Host& host) : host_(host), observer_{} {
   observer_.context = this;
   observer_.before = &Before;
   observer_.after = &After;
+  observer_.readsFrom = &ReadsFrom;
   observer_.answer = &Answer;
+}
+
+const char16_t* OsCalls::ReadsFrom(void* context, const char16_t* path) noexcept {
+  try {
+    auto& self = *static_cast<OsCalls*>(context);
+    if (self.readsFrom && path != nullptr) return self.readsFrom(path);
+  } catch (...) {
+  }
+  return nullptr;
 }
 
 // Called from the module through a C interface: nothing may escape.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/observer.h"
@@ -37,6 +38,9 @@ class OsCalls {
   // A dry run: every operation flagged as a change (shell opens, deletions, attribute changes,
   // directory creation) is recorded and reported as done without touching the system.
   bool pretendChanges = false;
+  // A dry run whose file writes were pretended: the file that a profile read of `path` reads
+  // instead (a copy of what was written), or null to read `path`.
+  std::function<const char16_t*(std::u16string_view path)> readsFrom;
   // Told of every operation after it answered, in order.
   void Observe(std::function<void(const OsCall&)> observer) {
     observers_.push_back(std::move(observer));
@@ -46,6 +50,7 @@ class OsCalls {
   static int Before(void* context, const DurvexPlatformCall* call) noexcept;
   static void After(void* context, const DurvexPlatformCall* call,
                     const DurvexPlatformResult* result) noexcept;
+  static const char16_t* ReadsFrom(void* context, const char16_t* path) noexcept;
   // The desktop's operations are the stand-in desktop's to answer.
   static void Answer(void* context, const DurvexPlatformCall* call,
                      DurvexPlatformReply* reply) noexcept;

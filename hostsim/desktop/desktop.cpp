@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -67,15 +68,16 @@ std::vector<std::string> Desktop::Problems(bool atEnd) const {
 
 void Desktop::DebugOutput(const char16_t* text) {
   debugLines_.emplace_back(View(text));
-  host_.events().Publish(Event{"debug"}.With("text", hostsim::ExactUtf8(View(text))));
+  host_.events().Publish(
+      kDebugEvent.New().With(kDebugEvent["text"], hostsim::ExactUtf8(View(text))));
   host_.recorder().Record(host_.recorder().Call("Debugger.Output", text));
 }
 
 void Desktop::ShellOpened(const char16_t* file, const char16_t* parameters) {
   host_.recorder().Record(host_.recorder().Call("Shell.Open", file, parameters));
-  host_.events().Publish(Event{"launch"}
-                             .With("file", hostsim::ExactUtf8(View(file)))
-                             .With("params", hostsim::ExactUtf8(View(parameters))));
+  host_.events().Publish(kLaunchEvent.New()
+                             .With(kLaunchEvent["file"], hostsim::ExactUtf8(View(file)))
+                             .With(kLaunchEvent["params"], hostsim::ExactUtf8(View(parameters))));
 }
 
 namespace {
@@ -102,10 +104,10 @@ const char* ShellErrorText(std::uint32_t code) {
 
 void Desktop::ShellOpenFailed(const char16_t* file, std::uint32_t code) {
   host_.recorder().Record(host_.recorder().Call("Shell.OpenFailed", file, code));
-  host_.events().Publish(Event{"launchfailed"}
-                             .With("file", hostsim::ExactUtf8(View(file)))
-                             .With("error", std::int64_t{code})
-                             .With("reason", ShellErrorText(code)));
+  host_.events().Publish(kLaunchFailedEvent.New()
+                             .With(kLaunchFailedEvent["file"], hostsim::ExactUtf8(View(file)))
+                             .With(kLaunchFailedEvent["error"], std::int64_t{code})
+                             .With(kLaunchFailedEvent["reason"], ShellErrorText(code)));
 }
 
 int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
@@ -118,9 +120,10 @@ int Desktop::BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16
   static constexpr const char* kShown[] = {"cancel", "path", "nopath"};
   host_.recorder().Record(host_.recorder().Call("Desktop.BrowseForFolder", owner, title) + " -> " +
                           kShown[static_cast<int>(answer.kind)]);
-  host_.events().Publish(Event{"picker"}.With(
-      "answer", answer.kind == PickerAnswer::Kind::kPath ? hostsim::ExactUtf8(answer.path)
-                                                         : kShown[static_cast<int>(answer.kind)]));
+  host_.events().Publish(
+      kPickerEvent.New().With(kPickerEvent["answer"], answer.kind == PickerAnswer::Kind::kPath
+                                                          ? hostsim::ExactUtf8(answer.path)
+                                                          : kShown[static_cast<int>(answer.kind)]));
   switch (answer.kind) {
     case PickerAnswer::Kind::kCancel:
       return 0;

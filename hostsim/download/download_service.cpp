@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/recorder.h"
 #include "support/text.h"
@@ -28,8 +29,9 @@ int SimDownloadService::QueryDownload(const char16_t* url) {
   host_.recorder().Record(host_.recorder().Call("DownloadService.QueryDownload", url) + " -> " +
                           std::to_string(result));
   if (host_.events().observed()) {
-    host_.events().Publish(
-        Event{"query"}.With("url", ExactUtf8(text)).With("result", std::int64_t{result}));
+    host_.events().Publish(kQueryEvent.New()
+                               .With(kQueryEvent["url"], ExactUtf8(text))
+                               .With(kQueryEvent["result"], std::int64_t{result}));
   }
   return result;
 }
@@ -85,26 +87,29 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   start.result = state.refuseAll || counted ? 0 : 1;
 
   std::string call;
-  Event event{"download"};
+  Event event = kDownloadEvent.New();
   if (observed) {
-    event.With("op", std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
-        .With("key", std::int64_t{start.key})
-        .With("name", ExactUtf8(start.name))
-        .With("urls", std::move(utf8Urls));
+    event
+        .With(kDownloadEvent["op"],
+              std::string(start.inDirectory ? "StartDownloadInDirectory" : "StartDownload"))
+        .With(kDownloadEvent["key"], std::int64_t{start.key})
+        .With(kDownloadEvent["name"], ExactUtf8(start.name))
+        .With(kDownloadEvent["urls"], std::move(utf8Urls));
   }
   if (start.inDirectory) {
     call = recorder.Call("DownloadService.StartDownloadInDirectory", start.key, start.a, name,
                          urlCount, shownUrls, start.b, start.c, directory);
-    if (observed) event.With("directory", ExactUtf8(start.directory));
+    if (observed) event.With(kDownloadEvent["directory"], ExactUtf8(start.directory));
   } else {
     call = recorder.Call("DownloadService.StartDownload", start.key, start.a, name, urlCount,
                          shownUrls, start.b, start.restart);
-    if (observed) event.With("restart", std::int64_t{start.restart});
+    if (observed) event.With(kDownloadEvent["restart"], std::int64_t{start.restart});
   }
   call += " -> ";
   recorder.Append(call, start.result);
   recorder.Record(std::move(call));
-  if (observed) host_.events().Publish(event.With("result", std::int64_t{start.result}));
+  if (observed)
+    host_.events().Publish(event.With(kDownloadEvent["result"], std::int64_t{start.result}));
   state.starts.push_back(std::move(start));
   return state.starts.back().result;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 
 namespace hostsim {
@@ -59,13 +60,13 @@ std::int64_t SimEventHub::NotifyShowHide(const char* what, Call call) {
 void SimEventHub::NotifyHide() {
   const std::int64_t told =
       NotifyShowHide("HideWindows", [](IShowHideSink* sink) { sink->OnHideWindows(); });
-  host_.events().Publish(Event{"hide"}.With("sinks", told));
+  host_.events().Publish(kHideEvent.New().With(kHideEvent["sinks"], told));
 }
 
 void SimEventHub::NotifyShow() {
   const std::int64_t told =
       NotifyShowHide("ShowWindows", [](IShowHideSink* sink) { sink->OnShowWindows(); });
-  host_.events().Publish(Event{"show"}.With("sinks", told));
+  host_.events().Publish(kShowEvent.New().With(kShowEvent["sinks"], told));
 }
 
 static Registration registration([] {

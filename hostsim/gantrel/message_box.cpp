@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -58,12 +59,14 @@ void SimMessageBox::Show(ShownMessage message) {
   MessageBoxState& state = host_.state<MessageBoxState>();
   if (++uses_ == 2) state.reused.push_back(host_.recorder().Name(Interface()));
   if (message.form == "ShowChoiceBox") {
-    host_.events().Publish(Event{"choice"}
-                               .With("buttons", ExactUtf8(message.buttons.value_or(u"")))
-                               .With("answer", std::int64_t{message.answer}));
-  } else {
     host_.events().Publish(
-        Event{"message"}.With("form", message.form).With("text", ExactUtf8(message.text)));
+        kChoiceEvent.New()
+            .With(kChoiceEvent["buttons"], ExactUtf8(message.buttons.value_or(u"")))
+            .With(kChoiceEvent["answer"], std::int64_t{message.answer}));
+  } else {
+    host_.events().Publish(kMessageEvent.New()
+                               .With(kMessageEvent["form"], message.form)
+                               .With(kMessageEvent["text"], ExactUtf8(message.text)));
   }
   state.shown.push_back(std::move(message));
 }

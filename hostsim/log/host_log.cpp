@@ -1,6 +1,7 @@
 #include "hostsim/log/host_log.h"
 #include "hostsim/core/exact_text.h"
 
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -33,10 +34,10 @@ int SimHostLog::WriteLine(std::uint32_t channel, const char16_t* className, cons
   const LogLine& line = lines_.emplace_back(
       LogLine{std::move(channelName), ExactUtf8(View(className)), ExactUtf8(View(text)), level});
   if (host_.events().observed()) {
-    host_.events().Publish(Event{"log"}
-                               .With("class", line.className)
-                               .With("level", std::int64_t{level})
-                               .With("text", line.text));
+    host_.events().Publish(kLogEvent.New()
+                               .With(kLogEvent["class"], line.className)
+                               .With(kLogEvent["level"], std::int64_t{level})
+                               .With(kLogEvent["text"], line.text));
   }
   host_.recorder().Record(
       host_.recorder().Call("HostLog.WriteLine", channel, className, text, level));

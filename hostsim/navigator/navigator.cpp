@@ -2,6 +2,7 @@
 #include "hostsim/core/exact_text.h"
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -23,9 +24,9 @@ int SimNavigator::Navigate(int a, int b, char16_t* url, int c, const char16_t* t
   // The block is the navigator's from here on; a pointer that is no block of the host's
   // allocator shows up as a problem.
   if (url != nullptr) host_.accounting().TakeOverBlock(url);
-  host_.events().Publish(Event{"navigate"}
-                             .With("url", ExactUtf8(navigation.url))
-                             .With("text", ExactUtf8(navigation.text)));
+  host_.events().Publish(kNavigateEvent.New()
+                             .With(kNavigateEvent["url"], ExactUtf8(navigation.url))
+                             .With(kNavigateEvent["text"], ExactUtf8(navigation.text)));
   host_.state<NavigatorState>().navigations.push_back(std::move(navigation));
   return 1;
 }

@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
+#include "hostsim/storage/pretended_writes.h"
 #include "support/text.h"
 #include "support/utf.h"
 
@@ -37,8 +39,12 @@ int SimFileStore::Open(const char16_t* path, int mode) {
     path_ = durvex::support::View(path);
     try {
       // Only a regular file is replaced: a FIFO, a device or a link in its place stays, and so
-      // does a read-only file.
-      result = file_.Begin(FileSystemPath(path_)) ? 1 : 0;
+      // does a read-only file. A dry run writes a copy of the file outside the tree instead.
+      PretendedWrites* pretended = host_.state<FileStoreState>().pretended;
+      const std::filesystem::path named = FileSystemPath(path_);
+      const std::filesystem::path file =
+          pretended != nullptr ? pretended->CopyOf(path_, named) : named;
+      result = !file.empty() && file_.Begin(file) ? 1 : 0;
     } catch (...) {
       // A path the file system cannot name (an unpaired surrogate): not opened.
     }
@@ -82,9 +88,9 @@ bool SimFileStore::Finish() {
   if (!file_.underWay()) return false;
   const bool replaced = file_.Commit();
   if (replaced && host_.events().observed()) {
-    host_.events().Publish(Event{"file"}
-                               .With("path", hostsim::ExactUtf8(path_))
-                               .With("bytes", static_cast<std::int64_t>(written_)));
+    host_.events().Publish(kFileEvent.New()
+                               .With(kFileEvent["path"], hostsim::ExactUtf8(path_))
+                               .With(kFileEvent["bytes"], static_cast<std::int64_t>(written_)));
   }
   written_ = 0;
   return replaced;

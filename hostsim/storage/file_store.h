@@ -14,11 +14,14 @@
 namespace hostsim {
 
 class Host;
+class PretendedWrites;
 
 // Scripted behaviour of every file store of a host.
 struct FileStoreState {
   bool openFails = false;   // every Open answers 0 and touches no file
   bool writeFails = false;  // every Write answers 0 and writes nothing
+  // A dry run: every file opened is written as its copy there, the named file left as it is.
+  PretendedWrites* pretended = nullptr;
 };
 
 class SimFileStore final : public HostObjectOf<durvex::host::FileStore> {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "hostsim/core/catalog.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "hostsim/events/event_hub.h"
 #include "hostsim/resources/localized_text.h"
@@ -288,12 +289,12 @@ int SimControl::DoModal(std::uint32_t style, const Rect* rect, WindowHandle owne
   run.code = endCode_;
   run.pathBoxEnd = PathBoxText();
   Record("DoModal -> " + std::to_string(endCode_));
-  host_.events().Publish(Event{"dialog"}
-                             .With("title", ExactUtf8(run.title))
-                             .With("pathbox", ExactUtf8(run.pathBox))
-                             .With("code", std::int64_t{run.code})
-                             .With("pathbox_end", ExactUtf8(run.pathBoxEnd))
-                             .With("ran_out", run.ranOut));
+  host_.events().Publish(kDialogEvent.New()
+                             .With(kDialogEvent["title"], ExactUtf8(run.title))
+                             .With(kDialogEvent["pathbox"], ExactUtf8(run.pathBox))
+                             .With(kDialogEvent["code"], std::int64_t{run.code})
+                             .With(kDialogEvent["pathbox_end"], ExactUtf8(run.pathBoxEnd))
+                             .With(kDialogEvent["ran_out"], run.ranOut));
   host_.state<UiState>().runs.push_back(std::move(run));
   return endCode_;
 }

@@ -33,21 +33,6 @@ void LogRegistryProblems() noexcept {
 
 }  // namespace
 
-platform::RegistryRoot RootKeyFromIndex(int index) {
-  switch (index) {
-    case 1:
-      return platform::RegistryRoot::kClassesRoot;
-    case 2:
-      return platform::RegistryRoot::kLocalMachine;
-    case 3:
-      return platform::RegistryRoot::kUsers;
-    case 4:
-      return platform::RegistryRoot::kCurrentConfig;
-    default:
-      return platform::RegistryRoot::kCurrentUser;
-  }
-}
-
 int ReadRegistryString(platform::RegistryRoot root, const char16_t* subKey,
                        const char16_t* valueName, char16_t* out, int capacity) {
   // Without a buffer the registry would only report the size; a negative room would be huge.

@@ -9,8 +9,22 @@
 namespace durvex::locator {
 
 // The root that RootKeyIndex names: 1 classes root, 2 local machine, 3 users, 4 current
-// config; every other value (0, missing, negative, above 4) the current user.
-platform::RegistryRoot RootKeyFromIndex(int index);
+// config; every other value (0, missing, negative, above 4) the current user. Inline, so that
+// the lobby's explanations name the roots as the lookup takes them.
+constexpr platform::RegistryRoot RootKeyFromIndex(int index) {
+  switch (index) {
+    case 1:
+      return platform::RegistryRoot::kClassesRoot;
+    case 2:
+      return platform::RegistryRoot::kLocalMachine;
+    case 3:
+      return platform::RegistryRoot::kUsers;
+    case 4:
+      return platform::RegistryRoot::kCurrentConfig;
+    default:
+      return platform::RegistryRoot::kCurrentUser;
+  }
+}
 
 // Reads the value `valueName` (empty: the key's default value) of `subKey` (empty: the root
 // itself) into `out`, with room for `capacity` units: an expandable value as the seam expands

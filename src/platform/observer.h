@@ -87,6 +87,10 @@ typedef struct DurvexPlatformObserver {
   int (*before)(void* context, const DurvexPlatformCall* call);
   /* After the call: what it answered. May be null. */
   void (*after)(void* context, const DurvexPlatformCall* call, const DurvexPlatformResult* result);
+  /* For a dry run whose file writes were pretended: the file that a profile read
+   * (readProfileString, readProfileInt, openProfileSnapshot) reads in place of `path`, or null to
+   * read `path` itself. The call is still announced with `path`. May be null. */
+  const char16_t* (*readsFrom)(void* context, const char16_t* path);
   /* When `before` said DURVEX_PLATFORM_ANSWER to a call flagged DURVEX_PLATFORM_ANSWERABLE:
    * fills `reply` (zeroed before). Null: such an answer runs the call. */
   void (*answer)(void* context, const DurvexPlatformCall* call, DurvexPlatformReply* reply);

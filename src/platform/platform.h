@@ -43,8 +43,9 @@ struct FontAttributes {
 };
 
 // A profile file read once: every read from it answers as the single read of the same file
-// would have answered at the moment it was opened. Each backend defines it; the module holds
-// it only through ProfileFile (platform/profile_file.h).
+// would have answered at the moment it was opened (on Windows, at the first read of each
+// section). Each backend defines it; the module holds it only through ProfileFile
+// (platform/profile_file.h).
 struct ProfileSnapshot;
 
 // ShowWindow commands the module uses.

@@ -1,9 +1,10 @@
 // One profile file read once for all the keys that an operation reads from it.
 //
-// A ProfileFile holds a snapshot of the file as it stood when it was made: every read from it
-// answers exactly as the single read (ReadProfileString / ReadProfileInt) of that file would
-// have answered then. The path is the caller's and must outlive the ProfileFile. Nothing outlives
-// the ProfileFile, so the next operation reads the file afresh and never sees stale data.
+// A ProfileFile holds a snapshot of the file as it stood when it was made (on Windows, when
+// each section was first read from it): every read from it answers exactly as the single read
+// (ReadProfileString / ReadProfileInt) of that file would have answered then. The path is the
+// caller's and must outlive the ProfileFile. Nothing outlives the ProfileFile, so the next
+// operation reads the file afresh and never sees stale data.
 #pragma once
 
 #include <cstdint>

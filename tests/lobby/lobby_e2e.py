@@ -15,6 +15,8 @@ through the system's reg tool, and when it runs under Wine (a runner on a POSIX 
 this system's paths on drive Z:.
 """
 
+import hashlib
+import html.parser
 import http.server
 import json
 import os
@@ -52,14 +54,26 @@ def here(text):
     return Path(text)
 
 
+def captured(stream):
+    """What was written to the file `stream` so far, read without moving its offset: a started
+    game that outlives the lobby shares that offset, and after a seek to the start its next
+    line would overwrite what the lobby wrote first."""
+    size = os.fstat(stream.fileno()).st_size
+    data = b""
+    while len(data) < size:
+        piece = os.pread(stream.fileno(), size - len(data), len(data))
+        if not piece:
+            break
+        data += piece
+    return data
+
+
 def run(command):
     """Runs `command` to its end, its output captured in files: a process that it leaves
     running (Wine's own services, a started game) may keep the streams open."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         status = subprocess.run(command, stdout=out, stderr=err, timeout=120).returncode
-        out.seek(0)
-        err.seek(0)
-        text = lambda stream: stream.read().decode("utf-8", "replace").replace("\r\n", "\n")
+        text = lambda stream: captured(stream).decode("utf-8", "replace").replace("\r\n", "\n")
         return subprocess.CompletedProcess(command, status, text(out), text(err))
 
 
@@ -207,9 +221,7 @@ class LaunchTest(LobbyTest):
             while time.monotonic() < deadline and not log.exists():
                 time.sleep(0.05)
             time.sleep(0.5)  # the game prints its greeting before it writes its log
-            out.seek(0)
-            err.seek(0)
-            lines = out.read().decode("utf-8", "replace").splitlines()
+            lines = captured(out).decode("utf-8", "replace").splitlines()
             # On Windows a game that the shell opens does not inherit the lobby's streams.
             if not WINDOWS:
                 self.assertIn("Welcome to Pine", err.read().decode("utf-8", "replace"))
@@ -608,7 +620,8 @@ class ExplainTest(LobbyTest):
             ("7:9", "nothing", "a double-click on the game item itself (type 9) starts nothing", True),
             ("8:9", "download", 'no value "Exe" under HKEY_CURRENT_USER\\Software\\Fir) and IfDown is 1', None),
             ("9:9", "nothing", 'no value "Exe" under HKEY_CURRENT_USER\\Software\\Oak) and IfDown is 0, not 1', None),
-            ("5:9", "nothing", "found no game item for 5:9", None),
+            # Elm has no marker item: that is what is missing, not the game item.
+            ("5:9", "nothing", "The game tree has no marker item (type 8) under id 5", None),
         ]
         for item, decision, reason, exists in rows:
             with self.subTest(item=item):
@@ -699,6 +712,7 @@ class ExplainTest(LobbyTest):
         self.assertIn(missing, text)
 
     def test_explain_warns_of_slips_in_the_game_file(self):
+        mark = "\ufeff"
         rows = [
             ("a slip", "[Public]\r\nTopKye=Software\\Pine\r\nExeKey=Exe\r\n",
              ["the module never reads the key TopKye; did you mean TopKey?", "TopKey is empty or missing"]),
@@ -708,7 +722,22 @@ class ExplainTest(LobbyTest):
             ("UTF-16 without a mark", pine_config().encode("utf-16-le"),
              ["the bytes look like UTF-16 without a byte-order mark"]),
             ("no slip", pine_config(IfDown=0), []),
+            # The module reads a file with a byte-order mark: so does the explanation.
+            ("UTF-8 with a mark", (mark + pine_config()).encode("utf-8"), []),
+            ("UTF-16LE with a mark", (mark + pine_config()).encode("utf-16-le"), []),
+            ("UTF-16BE with a mark", (mark + pine_config()).encode("utf-16-be"), []),
+            ("a slip under a mark", (mark + pine_config(IfDwn=1)).encode("utf-16-le"),
+             ["the module never reads the key IfDwn; did you mean IfDown?"]),
+            ("IfDown as a word", pine_config(IfDown="yes"), ["IfDown=yes is not a number: the module reads it as 0"]),
+            ("a doubled root", pine_config().replace("TopKey=", "TopKey=HKEY_CURRENT_USER\\"),
+             ["TopKey=HKEY_CURRENT_USER\\Software\\Pine names its root; the module puts the root "
+              "before it (write TopKey=Software\\Pine)"]),
+            ("a gap in the URLs", pine_config(IfDown=1, DownURL2="file:///fir-setup.exe"),
+             ["the module never reads the key DownURL2: the download URLs end at DownURL1, "
+              "the first number missing"]),
         ]
+        # The warnings name the file that the developer edits, with this system's separators.
+        edited = seen(self.host / "games" / "Pine.ini")
         for name, config, expected in rows:
             with self.subTest(name):
                 self.write_tree("")
@@ -718,9 +747,90 @@ class ExplainTest(LobbyTest):
                 self.assertEqual(len(explained["warnings"]), len(expected), explained["warnings"])
                 for warning, part in zip(explained["warnings"], expected):
                     self.assertIn(part, warning)
-                    self.assertTrue(warning.startswith(explained["config_file"] + ": "), warning)
+                    self.assertTrue(warning.startswith(edited + ": "), warning)
                 shown = [line for line in text.splitlines() if line.startswith("  warning ")]
                 self.assertEqual(len(shown), len(expected), text)
+                if "mark" in name and not expected:
+                    self.assertEqual(explained["keys"][1:3], [
+                        {"section": "Public", "name": "TopKey", "value": "Software\\Pine"},
+                        {"section": "Public", "name": "ExeKey", "value": "Exe"}])
+
+    def test_why_names_the_first_cause_and_its_fix(self):
+        """Each row: the game file, an install record (root, value) or none, the item, the start
+        of the cause in `why` and the fix. The game file's causes come before the registry's, in
+        the order that the module meets them."""
+        games = self.host / "Games" / "Pine"
+        unmarked = pine_config().encode("utf-16-le")
+        rows = [
+            ("UTF-16 without a mark", unmarked, ("HKEY_CURRENT_USER", GAME), "7:9",
+             "looks like UTF-16 without a byte-order mark, which the module reads as UTF-8",
+             f"save {seen(self.host / 'games' / 'Pine.ini')} with a byte-order mark"),
+            ("[Game] for [Public]", pine_config().replace("[Public]", "[Game]"),
+             ("HKEY_CURRENT_USER", GAME), "7:9", "has no [Public] section, only [Game]",
+             "rename [Game] to [Public]"),
+            ("a record under another root", pine_config(), ("HKEY_LOCAL_MACHINE", GAME), "7:9",
+             'but has one under HKEY_LOCAL_MACHINE\\Software\\Pine: RootKeyIndex is 0, which names '
+             "HKEY_CURRENT_USER", "set RootKeyIndex=2 (HKEY_LOCAL_MACHINE)"),
+            ("a doubled root", pine_config().replace("TopKey=", "TopKey=HKEY_CURRENT_USER\\"),
+             ("HKEY_CURRENT_USER", GAME), "7:9",
+             "looked under HKEY_CURRENT_USER\\HKEY_CURRENT_USER\\Software\\Pine",
+             "TopKey=Software\\Pine"),
+            ("IfDown as a word", pine_config(IfDown="yes", DownURL="file:///fir-setup.exe"), None,
+             "7:9", "IfDown is yes, which the module reads as 0, not 1", "IfDown=1"),
+            ("a wrong folder", pine_config(), ("HKEY_CURRENT_USER", "Pinee"), "7:10",
+             f"was moved or removed; {seen(self.host / 'Games')} exists, but holds no Pinee",
+             "correct the registry value"),
+            ("a gap in the URLs", pine_config(IfDown=1, DownURL2="file:///fir-setup.exe"), None,
+             "7:9", "the download URLs end at DownURL1, the first number missing",
+             "number the download keys from DownURL1 without a gap"),
+            # The tree below loses Pine's marker item for this row.
+            ("no marker item", pine_config(), ("HKEY_CURRENT_USER", GAME), "7:9",
+             "The game tree has no marker item (type 8) under id 7",
+             'add {"id": 7, "type": 8} to the game tree'),
+        ]
+        for name, config, record, item, cause, fix in rows:
+            with self.subTest(name):
+                self.write_tree("")
+                if name == "no marker item":
+                    tree = self.host / "games" / "tree.json"
+                    items = json.loads(tree.read_text())["items"]
+                    tree.write_text(json.dumps({"items": [i for i in items if i["type"] != 8]}))
+                (self.host / "games" / "Pine.ini").write_bytes(
+                    config if isinstance(config, bytes) else config.encode())
+                shutil.rmtree(self.host / "Games", ignore_errors=True)
+                self.forget_record()
+                if record is not None:
+                    root, leaf = record
+                    games.mkdir(parents=True)
+                    shutil.copy2(self.host / GAME, games / GAME)
+                    exe = seen(self.host / "Games" / ("Pinee" if leaf == "Pinee" else "Pine") / GAME)
+                    self.record(root, exe)
+                explained, text = self.explained("explain", item)
+                self.assertIn(cause, explained["reason"])
+                self.assertTrue(explained["fix"].startswith(fix), explained["fix"])
+                why, = [line for line in text.splitlines() if line.startswith("  why ")]
+                self.assertIn(cause, why)
+                shown, = [line for line in text.splitlines() if line.startswith("  fix ")]
+                self.assertRegex(shown, r"^  fix +" + re.escape(fix))
+
+    def record(self, root, exe):
+        """The install record of Pine under `root`."""
+        if WINDOWS:
+            added = windows_tool("reg", "add", f"{root}\\Software\\Pine", "/v", "Exe", "/d", exe, "/f")
+            self.assertEqual(added.returncode, 0, added.stderr)
+            self.addCleanup(windows_tool, "reg", "delete", f"{root}\\Software\\Pine", "/f")
+            return
+        escaped = exe.replace("\\", "\\\\")
+        (self.host / "registry.reg").write_text(
+            f'Windows Registry Editor Version 5.00\r\n\r\n[{root}\\Software\\Pine]\r\n"Exe"="{escaped}"\r\n',
+            encoding="utf-8")
+
+    def forget_record(self):
+        if WINDOWS:
+            for root in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"):
+                windows_tool("reg", "delete", f"{root}\\Software\\Pine", "/f")
+        else:
+            (self.host / "registry.reg").write_text("Windows Registry Editor Version 5.00\r\n")
 
     def test_explain_leaves_the_state_as_it_found_it(self):
         (self.mirror / "fir-setup.exe").write_bytes(b"x")
@@ -762,6 +872,223 @@ class ExplainTest(LobbyTest):
         self.assertTrue(deleted, "the run deleted nothing")
         self.assertEqual({c["answered"] for c in deleted}, {"pretend"})
         self.assertEqual(state(), before)
+
+
+def snapshot(root):
+    """Every path under `root` (the root itself included) with its kind, size, modification
+    time and, for a file, the hash of its bytes: what a run that changes nothing leaves equal."""
+    seen_paths = {}
+    for folder, folders, files in os.walk(root):
+        for name in [".", *folders, *files]:
+            path = Path(folder) / name
+            info = path.lstat()
+            digest = hashlib.sha256(path.read_bytes()).hexdigest() if path.is_file() and not path.is_symlink() else ""
+            seen_paths[str(path)] = (info.st_mode, info.st_size, info.st_mtime_ns, digest)
+    return seen_paths
+
+
+class DryRunTest(LobbyTest):
+    """explain and doctor change nothing on disk: the module's file writes are kept aside (and
+    shown in `written`), its changes of the system pretended."""
+
+    def setUp(self):
+        super().setUp()
+        (self.mirror / "fir-setup.exe").write_bytes(b"x")
+        fir = "\r\n".join(["[Public]", "TopKey=Software\\Fir", "ExeKey=Exe", "IfDown=1",
+                            f"DownURL={self.url('fir-setup.exe')}"])
+        self.write_tree(pine_config(), extra_items=[
+            {"id": 7, "type": 11, "name": "Pine Entry", "data": "[Server]\r\nHost=b.example\r\n"},
+            {"id": 8, "type": 9, "name": "Fir", "data": fir}, {"id": 8, "type": 8, "name": "Fir"}])
+        self.install_pine()
+        # The system's temporary folder, where the copies are kept, is the test's own (POSIX:
+        # under Wine another TMPDIR would also give the lobby a wine server of its own, which
+        # does not yet know the install record).
+        self.temp = self.scratch / "temp"
+        self.temp.mkdir()
+        if not WINDOWS:
+            os.environ["TMPDIR"] = str(self.temp)
+            self.addCleanup(os.environ.pop, "TMPDIR")
+
+    def test_a_dry_run_leaves_the_tree_as_it_found_it(self):
+        rows = [
+            (["explain", "7:10"], "launch", ["Pine.cfg", "newgames.cfg"]),
+            (["explain", "7:11"], "launch", ["Pine.cfg", "newgames.cfg"]),
+            (["explain", "8:9"], "download", ["Fir.cfg"]),
+            (["doctor"], None, None),
+        ]
+        for arguments, decision, written in rows:
+            with self.subTest(arguments=arguments):
+                before = snapshot(self.host)
+                events = self.ok(*arguments)
+                self.assertEqual(snapshot(self.host), before)
+                self.assertFalse((self.host / "Temp").exists())
+                if not WINDOWS:
+                    self.assertEqual(list(self.temp.iterdir()), [], "the copies were left behind")
+                if decision is None:
+                    continue
+                explained, = self.of(events, "explain")
+                self.assertEqual(explained["decision"], decision)
+                self.assertEqual([re.split(r"[\\/]", path)[-1] for path in explained["written"]], written)
+                # What the module read back is what it wrote, from the copy.
+                self.assertIn({"section": "Public", "name": "ExeKey", "value": "Exe"}, explained["keys"])
+
+
+class DoctorTest(LobbyTest):
+    """doctor on the README's "Try it" tree, with mistakes planted beside its two games."""
+
+    def setUp(self):
+        super().setUp()
+        (self.mirror / "fir-setup.exe").write_bytes(b"installer bytes")
+        fir = "\r\n".join(["[Public]", "TopKey=Software\\Fir", "ExeKey=Exe", "IfDown=1",
+                            f"DownURL={self.url('fir-setup.exe')}"]) + "\r\n"
+        (self.host / "games" / "Fir.ini").write_text(fir)
+        self.items = [
+            {"id": 8, "type": 9, "name": "Fir", "config": "Fir.ini"}, {"id": 8, "type": 8, "name": "Fir"}]
+        self.write_tree(pine_config(), extra_items=self.items)
+        self.install_pine()
+
+    def doctor(self):
+        status, events, err = self.lobby("doctor")
+        rows = {row["name"]: row for row in self.of(events, "doctor")}
+        text = run([*RUNNER, str(self.host / LOBBY), "doctor"])
+        self.assertEqual(text.returncode, status, text.stderr)
+        return status, rows, text.stdout
+
+    def test_a_sound_tree_is_what_its_files_say(self):
+        status, rows, text = self.doctor()
+        self.assertEqual(status, 0, rows)
+        self.assertEqual({name: (row["item"], row["detected"], row["decision"], row["ok"])
+                          for name, row in rows.items()},
+                         {"Pine": ("7:10", True, "launch", True), "Fir": ("8:9", False, "download", True)})
+        self.assertRegex(text, r"(?m)^game +item +detected +decision +state$")
+        self.assertRegex(text, r"(?m)^Pine +7:10 +yes +launch +ok$")
+        self.assertRegex(text, r"(?m)^Fir +8:9 +no +download +ok$")
+
+    def test_each_planted_mistake_is_named_with_its_fix(self):
+        planted = [
+            ("Oak", 11, pine_config().replace("[Public]", "[Game]").replace("Pine", "Oak"),
+             "has no [Public] section, only [Game]", "rename [Game] to [Public]"),
+            ("Elm", 12, pine_config().replace("TopKey=", "TopKey=HKEY_CURRENT_USER\\"),
+             "names its root", "TopKey=Software\\Pine"),
+            ("Ash", 13, pine_config(IfDown="yes", DownURL=self.url("fir-setup.exe")).replace("Pine", "Ash"),
+             "IfDown is yes, which the module reads as 0", "IfDown=1"),
+        ]
+        items = list(self.items)
+        for name, number, config, _, _ in planted:
+            (self.host / "games" / f"{name}.ini").write_text(config)
+            items += [{"id": number, "type": 9, "name": name, "config": f"{name}.ini"},
+                      {"id": number, "type": 8, "name": name}]
+        self.write_tree(pine_config(), extra_items=items)
+        status, rows, text = self.doctor()
+        self.assertEqual(status, 8, rows)
+        self.assertEqual((rows["Pine"]["ok"], rows["Fir"]["ok"]), (True, True))
+        for name, number, _, cause, fix in planted:
+            with self.subTest(name):
+                row = rows[name]
+                self.assertEqual((row["item"], row["detected"], row["decision"], row["ok"]),
+                                 (f"{number}:9", False, "nothing", False))
+                self.assertIn(cause, row["reason"])
+                self.assertTrue(row["fix"].startswith(fix), row["fix"])
+                block = re.search(rf"(?m)^{name} +{number}:9 +no +nothing +NOT AS ITS FILE SAYS\n"
+                                  r"    why  (.*)\n    fix  (.*)$", text)
+                self.assertIsNotNone(block, text)
+                self.assertIn(cause, block.group(1))
+                self.assertTrue(block.group(2).startswith(fix), block.group(2))
+
+
+class PageParts(html.parser.HTMLParser):
+    """What a report page holds: its text by section, the drawing's lanes and arrows, and every
+    element that could run a script or fetch something."""
+
+    def __init__(self):
+        super().__init__()
+        self.section, self.text, self.lanes, self.arrows, self.outside = None, {}, [], 0, []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "section":
+            self.section = attrs.get("id")
+        classes = (attrs.get("class") or "").split()
+        if tag == "g" and "lane" in classes:
+            self.lanes.append(attrs.get("id"))
+        if tag == "line" and "arrow" in classes and attrs.get("marker-end") == "url(#head)":
+            self.arrows += 1
+        if tag in ("script", "iframe", "object", "embed", "link", "img") or any(
+                name in ("src", "href") or name.startswith("on") for name in attrs):
+            self.outside.append(tag)
+
+    def handle_data(self, data):
+        if self.section:
+            self.text[self.section] = self.text.get(self.section, "") + data
+
+
+def browser():
+    """The headless browser that the report test opens its page in, or None."""
+    return shutil.which("chromium")
+
+
+class ReportTest(LobbyTest):
+    def report(self, key):
+        """The page of `explain 7:10` with Pine's install record under `key`, as parts."""
+        self.write_tree(pine_config().replace("Software\\Pine", key))
+        shutil.rmtree(self.host / "Games", ignore_errors=True)
+        games = self.install_pine()
+        exe = seen(games / GAME)
+        if WINDOWS:
+            record = "HKEY_CURRENT_USER\\" + key
+            self.assertEqual(windows_tool("reg", "add", record, "/v", "Exe", "/d", exe, "/f").returncode, 0)
+            self.addCleanup(windows_tool, "reg", "delete", record, "/f")
+        else:
+            escaped = exe.replace("\\", "\\\\")
+            (self.host / "registry.reg").write_text(
+                f'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\{key}]\r\n'
+                f'"Exe"="{escaped}"\r\n', encoding="utf-8")
+        page = self.scratch / "report.html"
+        self.ok("--report", seen(page), "explain", "7:10")
+        parts = PageParts()
+        parts.feed(page.read_text(encoding="utf-8"))
+        self.check(parts, key)
+        return page
+
+    def test_markup_from_the_game_files_stays_text(self):
+        self.report("Software\\Pine<b onmouseover=x>&amp;<script>")
+
+    def test_the_report_is_one_page_with_the_decision_files_and_drawing(self):
+        page = self.report("Software\\Pine")
+        found = browser()
+        if found is None:
+            self.skipTest("no headless browser: chromium is not installed (scripts/install-deps.sh chromium installs it)")
+        profile = self.scratch / "browser-profile"
+        profile.mkdir()
+        command = [found, "--headless", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", f"--user-data-dir={profile}"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        dom = subprocess.run([*command, "--dump-dom", page.as_uri()], capture_output=True,
+                             text=True, timeout=120)
+        self.assertEqual(dom.returncode, 0, dom.stderr)
+        rendered = PageParts()
+        rendered.feed(dom.stdout)
+        self.check(rendered, "Software\\Pine")
+        shot = Path(os.environ.get("DURVEX_REPORT_SCREENSHOT", self.scratch / "lobby-report.png"))
+        shot.parent.mkdir(parents=True, exist_ok=True)
+        taken = subprocess.run([*command, "--window-size=1100,1400", f"--screenshot={shot}",
+                                page.as_uri()], capture_output=True, text=True, timeout=120)
+        self.assertEqual(taken.returncode, 0, taken.stderr)
+        self.assertTrue(shot.read_bytes().startswith(b"\x89PNG\r\n\x1a\n"), shot)
+
+    def check(self, parts, key):
+        self.assertEqual(parts.outside, [], "the page reaches outside itself")
+        self.assertIn("launch", parts.text["decision"])
+        self.assertIn("is an entry of the game", parts.text["decision"])
+        files = parts.text["files"]
+        self.assertIn(f"registry HKEY_CURRENT_USER\\{key}", files)
+        self.assertRegex(files, r"Read by the module\s+.*Pine\.cfg\s+registry ")
+        self.assertRegex(files, r"Written by the module\s+.*Pine\.cfg\s+.*newgames\.cfg")
+        self.assertEqual(parts.lanes, ["lane-Host", "lane-Module", "lane-OS"])
+        self.assertGreater(parts.arrows, 20)
+        self.assertIn("Manager.DoubleClickOn(Item7:10)", parts.text["sequence"])
 
 
 class SlowMirror(http.server.BaseHTTPRequestHandler):
@@ -810,8 +1137,7 @@ class ProgressTest(LobbyTest):
                 shown += piece
             self.assertEqual(process.wait(timeout=60), 0)
             os.close(controller)
-            out.seek(0)
-            lines = out.read().decode()
+            lines = captured(out).decode()
         self.assertRegex(shown.decode(), r"fetching [\d.]+ KiB of 160\.0 KiB \(\d+%\) at [\d.]+ [KM]?i?B/s from "
                          + re.escape(self.mirror_url))
         self.assertNotIn("fetching", lines)
@@ -911,6 +1237,8 @@ class BadInputTest(LobbyTest):
             (["--pwdhash", "abc", "list"], "--pwdhash"),
             (["--dialog", "jump", "list"], "--dialog: unknown action 'jump'"),
             (["explain", "7:9", "list"], "explain stands alone"),
+            (["list", "doctor"], "doctor stands alone"),
+            (["--report", str(self.host / "games"), "list"], "--report: not a regular file"),
             (["--tree", str(self.host / "games"), "list"], "is not a file"),
             registry,
         ]

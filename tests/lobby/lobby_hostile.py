@@ -32,7 +32,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from lobby_e2e import (GAME, INSTALLED, LOBBY, RUNNER, WINDOWS, WINE, LobbyTest,  # noqa: E402
-                       mosk_ini, pine_config, seen, windows_tool)
+                       captured, mosk_ini, pine_config, seen, windows_tool)
 
 MARKER = "launches.log"  # what any copy of the game writes beside itself when started
 ANSWER_WITHIN = 120      # seconds: a blocked read would hold the lobby forever; a loaded machine is slow
@@ -127,10 +127,11 @@ class HostileInputTest(LobbyTest):
     # --- running a row ----------------------------------------------------------------------
 
     def row(self, *arguments, started=None, deletable=(), writable=(), status=0, host=None,
-            prefix=(), limits=None):
+            prefix=(), limits=None, within=ANSWER_WITHIN):
         """Runs the lobby of `host` (the scratch host by default) from the row's own current
         directory and checks what the run started, deleted and wrote. `prefix` comes before the
-        command (a wrapper that runs it), `limits` is called in the child before it starts."""
+        command (a wrapper that runs it), `limits` is called in the child before it starts; the
+        run must end within `within` seconds."""
         host = host or self.host
         roots = [self.scratch, *self.extra_roots]
         before = snapshot(roots)
@@ -138,13 +139,11 @@ class HostileInputTest(LobbyTest):
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
                 code = subprocess.run(command, stdout=out, stderr=err, cwd=self.cwd,
-                                      timeout=ANSWER_WITHIN, preexec_fn=limits).returncode
+                                      timeout=within, preexec_fn=limits).returncode
             except subprocess.TimeoutExpired:
-                self.fail(f"the lobby did not answer within {ANSWER_WITHIN} s: {arguments}")
-            out.seek(0)
-            err.seek(0)
-            stdout = out.read().decode("utf-8", "replace")
-            stderr = err.read().decode("utf-8", "replace")
+                self.fail(f"the lobby did not answer within {within} s: {arguments}")
+            stdout = captured(out).decode("utf-8", "replace")
+            stderr = captured(err).decode("utf-8", "replace")
         self.stderr = stderr
         self.assertEqual(code, status, stderr)
         events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
@@ -523,11 +522,9 @@ class RegistryShapeTest(HostileInputTest):
             _, status, usage = os.wait4(process.pid, 0)
             timer.cancel()
             process.returncode = os.waitstatus_to_exitcode(status)
-            out.seek(0)
-            err.seek(0)
-            stdout = out.read().decode("utf-8", "replace")
+            stdout = captured(out).decode("utf-8", "replace")
             events = [json.loads(line) for line in stdout.splitlines() if line.startswith("{")]
-            stderr = err.read().decode("utf-8", "replace")
+            stderr = captured(err).decode("utf-8", "replace")
         return process.returncode, events, stderr, usage.ru_maxrss * 1024
 
     def test_a_hostile_shape_costs_what_its_size_does(self):
@@ -610,6 +607,20 @@ class TreeInputTest(HostileInputTest):
             self.row("--dialog", "cancel", "doubleclick", "7:9", "doubleclick", "7:10",
                      "navigate", "7:9")
         self.each(rows, check)
+
+
+class FileShapeTest(HostileInputTest):
+    """Game files whose shape would make every read cost the whole file."""
+
+    def test_a_game_file_of_millions_of_short_lines_answers_a_click_at_once(self):
+        # 32 MB of lines of 12 bytes, then the game's keys and 512 URLs: a click makes about
+        # 516 reads of the file. Scanned for each read, it takes minutes; indexed, a second.
+        urls = {f"DownURL{n}": self.url("pine-setup.exe") + f"?m={n}" for n in range(1, 512)}
+        keys = pine_config(IfDown=1, DownURL=self.url("pine-setup.exe"), **urls)
+        header, rest = keys.split("\r\n", 1)
+        lines = "".join(f"k{n:07d}=1\r\n" for n in range((32 << 20) // 12))
+        self.write_tree(header + "\r\n" + lines + rest)
+        self.row("doubleclick", "7:10", within=20)
 
 
 # --- install records as installers write them, and texts cut to fit --------------------------

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the README's "Try it" scenario as a reader would copy it, and checks that it shows a
-launch, a download, the prompt of a second download and a web page, and that explain tells why
-the download happens.
+launch, a download, the prompt of a second download and a web page, that explain tells why the
+download happens, and that doctor finds both games as their files say.
 
     readme_scenario.py SOURCE_DIR BUILD_DIR
 
@@ -34,13 +34,15 @@ def main(source, build):
         status = subprocess.run(["bash", "-e", "-c", script], cwd=source, stdout=out,
                                 stderr=subprocess.STDOUT, timeout=240,
                                 env={**os.environ, "TMPDIR": scratch}).returncode
-        out.seek(0)
-        shown = out.read().decode("utf-8", "replace")
+        # Read without a seek: a game still running shares the file's offset.
+        shown = os.pread(out.fileno(), os.fstat(out.fileno()).st_size, 0).decode("utf-8", "replace")
     expected = [r"^launch    .*pine-game with a 64-byte enciphered block [0-9a-f]+$",
                 r"^fetched   key 1 from file://.*/mirror/fir-setup\.exe to .*fir-setup\.exe$",
                 r"^prompt    .*-> button 3$",
                 r"^browser   https://pine\.example/home ",
                 r"^  decision            download$",
+                r"^Pine +7:10 +yes +launch +ok$",
+                r"^Fir +8:9 +no +download +ok$",
                 r'^  os        readRegistryValue\(HKEY_CURRENT_USER, "Software\\\\Pine", "Exe"']
     missing = [line for line in expected if not re.search(line, shown, re.M)]
     if status != 0 or missing:

@@ -254,7 +254,7 @@ posix::ProfileIndex IndexOf(const char16_t* path, posix::FileBytes& file) {
   std::ifstream in(std::filesystem::path(path), std::ios::binary);
   file.Assign(std::string(std::istreambuf_iterator<char>(in), {}));
   posix::ProfileIndex index;
-  index.Build(posix::ResolveText(file), posix::ProfileIndex::Table::kAlways);
+  index.Build(posix::ResolveText(file));
   EXPECT_TRUE(index.indexed());
   return index;
 }

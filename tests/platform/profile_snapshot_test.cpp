@@ -82,7 +82,9 @@ std::size_t HeldWhenFresh(const std::u16string& path, bool& indexed) {
   return held;
 }
 
-TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
+// Every file is indexed, and the index is bounded by the file: lines of URLs take a little
+// room beside the file's bytes, the shortest lines at most 16 times their bytes.
+TEST_F(ProfileSnapshotTest, ASnapshotIsIndexedInRoomBoundedByTheFile) {
   std::string urls = "[Public]\r\nTopKey=Software\\Pine\r\nIfDown=1\r\n";
   for (int n = 1; n <= 512; ++n)
     urls += "DownURL" + std::to_string(n) + "=http://mirror.example/games/pine/" +
@@ -95,23 +97,32 @@ TEST_F(ProfileSnapshotTest, ASnapshotHoldsAtMostTwiceTheFilesSize) {
     const std::string number = std::to_string(n);
     tinyLines += "k" + number + "\n";
   }
+  // Names of two bytes, as many as there are: lines of three.
+  std::string shortest = "[P]\n";
+  for (char a = '0'; a <= 'z'; ++a) {
+    for (char b = '0'; b <= 'z'; ++b)
+      shortest += std::string{a, b, '\n'};
+  }
   const struct {
     const char* name;
     std::string content;
-    bool indexed;
+    double indexPerByte;  // the most room of the index for each byte of the file
   } kFiles[] = {
-      {"urls.cfg", urls, true},
-      {"large.cfg", large, true},
-      // An index of such short lines would be larger than the file: the reads scan instead.
-      {"tiny-lines.cfg", tinyLines, false},
-      {"small.cfg", "[Public]\nK=v\n", false},
+      {"urls.cfg", urls, 1},
+      {"large.cfg", large, 1},
+      {"tiny-lines.cfg", tinyLines, 8},
+      {"shortest.cfg", shortest, 16},
+      {"small.cfg", "[Public]\nK=v\n", 64},
   };
   for (const auto& file : kFiles) {
     SCOPED_TRACE(file.name);
     WriteFile(file.name, file.content);
     bool indexed = false;
-    EXPECT_LE(HeldWhenFresh(PathOf(file.name), indexed), 2 * file.content.size() + 64);
-    EXPECT_EQ(indexed, file.indexed);
+    const std::size_t held = HeldWhenFresh(PathOf(file.name), indexed);
+    EXPECT_TRUE(indexed);
+    EXPECT_LE(held, static_cast<std::size_t>(static_cast<double>(file.content.size()) *
+                                             (1 + file.indexPerByte)) +
+                        64);
   }
 
   // After a large file, the room kept for the next snapshot fits the next file.
@@ -139,7 +150,7 @@ TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
   file.Assign(content);
   const ProfileText text = ResolveText(file);
   ProfileIndex index;
-  index.Build(text, ProfileIndex::Table::kAlways);
+  index.Build(text);
   ASSERT_TRUE(index.indexed());
   for (int n = 0; n < 4100; n += 7) {
     const std::u16string number = support::FromUtf8(std::to_string(n)), key = u"K" + number;
@@ -225,7 +236,7 @@ TEST(ProfileIndexTest, NamesThatShareAHashAnswerAsTheScan) {
   for (const auto& row : kKeys) {
     SCOPED_TRACE(row.name);
     ProfileIndex index;
-    index.Build(text, ProfileIndex::Table::kAlways, row.key);
+    index.Build(text, row.key);
     EXPECT_EQ(index.indexed(), row.indexed);
     for (std::size_t n = 0; n < names.size(); n += 3) {
       const std::u16string key = support::FromUtf8(names[n]);

@@ -1,5 +1,6 @@
 #include "dialog_script.h"
 
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/ui/controls.h"
 #include "support/utf.h"
 #include "warning.h"
@@ -67,10 +68,10 @@ void DialogScripts::Begin(std::size_t run) {
 }
 
 void DialogScripts::Observe(const hostsim::Event& event) {
-  if (event.name != "dialog") return;
+  if (!hostsim::kDialogEvent.Is(event)) return;
   auto& queue = host_.state<hostsim::UiState>().actions;
   const std::string which = "dialog " + std::to_string(opened_);
-  if (Flag(event, "ran_out")) {
+  if (Flag(event, hostsim::kDialogEvent["ran_out"])) {
     Warn(err_, which + " ran out of actions and was closed (code 0); give it more with --dialog");
   }
   if (!queue.empty()) {

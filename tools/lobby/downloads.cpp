@@ -4,6 +4,7 @@
 
 #include "fetch.h"
 #include "host/download_service.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/download/download_service.h"
 #include "mosk_ini.h"
 #include "safe_file.h"
@@ -95,10 +96,10 @@ std::string Downloads::Event(std::uint32_t id, std::uint32_t key) {
   auto* service = host_.GlobalService<hostsim::SimDownloadService>(durvex::host::kDownloadService);
   const std::int64_t told = Sinks(service);
   if (service != nullptr) service->ReportTaskEvent(id, key);
-  host_.events().Publish(hostsim::Event{"task-event"}
-                             .With("id", std::int64_t{id})
-                             .With("key", std::int64_t{key})
-                             .With("sinks", told));
+  host_.events().Publish(hostsim::kTaskEventEvent.New()
+                             .With(hostsim::kTaskEventEvent["id"], std::int64_t{id})
+                             .With(hostsim::kTaskEventEvent["key"], std::int64_t{key})
+                             .With(hostsim::kTaskEventEvent["sinks"], told));
   return {};
 }
 
@@ -130,24 +131,25 @@ void Downloads::Fetch(const Task& task) {
   }
   if (!result.ok) {
     ++failed_;
-    host_.events().Publish(hostsim::Event{"download-failed"}
-                               .With("key", std::int64_t{task.key})
-                               .With("error", result.error));
+    host_.events().Publish(hostsim::kDownloadFailedEvent.New()
+                               .With(hostsim::kDownloadFailedEvent["key"], std::int64_t{task.key})
+                               .With(hostsim::kDownloadFailedEvent["error"], result.error));
     return;
   }
   Record(fileName, result.path);
-  host_.events().Publish(hostsim::Event{"downloaded"}
-                             .With("key", std::int64_t{task.key})
-                             .With("url", result.url)
-                             .With("path", Shown(result.path)));
+  host_.events().Publish(hostsim::kDownloadedEvent.New()
+                             .With(hostsim::kDownloadedEvent["key"], std::int64_t{task.key})
+                             .With(hostsim::kDownloadedEvent["url"], result.url)
+                             .With(hostsim::kDownloadedEvent["path"], Shown(result.path)));
 }
 
 void Downloads::Report(std::uint32_t key) {
   auto* service = host_.GlobalService<hostsim::SimDownloadService>(durvex::host::kDownloadService);
   const std::int64_t told = Sinks(service);
   if (service != nullptr) service->ReportTaskEnded(0, key);
-  host_.events().Publish(
-      hostsim::Event{"task-ended"}.With("key", std::int64_t{key}).With("sinks", told));
+  host_.events().Publish(hostsim::kTaskEndedEvent.New()
+                             .With(hostsim::kTaskEndedEvent["key"], std::int64_t{key})
+                             .With(hostsim::kTaskEndedEvent["sinks"], told));
 }
 
 }  // namespace lobby

@@ -1,6 +1,7 @@
 #include "observed_run.h"
 
 #include "host/download_service.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/download/download_service.h"
 #include "hostsim/events/event_hub.h"
 #include "hostsim/framework/logic_factory.h"
@@ -45,11 +46,12 @@ std::vector<std::string> StillReferred(hostsim::Host& host) {
 void ObservedRun::Report() const {
   if (!options_.failable) return;
   const std::vector<std::string>& calls = host_.faults().FailableCalls();
-  host_.events().Publish(hostsim::Event{"failable"}
-                             .With("calls", static_cast<std::int64_t>(calls.size()))
-                             .With("injected", std::int64_t{host_.faults().Injected()})
-                             .With("order", calls)
-                             .With("left", StillReferred(host_)));
+  host_.events().Publish(
+      hostsim::kFailableEvent.New()
+          .With(hostsim::kFailableEvent["calls"], static_cast<std::int64_t>(calls.size()))
+          .With(hostsim::kFailableEvent["injected"], std::int64_t{host_.faults().Injected()})
+          .With(hostsim::kFailableEvent["order"], calls)
+          .With(hostsim::kFailableEvent["left"], StillReferred(host_)));
 }
 
 }  // namespace lobby

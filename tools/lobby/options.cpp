@@ -23,17 +23,19 @@ constexpr const char* kCommandsHelp = R"(Commands, run in order in one process a
   wait               finish the downloads that were started and report each
   explain ID:TYPE    what the module reads and decides on a double-click of the item, from a dry
                      run: nothing is started, deleted or downloaded (stands alone)
+  doctor             every game of the tree explained at once, as a table (stands alone)
 IDs and keys are 32-bit numbers, item types 16-bit.
---fail, --fail-from, --failable, --transcript, --sequence and explain load the observed module
-(libDurvexObserved.so, DurvexObserved.dll) in place of the shipped one, so that the module's OS
+--fail, --fail-from, --failable, --transcript, --sequence, --report, explain and doctor load the
+observed module (libDurvexObserved.so, DurvexObserved.dll) in place of the shipped one, so that its OS
 operations are seen, counted and failed with the host's calls.
 Each --dialog is the script of one dialog: the first for the first dialog the module opens, and
 so on; a dialog that no --dialog reaches plays "start".
 Exit status: 0 when every command ran; 2 for a usage or input error; 3 when the module left
 host objects or memory blocks behind; 4 when a started download failed on every URL; 5 when a
 download could not be recorded in mosk.ini; 6 when the lobby ran out of memory; 7 when a
-game that the module started could not be started; 130 when Ctrl-C stopped a fetch (its
-partial file is kept for the next double-click). 130 wins over the others, then 2, 3, 4, 5, 7.)";
+game that the module started could not be started; 8 when doctor found a game that is not what
+its file says; 130 when Ctrl-C stopped a fetch (its partial file is kept for the next
+double-click). 130 wins over the others, then 2, 3, 4, 5, 7, 8.)";
 
 constexpr std::uint32_t kMaxType = 0xFFFF;
 constexpr std::uint32_t kMaxInt = std::numeric_limits<int>::max();
@@ -147,6 +149,10 @@ void Declare(CLI::App& app, Options& options, Words& words) {
                "every host call and OS operation of the module, under the command that caused it");
   app.add_option("--sequence", options.sequence,
                  "write a sequence diagram (Mermaid) of host, module and OS to FILE")
+      ->type_name("FILE");
+  app.add_option("--report", options.report,
+                 "write the run as one self-contained HTML page to FILE: its decision, the files "
+                 "read and written, and the sequence of host, module and OS drawn")
       ->type_name("FILE");
   app.add_flag("--fresh", options.fresh,
                "start clean: remove mosk.ini, Download/ and Temp/ from the host directory");
@@ -274,6 +280,7 @@ std::variant<Command, std::string> ReadCommand(const std::vector<std::string>& w
   };
   if (word == "list") return ListCommand{};
   if (word == "wait") return WaitCommand{};
+  if (word == "doctor") return DoctorCommand{};
   if (word == "doubleclick" || word == "navigate" || word == "explain") {
     auto text = argument();
     if (!text) return word + ": missing ID:TYPE";
@@ -303,7 +310,7 @@ std::variant<Command, std::string> ReadCommand(const std::vector<std::string>& w
     return event;
   }
   return "unknown command '" + word +
-         "' (list, doubleclick, navigate, finish, event, wait, explain)";
+         "' (list, doubleclick, navigate, finish, event, wait, explain, doctor)";
 }
 
 }  // namespace
@@ -317,11 +324,14 @@ std::variant<std::vector<Command>, std::string> ParseCommands(
     commands.push_back(std::get<Command>(command));
   }
   if (commands.empty()) return std::string("no command given");
-  const bool explains = std::any_of(commands.begin(), commands.end(), [](const Command& c) {
-    return std::holds_alternative<ExplainCommand>(c);
-  });
-  if (explains && commands.size() > 1) {
-    return std::string("explain stands alone: give it no other command");
+  for (const Command& command : commands) {
+    if (commands.size() == 1) break;
+    if (std::holds_alternative<ExplainCommand>(command)) {
+      return std::string("explain stands alone: give it no other command");
+    }
+    if (std::holds_alternative<DoctorCommand>(command)) {
+      return std::string("doctor stands alone: give it no other command");
+    }
   }
   return commands;
 }
@@ -332,6 +342,7 @@ std::string Describe(const Command& command) {
   };
   if (std::holds_alternative<ListCommand>(command)) return "list";
   if (std::holds_alternative<WaitCommand>(command)) return "wait";
+  if (std::holds_alternative<DoctorCommand>(command)) return "doctor";
   if (auto* click = std::get_if<DoubleClickCommand>(&command)) {
     return "doubleclick " + item(click->item);
   }

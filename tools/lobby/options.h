@@ -47,8 +47,11 @@ struct ExplainCommand {
   ItemRef item;
 };
 
+// Every game of the tree explained at once, each as `explain` would: a dry run that stands alone.
+struct DoctorCommand {};
+
 using Command = std::variant<ListCommand, DoubleClickCommand, NavigateCommand, FinishCommand,
-                             EventCommand, WaitCommand, ExplainCommand>;
+                             EventCommand, WaitCommand, ExplainCommand, DoctorCommand>;
 
 struct Options {
   std::string tree;      // empty: games/tree.json in the host directory
@@ -69,6 +72,7 @@ struct Options {
   bool json = false;
   bool transcript = false;  // every call between host, module and OS, under its command
   std::string sequence;     // non-empty: write a sequence diagram of the run to this file
+  std::string report;       // non-empty: write the run as an HTML page to this file
   bool fresh = false;       // forget the state earlier runs left in the host directory
   bool version = false;     // print the versions and run nothing
   int failCall = 0;         // --fail N: the Nth failable call fails once; 0 none
@@ -77,10 +81,18 @@ struct Options {
   std::vector<Command> commands;
 };
 
-// A dry run: `explain` alone.
+// `explain` alone.
 inline bool IsExplain(const Options& options) {
   return options.commands.size() == 1 &&
          std::holds_alternative<ExplainCommand>(options.commands[0]);
+}
+// `doctor` alone.
+inline bool IsDoctor(const Options& options) {
+  return options.commands.size() == 1 && std::holds_alternative<DoctorCommand>(options.commands[0]);
+}
+// A dry run: `explain` or `doctor`.
+inline bool IsDryRun(const Options& options) {
+  return IsExplain(options) || IsDoctor(options);
 }
 
 // The faults, the counting, the transcript's OS half, the sequence diagram and the dry run

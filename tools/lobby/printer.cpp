@@ -1,6 +1,9 @@
 #include "printer.h"
 
+#include <algorithm>
+
 #include "glossary.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/exact_text.h"
 
 namespace lobby {
@@ -99,147 +102,211 @@ const std::vector<std::string>& List(const Event& event, std::string_view key) {
 
 // A key as read: `TopKey = "Software\Pine"`, with its file when it is not the game's.
 std::string KeyRow(const hostsim::EventObject& key) {
-  std::string row = Scalar(key, "name") + " = ";
+  std::string row = Scalar(key, hostsim::kExplainKeyObject["name"]) + " = ";
   for (const auto& [name, value] : key) {
-    if (name != "value") continue;
+    if (name != hostsim::kExplainKeyObject["value"]) continue;
     const auto* text = std::get_if<std::string>(&value);
     row += text != nullptr ? "\"" + hostsim::Escaped(*text) + "\"" : ScalarText(value);
   }
-  if (const std::string file = Scalar(key, "file"); !file.empty()) row += "   (in " + file + ")";
+  if (const std::string file = Scalar(key, hostsim::kExplainKeyObject["file"]); !file.empty())
+    row += "   (in " + file + ")";
   return row;
 }
 
 std::string RegistryRow(const hostsim::EventObject& r) {
   return r.empty() ? std::string()
-                   : Scalar(r, "root") + "\\" + Scalar(r, "key") + ", value \"" +
-                         Scalar(r, "value_name") + "\" -> " +
-                         (Scalar(r, "found") == "yes" ? "\"" + Scalar(r, "answer") + "\""
-                                                      : std::string("no such value"));
+                   : Scalar(r, hostsim::kExplainRegistryObject["root"]) + "\\" +
+                         Scalar(r, hostsim::kExplainRegistryObject["key"]) + ", value \"" +
+                         Scalar(r, hostsim::kExplainRegistryObject["value_name"]) + "\" -> " +
+                         (Scalar(r, hostsim::kExplainRegistryObject["found"]) == "yes"
+                              ? "\"" + Scalar(r, hostsim::kExplainRegistryObject["answer"]) + "\""
+                              : std::string("no such value"));
 }
 
 std::string ReadableExplanation(const Event& event) {
-  std::string text = "explain   " + F(event, "item");
+  std::string text = "explain   " + F(event, hostsim::kExplainEvent["item"]);
   auto row = [&text](const char* label, const std::string& value) {
     text +=
         "\n  " + std::string(label) + std::string(20 - std::string_view(label).size(), ' ') + value;
   };
-  const std::string file = F(event, "config_file");
+  const std::string file = F(event, hostsim::kExplainEvent["config_file"]);
   row("configuration file",
-      file.empty() ? "(none written)" : file + " (" + F(event, "config_bytes") + " bytes)");
-  for (const std::string& written : List(event, "written")) {
+      file.empty() ? "(none written)"
+                   : file + " (" + F(event, hostsim::kExplainEvent["config_bytes"]) + " bytes)");
+  for (const std::string& written : List(event, hostsim::kExplainEvent["written"])) {
     if (hostsim::Escaped(written) != file) row("also wrote", hostsim::Escaped(written));
   }
-  if (const auto* keys = std::get_if<std::vector<hostsim::EventObject>>(Field(event, "keys"))) {
+  if (const auto* keys = std::get_if<std::vector<hostsim::EventObject>>(
+          Field(event, hostsim::kExplainEvent["keys"]))) {
     for (const hostsim::EventObject& key : *keys)
       row("read", KeyRow(key));
   }
-  if (const auto* r = std::get_if<hostsim::EventObject>(Field(event, "registry"))) {
+  if (const auto* r =
+          std::get_if<hostsim::EventObject>(Field(event, hostsim::kExplainEvent["registry"]))) {
     row("registry", RegistryRow(*r));
-    const std::string reg = Scalar(*r, "file");
-    const bool given = Scalar(*r, "file_given") == "yes";
+    const std::string reg = Scalar(*r, hostsim::kExplainRegistryObject["file"]);
+    const bool given = Scalar(*r, hostsim::kExplainRegistryObject["file_given"]) == "yes";
     row("registry file", reg.empty() ? "(the system's registry)"
                          : given     ? reg
                                      : reg + " (the default: no --registry given)");
   }
-  if (Field(event, "install_exists") != nullptr) {
-    row("install path", F(event, "install_path") +
-                            (F(event, "install_exists") == "yes" ? " (exists)" : " (missing)"));
+  if (Field(event, hostsim::kExplainEvent["install_exists"]) != nullptr) {
+    row("install path",
+        F(event, hostsim::kExplainEvent["install_path"]) +
+            (F(event, hostsim::kExplainEvent["install_exists"]) == "yes" ? " (exists)"
+                                                                         : " (missing)"));
   }
-  for (const std::string& lookup : List(event, "lookups"))
+  for (const std::string& lookup : List(event, hostsim::kExplainEvent["lookups"]))
     row("game tree", hostsim::Escaped(lookup));
-  for (const std::string& warning : List(event, "warnings"))
+  for (const std::string& warning : List(event, hostsim::kExplainEvent["warnings"]))
     row("warning", hostsim::Escaped(warning));
-  row("decision", F(event, "decision"));
-  row("why", F(event, "reason"));
+  row("decision", F(event, hostsim::kExplainEvent["decision"]));
+  row("why", F(event, hostsim::kExplainEvent["reason"]));
+  if (const std::string fix = F(event, hostsim::kExplainEvent["fix"]); !fix.empty())
+    row("fix", fix);
   return text;
 }
 
+// Pads `text` to `width` characters (not bytes), keeping a longer text whole.
+std::string Padded(const std::string& text, std::size_t width) {
+  const auto characters =
+      static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
+  return text + std::string(characters < width ? width - characters : 1, ' ');
+}
+
+// One row of the doctor's table: the game, its item, detected or not, the decision, and for a
+// game that is not what its file says the reason and the fix beneath.
+std::string DoctorRow(const Event& event) {
+  using hostsim::kDoctorEvent;
+  const bool ok = F(event, kDoctorEvent["ok"]) == "yes";
+  std::string row =
+      Padded(F(event, kDoctorEvent["name"]), 20) + Padded(F(event, kDoctorEvent["item"]), 8) +
+      Padded(F(event, kDoctorEvent["detected"]) == "yes" ? "yes" : "no", 10) +
+      Padded(F(event, kDoctorEvent["decision"]), 10) + (ok ? "ok" : "NOT AS ITS FILE SAYS");
+  if (!ok) {
+    row += "\n    why  " + F(event, kDoctorEvent["reason"]);
+    if (const std::string fix = F(event, kDoctorEvent["fix"]); !fix.empty()) {
+      row += "\n    fix  " + fix;
+    }
+  }
+  return row;
+}
+
 }  // namespace
+
+// The header of the doctor's table.
+constexpr std::string_view kDoctorHeader = "game                item    detected  decision  state";
 
 // The level of the log's trace lines.
 constexpr std::string_view kTraceLevel = "512";
 
 std::string Readable(const Event& event) {
   const std::string& name = event.name;
-  if (name == "log") return "log       " + F(event, "class") + ": " + F(event, "text");
-  if (name == "debug") return "debugger  " + F(event, "text");
-  if (name == "file") return "file      " + F(event, "path") + " (" + F(event, "bytes") + " bytes)";
-  if (name == "launch") {
-    return "launch    " + F(event, "file") + " with a " +
-           std::to_string(F(event, "params").size() / 2) + "-byte enciphered block " +
-           F(event, "params");
+  if (hostsim::kLogEvent.Is(event))
+    return "log       " + F(event, hostsim::kLogEvent["class"]) + ": " +
+           F(event, hostsim::kLogEvent["text"]);
+  if (hostsim::kDebugEvent.Is(event)) return "debugger  " + F(event, hostsim::kDebugEvent["text"]);
+  if (hostsim::kFileEvent.Is(event))
+    return "file      " + F(event, hostsim::kFileEvent["path"]) + " (" +
+           F(event, hostsim::kFileEvent["bytes"]) + " bytes)";
+  if (hostsim::kLaunchEvent.Is(event)) {
+    return "launch    " + F(event, hostsim::kLaunchEvent["file"]) + " with a " +
+           std::to_string(F(event, hostsim::kLaunchEvent["params"]).size() / 2) +
+           "-byte enciphered block " + F(event, hostsim::kLaunchEvent["params"]);
   }
-  if (name == "launchfailed") {
-    return "launch    failed: " + F(event, "file") +
-           " could not be started: " + F(event, "reason") + " (error " + F(event, "error") + ")";
+  if (hostsim::kLaunchFailedEvent.Is(event)) {
+    return "launch    failed: " + F(event, hostsim::kLaunchFailedEvent["file"]) +
+           " could not be started: " + F(event, hostsim::kLaunchFailedEvent["reason"]) +
+           " (error " + F(event, hostsim::kLaunchFailedEvent["error"]) + ")";
   }
-  if (name == "navigate") {
-    return "browser   " + F(event, "url") + "  \"" + Glossed(F(event, "text")) + "\"";
+  if (hostsim::kNavigateEvent.Is(event)) {
+    return "browser   " + F(event, hostsim::kNavigateEvent["url"]) + "  \"" +
+           Glossed(F(event, hostsim::kNavigateEvent["text"])) + "\"";
   }
-  if (name == "message") return "message   " + Glossed(F(event, "text"));
-  if (name == "choice") {
-    return "prompt    [" + Glossed(F(event, "buttons")) + "] -> button " + F(event, "answer");
+  if (hostsim::kMessageEvent.Is(event))
+    return "message   " + Glossed(F(event, hostsim::kMessageEvent["text"]));
+  if (hostsim::kChoiceEvent.Is(event)) {
+    return "prompt    [" + Glossed(F(event, hostsim::kChoiceEvent["buttons"])) + "] -> button " +
+           F(event, hostsim::kChoiceEvent["answer"]);
   }
-  if (name == "dialog") {
-    return "dialog    \"" + Glossed(F(event, "title")) + "\" path box " + F(event, "pathbox") +
-           " -> code " + F(event, "code") + ", path box at the end " + F(event, "pathbox_end") +
-           (F(event, "ran_out") == "yes" ? " (ran out of actions)" : "");
+  if (hostsim::kDialogEvent.Is(event)) {
+    return "dialog    \"" + Glossed(F(event, hostsim::kDialogEvent["title"])) + "\" path box " +
+           F(event, hostsim::kDialogEvent["pathbox"]) + " -> code " +
+           F(event, hostsim::kDialogEvent["code"]) + ", path box at the end " +
+           F(event, hostsim::kDialogEvent["pathbox_end"]) +
+           (F(event, hostsim::kDialogEvent["ran_out"]) == "yes" ? " (ran out of actions)" : "");
   }
-  if (name == "hide" || name == "show") {
-    return name + "      the host told " + F(event, "sinks") + " sink(s) to " + name +
-           " their windows";
+  if (hostsim::kHideEvent.Is(event) || hostsim::kShowEvent.Is(event)) {
+    return name + "      the host told " + F(event, hostsim::kHideEvent["sinks"]) + " sink(s) to " +
+           name + " their windows";
   }
-  if (name == "picker") return "picker    -> " + F(event, "answer");
-  if (name == "query") return "query     " + F(event, "url") + " -> " + F(event, "result");
-  if (name == "download") {
-    std::string line =
-        "download  key " + F(event, "key") + " " + F(event, "name") + " from " + F(event, "urls");
-    if (Field(event, "directory") != nullptr) line += " into " + F(event, "directory");
-    if (Field(event, "restart") != nullptr) line += " restart " + F(event, "restart");
-    return line + " -> " + F(event, "result");
+  if (hostsim::kPickerEvent.Is(event))
+    return "picker    -> " + F(event, hostsim::kPickerEvent["answer"]);
+  if (hostsim::kQueryEvent.Is(event))
+    return "query     " + F(event, hostsim::kQueryEvent["url"]) + " -> " +
+           F(event, hostsim::kQueryEvent["result"]);
+  if (hostsim::kDownloadEvent.Is(event)) {
+    std::string line = "download  key " + F(event, hostsim::kDownloadEvent["key"]) + " " +
+                       F(event, hostsim::kDownloadEvent["name"]) + " from " +
+                       F(event, hostsim::kDownloadEvent["urls"]);
+    if (Field(event, hostsim::kDownloadEvent["directory"]) != nullptr)
+      line += " into " + F(event, hostsim::kDownloadEvent["directory"]);
+    if (Field(event, hostsim::kDownloadEvent["restart"]) != nullptr)
+      line += " restart " + F(event, hostsim::kDownloadEvent["restart"]);
+    return line + " -> " + F(event, hostsim::kDownloadEvent["result"]);
   }
-  if (name == "downloaded") {
-    return "fetched   key " + F(event, "key") + " from " + F(event, "url") + " to " +
-           F(event, "path");
+  if (hostsim::kDownloadedEvent.Is(event)) {
+    return "fetched   key " + F(event, hostsim::kDownloadedEvent["key"]) + " from " +
+           F(event, hostsim::kDownloadedEvent["url"]) + " to " +
+           F(event, hostsim::kDownloadedEvent["path"]);
   }
-  if (name == "download-failed") {
-    return "failed    key " + F(event, "key") + ": " + F(event, "error");
+  if (hostsim::kDownloadFailedEvent.Is(event)) {
+    return "failed    key " + F(event, hostsim::kDownloadFailedEvent["key"]) + ": " +
+           F(event, hostsim::kDownloadFailedEvent["error"]);
   }
-  if (name == "item") {
-    return "item      " + F(event, "id") + ":" + F(event, "type") + " " + F(event, "name") + " (" +
-           F(event, "config") + " bytes of configuration)";
+  if (hostsim::kItemEvent.Is(event)) {
+    return "item      " + F(event, hostsim::kItemEvent["id"]) + ":" +
+           F(event, hostsim::kItemEvent["type"]) + " " + F(event, hostsim::kItemEvent["name"]) +
+           " (" + F(event, hostsim::kItemEvent["config"]) + " bytes of configuration)";
   }
-  if (name == "task-ended") {
-    return "ended     download key " + F(event, "key") + " reported ended to " + F(event, "sinks") +
-           " sink(s)";
+  if (hostsim::kTaskEndedEvent.Is(event)) {
+    return "ended     download key " + F(event, hostsim::kTaskEndedEvent["key"]) +
+           " reported ended to " + F(event, hostsim::kTaskEndedEvent["sinks"]) + " sink(s)";
   }
-  if (name == "task-event") {
-    return "event     " + F(event, "id") + " of download key " + F(event, "key") + " reported to " +
-           F(event, "sinks") + " sink(s)";
+  if (hostsim::kTaskEventEvent.Is(event)) {
+    return "event     " + F(event, hostsim::kTaskEventEvent["id"]) + " of download key " +
+           F(event, hostsim::kTaskEventEvent["key"]) + " reported to " +
+           F(event, hostsim::kTaskEventEvent["sinks"]) + " sink(s)";
   }
-  if (name == "waited") return "wait      " + F(event, "tasks") + " download(s) reported";
-  if (name == "command") return "command   " + F(event, "text");
-  if (name == "call") {
-    const std::string from = F(event, "from");
-    const std::string to = F(event, "to");
+  if (hostsim::kWaitedEvent.Is(event))
+    return "wait      " + F(event, hostsim::kWaitedEvent["tasks"]) + " download(s) reported";
+  if (hostsim::kCommandEvent.Is(event))
+    return "command   " + F(event, hostsim::kCommandEvent["text"]);
+  if (hostsim::kCallEvent.Is(event)) {
+    const std::string from = F(event, hostsim::kCallEvent["from"]);
+    const std::string to = F(event, hostsim::kCallEvent["to"]);
     return (to == "os"       ? "os        "
             : from == "host" ? "module    "
                              : "host      ") +
-           F(event, "text");
+           F(event, hostsim::kCallEvent["text"]);
   }
-  if (name == "explain") return ReadableExplanation(event);
-  if (name == "failable") {
-    std::string text = "failable  " + F(event, "calls") + " calls, " + F(event, "injected") +
-                       " failed; call N is:";
+  if (hostsim::kExplainEvent.Is(event)) return ReadableExplanation(event);
+  if (hostsim::kDoctorEvent.Is(event)) return DoctorRow(event);
+  if (hostsim::kFailableEvent.Is(event)) {
+    std::string text = "failable  " + F(event, hostsim::kFailableEvent["calls"]) + " calls, " +
+                       F(event, hostsim::kFailableEvent["injected"]) + " failed; call N is:";
     int number = 0;
-    for (const std::string& kind : std::get<std::vector<std::string>>(*Field(event, "order"))) {
+    for (const std::string& kind :
+         std::get<std::vector<std::string>>(*Field(event, hostsim::kFailableEvent["order"]))) {
       text += "\n          " + std::to_string(++number) + " " + hostsim::Escaped(kind);
     }
     return text;
   }
-  if (name == "exit") {
-    return "exit      " + F(event, "objects") + " host objects and " + F(event, "blocks") +
-           " memory blocks left behind";
+  if (hostsim::kExitEvent.Is(event)) {
+    return "exit      " + F(event, hostsim::kExitEvent["objects"]) + " host objects and " +
+           F(event, hostsim::kExitEvent["blocks"]) + " memory blocks left behind";
   }
   std::string line = name;
   for (const auto& [key, value] : event.fields)
@@ -255,15 +322,21 @@ std::string Json(const Event& event) {
 }
 
 void Printer::Print(const Event& event) {
-  const bool transcriptOnly = event.name == "command" || event.name == "call";
+  const bool transcriptOnly = hostsim::kCommandEvent.Is(event) || hostsim::kCallEvent.Is(event);
   if (transcriptOnly && !calls_) return;
-  if (!json_ && !verbose_ && event.name == "log" && F(event, "level") == kTraceLevel) return;
+  if (!json_ && !verbose_ && hostsim::kLogEvent.Is(event) &&
+      F(event, hostsim::kLogEvent["level"]) == kTraceLevel)
+    return;
   if (json_) {
     out_ << Json(event) << '\n';
   } else {
-    if (event.name == "command") inCommand_ = true;
-    if (event.name == "exit") inCommand_ = false;
-    const bool indent = calls_ && inCommand_ && event.name != "command";
+    if (hostsim::kDoctorEvent.Is(event) && !doctorHeader_) {
+      out_ << kDoctorHeader << '\n';
+      doctorHeader_ = true;
+    }
+    if (hostsim::kCommandEvent.Is(event)) inCommand_ = true;
+    if (hostsim::kExitEvent.Is(event)) inCommand_ = false;
+    const bool indent = calls_ && inCommand_ && !hostsim::kCommandEvent.Is(event);
     out_ << (indent ? "  " : "") << Readable(event) << '\n';
   }
   out_.flush();

@@ -27,6 +27,7 @@ class Printer {
   bool calls_;
   bool verbose_;
   bool inCommand_ = false;
+  bool doctorHeader_ = false;  // the doctor's table has its header line
 };
 
 // The readable form of one event, without a line end.

@@ -1,5 +1,6 @@
 #include "sequence.h"
 
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/exact_text.h"
 
 namespace lobby {
@@ -8,41 +9,65 @@ namespace {
 using hostsim::Event;
 
 std::string Field(const Event& event, std::string_view key) {
-  for (const auto& [name, value] : event.fields) {
-    if (name != key) continue;
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
-  }
-  return {};
+  return EventField(event, key);
 }
 
-const char* Participant(const std::string& party) {
-  if (party == "host") return "H";
-  if (party == "os") return "O";
+Party PartyOf(const std::string& party) {
+  if (party == "host") return Party::kHost;
+  if (party == "os") return Party::kOs;
+  return Party::kModule;
+}
+
+const char* Participant(Party party) {
+  switch (party) {
+    case Party::kHost:
+      return "H";
+    case Party::kOs:
+      return "O";
+    case Party::kModule:
+      break;
+  }
   return "M";
 }
 
 // What the host was made to do, shown as a note on the host; other events stay in the
 // transcript (a log line is already its WriteLine call).
 std::string Note(const Event& event) {
-  const std::string& name = event.name;
-  if (name == "launch") return "launch " + Field(event, "file");
-  if (name == "navigate") return "browser opens " + Field(event, "url");
-  if (name == "download") {
-    return "download " + Field(event, "name") + " (key " + Field(event, "key") + ") -> " +
-           Field(event, "result");
+  if (hostsim::kLaunchEvent.Is(event))
+    return "launch " + Field(event, hostsim::kLaunchEvent["file"]);
+  if (hostsim::kNavigateEvent.Is(event))
+    return "browser opens " + Field(event, hostsim::kNavigateEvent["url"]);
+  if (hostsim::kDownloadEvent.Is(event)) {
+    return "download " + Field(event, hostsim::kDownloadEvent["name"]) + " (key " +
+           Field(event, hostsim::kDownloadEvent["key"]) + ") -> " +
+           Field(event, hostsim::kDownloadEvent["result"]);
   }
-  if (name == "downloaded") return "fetched " + Field(event, "url");
-  if (name == "dialog") {
-    return "dialog \"" + Field(event, "title") + "\" -> code " + Field(event, "code");
+  if (hostsim::kDownloadedEvent.Is(event))
+    return "fetched " + Field(event, hostsim::kDownloadedEvent["url"]);
+  if (hostsim::kDialogEvent.Is(event)) {
+    return "dialog \"" + Field(event, hostsim::kDialogEvent["title"]) + "\" -> code " +
+           Field(event, hostsim::kDialogEvent["code"]);
   }
-  if (name == "choice") return "prompt answered " + Field(event, "answer");
-  if (name == "message") return "message \"" + Field(event, "text") + "\"";
-  if (name == "file") return "file written: " + Field(event, "path");
+  if (hostsim::kChoiceEvent.Is(event))
+    return "prompt answered " + Field(event, hostsim::kChoiceEvent["answer"]);
+  if (hostsim::kMessageEvent.Is(event))
+    return "message \"" + Field(event, hostsim::kMessageEvent["text"]) + "\"";
+  if (hostsim::kFileEvent.Is(event))
+    return "file written: " + Field(event, hostsim::kFileEvent["path"]);
   return {};
 }
 
 }  // namespace
+
+std::string EventField(const Event& event, std::string_view key) {
+  for (const auto& [name, value] : event.fields) {
+    if (name != key) continue;
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "yes" : "no";
+  }
+  return {};
+}
 
 std::string MermaidText(const std::string& text, std::size_t limit) {
   // Count characters, not bytes, so that a cut never splits one.
@@ -76,14 +101,18 @@ std::string MermaidText(const std::string& text, std::size_t limit) {
 }
 
 void SequenceWriter::Observe(const Event& event) {
-  if (event.name == "command") {
-    lines_.push_back("  Note over H,O: " + MermaidText(hostsim::Escaped(Field(event, "text"))));
-  } else if (event.name == "call") {
-    lines_.push_back(std::string("  ") + Participant(Field(event, "from")) + "->>" +
-                     Participant(Field(event, "to")) + ": " +
-                     MermaidText(hostsim::Escaped(Field(event, "text"))));
+  using hostsim::kCallEvent;
+  using hostsim::kCommandEvent;
+  using Kind = SequenceStep::Kind;
+  if (kCommandEvent.Is(event)) {
+    steps_.push_back({Kind::kCommand, Party::kHost, Party::kOs,
+                      hostsim::Escaped(Field(event, kCommandEvent["text"]))});
+  } else if (kCallEvent.Is(event)) {
+    steps_.push_back({Kind::kCall, PartyOf(Field(event, kCallEvent["from"])),
+                      PartyOf(Field(event, kCallEvent["to"])),
+                      hostsim::Escaped(Field(event, kCallEvent["text"]))});
   } else if (const std::string note = Note(event); !note.empty()) {
-    lines_.push_back("  Note over H: " + MermaidText(hostsim::Escaped(note)));
+    steps_.push_back({Kind::kHostNote, Party::kHost, Party::kHost, hostsim::Escaped(note)});
   }
 }
 
@@ -91,8 +120,20 @@ std::string SequenceWriter::Text() const {
   std::string text =
       "sequenceDiagram\n  participant H as Host\n  participant M as Module\n  participant O as "
       "OS\n";
-  for (const std::string& line : lines_)
-    text += line + '\n';
+  for (const SequenceStep& step : steps_) {
+    switch (step.kind) {
+      case SequenceStep::Kind::kCommand:
+        text += "  Note over H,O: " + MermaidText(step.text) + '\n';
+        break;
+      case SequenceStep::Kind::kCall:
+        text += std::string("  ") + Participant(step.from) + "->>" + Participant(step.to) + ": " +
+                MermaidText(step.text) + '\n';
+        break;
+      case SequenceStep::Kind::kHostNote:
+        text += "  Note over H: " + MermaidText(step.text) + '\n';
+        break;
+    }
+  }
   return text;
 }
 

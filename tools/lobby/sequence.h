@@ -4,11 +4,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostsim/core/events.h"
 
 namespace lobby {
+
+// The parties of the diagram, in the order of their lanes.
+enum class Party { kHost, kModule, kOs };
+
+// One step of the run: a call from one party to another, a command (a note across all three) or
+// what the host was made to do (a note on the host). Texts are escaped (hostsim::Escaped).
+struct SequenceStep {
+  enum class Kind { kCall, kCommand, kHostNote } kind;
+  Party from = Party::kHost;
+  Party to = Party::kHost;
+  std::string text;
+};
 
 class SequenceWriter {
  public:
@@ -16,10 +29,16 @@ class SequenceWriter {
   void Observe(const hostsim::Event& event);
   // The diagram's text, ready for a ```mermaid block or a .mmd file.
   std::string Text() const;
+  // The steps in order, for another drawing of the same run.
+  const std::vector<SequenceStep>& steps() const { return steps_; }
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<SequenceStep> steps_;
 };
+
+// The field `key` of `event` as text: a text as it is, a number in decimal, a flag as yes or no;
+// empty when the event has no such field or it is a list or an object.
+std::string EventField(const hostsim::Event& event, std::string_view key);
 
 // A text made safe for one Mermaid message: the characters that Mermaid reads as syntax written
 // as its entity codes, and a text longer than `limit` characters cut with an ellipsis.

@@ -8,8 +8,10 @@
 #include "component/class_ids.h"
 #include "dialog_script.h"
 #include "downloads.h"
+#include "dry_run.h"
 #include "explain.h"
 #include "host/download_service.h"
+#include "hostsim/core/event_catalog.h"
 #include "hostsim/core/host.h"
 #include "hostsim/download/download_service.h"
 #include "hostsim/gametree/game_tree.h"
@@ -18,6 +20,7 @@
 #include "module_loader.h"
 #include "observed_run.h"
 #include "printer.h"
+#include "report.h"
 #include "safe_file.h"
 #include "sequence.h"
 #include "state_files.h"
@@ -80,11 +83,12 @@ void SetUpHost(hostsim::Host& host, const Options& options, const std::vector<Tr
 
 void List(hostsim::Host& host, const std::vector<TreeItem>& tree) {
   for (const TreeItem& item : tree) {
-    host.events().Publish(hostsim::Event{"item"}
-                              .With("id", std::int64_t{item.id})
-                              .With("type", std::int64_t{item.type})
-                              .With("name", item.name)
-                              .With("config", static_cast<std::int64_t>(item.config.size())));
+    host.events().Publish(
+        hostsim::kItemEvent.New()
+            .With(hostsim::kItemEvent["id"], std::int64_t{item.id})
+            .With(hostsim::kItemEvent["type"], std::int64_t{item.type})
+            .With(hostsim::kItemEvent["name"], item.name)
+            .With(hostsim::kItemEvent["config"], static_cast<std::int64_t>(item.config.size())));
   }
 }
 
@@ -95,7 +99,27 @@ struct Stage {
   Downloads& downloads;
   Transcript& transcript;
   const std::vector<TreeItem>& tree;
+  DryRun* dry;                        // explain and doctor only
+  std::vector<hostsim::Event>& told;  // what explain and doctor print once the run is over
 };
+
+// A dry double-click on `ref`, explained.
+Explanation ExplainClick(Stage& stage, ItemRef ref) {
+  auto* item = hostsim::FindTreeItem(stage.host, ref.id, static_cast<std::uint16_t>(ref.type));
+  return stage.dry->Explain(ref, [&stage, item] {
+    stage.transcript.ToModule(
+        "Manager.DoubleClickOn(" +
+        stage.host.recorder().Name(static_cast<durvex::host::GameTreeItem*>(item)) + ")");
+    stage.manager.DoubleClickOn(item);
+  });
+}
+
+// Every game of the tree, explained; the rows of the doctor's table.
+void Doctor(Stage& stage) {
+  for (const auto& [ref, name] : DoctorItems(stage.tree)) {
+    stage.told.push_back(ToEvent(Examine(name, ExplainClick(stage, ref))));
+  }
+}
 
 // Runs one command; returns an input error found only now (an unknown download key).
 std::string Run(const Command& command, Stage& stage) {
@@ -111,8 +135,9 @@ std::string Run(const Command& command, Stage& stage) {
     stage.transcript.ToModule("Manager.DoubleClickOn(" + name(item(click->item)) + ")");
     stage.manager.DoubleClickOn(item(click->item));
   } else if (auto* explain = std::get_if<ExplainCommand>(&command)) {
-    stage.transcript.ToModule("Manager.DoubleClickOn(" + name(item(explain->item)) + ")");
-    stage.manager.DoubleClickOn(item(explain->item));
+    stage.told.push_back(ToEvent(ExplainClick(stage, explain->item)));
+  } else if (std::holds_alternative<DoctorCommand>(command)) {
+    Doctor(stage);
   } else if (auto* navigate = std::get_if<NavigateCommand>(&command)) {
     stage.transcript.ToModule("Manager.NavigateURL(" + name(item(navigate->item)) + ")");
     stage.manager.NavigateURL(item(navigate->item));
@@ -122,8 +147,8 @@ std::string Run(const Command& command, Stage& stage) {
     return stage.downloads.Event(event->id, event->key);
   } else if (std::holds_alternative<WaitCommand>(command)) {
     const std::size_t tasks = stage.downloads.Wait();
-    stage.host.events().Publish(
-        hostsim::Event{"waited"}.With("tasks", static_cast<std::int64_t>(tasks)));
+    stage.host.events().Publish(hostsim::kWaitedEvent.New().With(hostsim::kWaitedEvent["tasks"],
+                                                                 static_cast<std::int64_t>(tasks)));
   }
   return {};
 }
@@ -135,7 +160,8 @@ struct ReleaseManager {
 // Plays the host around one manager: made, given the host, the commands, released. Returns an
 // input error that a command met, or empty.
 std::string Play(hostsim::Host& host, const LoadedModule& module, const Options& options,
-                 Transcript& transcript, Downloads& downloads, const std::vector<TreeItem>& tree) {
+                 Transcript& transcript, Downloads& downloads, const std::vector<TreeItem>& tree,
+                 DryRun* dry, std::vector<hostsim::Event>& told) {
   transcript.Command(0, "(start)");
   std::unique_ptr<ExternalGameManager, ReleaseManager> manager(
       static_cast<ExternalGameManager*>(module.CreateObject(durvex::component::kManagerClassId)));
@@ -153,7 +179,7 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
                                     options.pwdhash.size()));
   manager->SetUserInfo(options.user, options.pwdhash.data(),
                        static_cast<std::uint32_t>(options.pwdhash.size()));
-  Stage stage{host, *manager, downloads, transcript, tree};
+  Stage stage{host, *manager, downloads, transcript, tree, dry, told};
   std::string error;
   std::int64_t index = 0;
   for (const Command& command : options.commands) {
@@ -169,21 +195,6 @@ std::string Play(hostsim::Host& host, const LoadedModule& module, const Options&
   return error;
 }
 
-// The explanation, with what looks wrong in the registry file and in the game's configuration
-// file that it read.
-Explanation Explained(Explainer& explainer) {
-  Explanation explanation = explainer.Finish();
-  explanation.warnings = RegistryFileWarnings(explanation.registry.file);
-  if (explanation.configFile.empty()) return explanation;
-  const std::string& file = explanation.configFile;
-  std::string why;
-  const auto content = ReadRegularFile(NativePath(file), &why);
-  if (!content) return explanation;
-  for (std::string& warning : GameFileWarnings(*content, explanation.keys, file))
-    explanation.warnings.push_back(std::move(warning));
-  return explanation;
-}
-
 }  // namespace
 
 int ReportInputError(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
@@ -194,10 +205,10 @@ int ReportFailure(const std::string& message, int status, bool json, std::ostrea
                   std::ostream& err) {
   err << "lobby: " << message << '\n';
   if (json) {
-    out << Json(hostsim::Event{"error"}.With("message", message)) << '\n'
-        << Json(hostsim::Event{"exit"}
-                    .With("objects", std::int64_t{0})
-                    .With("blocks", std::int64_t{0}))
+    out << Json(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], message)) << '\n'
+        << Json(hostsim::kExitEvent.New()
+                    .With(hostsim::kExitEvent["objects"], std::int64_t{0})
+                    .With(hostsim::kExitEvent["blocks"], std::int64_t{0}))
         << '\n';
     out.flush();
   }
@@ -205,6 +216,20 @@ int ReportFailure(const std::string& message, int status, bool json, std::ostrea
 }
 
 namespace {
+
+// A file that the run is to write (--sequence, --report), or empty: a FIFO or a device would
+// block the run's end or take the text. Returns an error, or empty.
+std::string CheckOutputFile(const std::string& option, const std::string& path) {
+  if (path.empty()) return {};
+  if (!MayWrite(Utf8Path(path))) return option + ": not a regular file: " + path;
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::absolute(Utf8Path(path), error).parent_path();
+  if (error || !std::filesystem::is_directory(folder, error)) {
+    return option + ": cannot write " + path + ": no folder " + folder.string();
+  }
+  return {};
+}
 
 // What a run needs before the module is loaded: the registry file, the tree, the items its
 // commands name, the state, the files it will write. Returns an input error, or empty.
@@ -221,32 +246,35 @@ std::string Prepare(const Options& options, const std::filesystem::path& hostDir
   if (std::string error = CheckItems(options.commands, tree); !error.empty()) {
     return error + " (" + treeFile.string() + ")";
   }
-  // A FIFO or a device as the diagram's file would block the run's end or take the text.
-  if (!options.sequence.empty()) {
-    if (!MayWrite(Utf8Path(options.sequence)))
-      return "--sequence: not a regular file: " + options.sequence;
-    std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::absolute(Utf8Path(options.sequence), error).parent_path();
-    if (error || !std::filesystem::is_directory(folder, error)) {
-      return "--sequence: cannot write " + options.sequence + ": no folder " + folder.string();
-    }
+  for (const auto& [option, path] :
+       {std::pair{"--sequence", &options.sequence}, std::pair{"--report", &options.report}}) {
+    if (std::string error = CheckOutputFile(option, *path); !error.empty()) return error;
   }
-  if (options.fresh && IsExplain(options)) {
-    err << "lobby: --fresh: explain is a dry run and keeps the state of earlier runs\n";
+  if (options.fresh && IsDryRun(options)) {
+    err << "lobby: --fresh: " << (IsExplain(options) ? "explain" : "doctor")
+        << " is a dry run and keeps the state of earlier runs\n";
   } else if (options.fresh) {
     return ForgetState(hostDirectory);
   }
   return {};
 }
 
-// Writes the diagram; returns an error, or empty.
-std::string WriteSequence(const std::string& path, const SequenceWriter& sequence) {
-  if (!MayWrite(Utf8Path(path))) return "--sequence: not a regular file: " + path;
+// Writes `text` to the file of `option`; returns an error, or empty.
+std::string WriteOutputFile(const std::string& option, const std::string& path,
+                            const std::string& text) {
+  if (!MayWrite(Utf8Path(path))) return option + ": not a regular file: " + path;
   std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
-  file << sequence.Text();
+  file << text;
   file.close();
-  return file ? std::string() : "--sequence: cannot write " + path;
+  return file ? std::string() : option + ": cannot write " + path;
+}
+
+// The commands of the run as the reader gave them.
+std::string CommandLine(const Options& options) {
+  std::string line;
+  for (const Command& command : options.commands)
+    line += (line.empty() ? "" : " ") + Describe(command);
+  return line;
 }
 
 }  // namespace
@@ -260,48 +288,56 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   LoadedModule module(ModuleFile(hostDirectory, NeedsObservedModule(options)));
   if (!module.ok()) return ReportInputError(module.error(), options.json, out, err);
 
-  const bool explain = IsExplain(options);
+  const bool dry = IsDryRun(options);
   hostsim::Host host;
   Printer printer(out, options.json, options.transcript, options.verbose);
   DialogScripts dialogs(host, options.dialogs, err);
   SequenceWriter sequence;
-  Explainer explainer(explain ? std::get<ExplainCommand>(options.commands[0]).item : ItemRef{},
-                      RegistryFileInUse(hostDirectory), RegistryFileGiven());
+  const bool drawn = !options.sequence.empty() || !options.report.empty();
+  ReportWriter report(CommandLine(options));
+  std::optional<DryRun> dryRun;
+  if (dry) dryRun.emplace(host, hostDirectory, tree);
   std::size_t launchesFailed = 0;
   host.events().Observe([&](const hostsim::Event& event) {
-    if (event.name == "launchfailed") ++launchesFailed;
-    // An explanation shows the run's own events only under --transcript.
-    if (!explain || options.transcript) printer.Print(event);
-    if (explain) explainer.Observe(event);
-    if (!options.sequence.empty()) sequence.Observe(event);
+    if (hostsim::kLaunchFailedEvent.Is(event)) ++launchesFailed;
+    // A dry run shows the run's own events only under --transcript.
+    if (!dry || options.transcript) printer.Print(event);
+    if (dryRun) dryRun->Observe(event);
+    if (drawn) sequence.Observe(event);
+    if (!options.report.empty()) report.Observe(event);
     dialogs.Observe(event);
   });
-  SetUpHost(host, options, tree);
-  if (explain) {
-    host.osCalls().pretendChanges = true;
-    host.osCalls().Observe([&explainer](const hostsim::OsCall& call) { explainer.Observe(call); });
-    // The module writes the game's configuration file and reads it back: its folder must be
-    // there, since the dry run pretends the module's own making of it.
-    std::error_code ignored;
-    std::filesystem::create_directories(hostDirectory / "Temp", ignored);
+  if (!options.report.empty()) {
+    host.osCalls().Observe([&report](const hostsim::OsCall& call) { report.Observe(call); });
   }
-  Transcript transcript(host, options.transcript || explain || !options.sequence.empty());
-  Downloads downloads(host, hostDirectory, options.offline, explain, err);
+  SetUpHost(host, options, tree);
+  Transcript transcript(host, options.transcript || dry || drawn);
+  Downloads downloads(host, hostDirectory, options.offline, dry, err);
   ObservedRun observed(options, module, host);
-  std::string error = Play(host, module, options, transcript, downloads, tree);
+  std::vector<hostsim::Event> told;
+  std::string error =
+      Play(host, module, options, transcript, downloads, tree, dryRun ? &*dryRun : nullptr, told);
   observed.Report();
-  if (explain) printer.Print(ToEvent(Explained(explainer)));
-  if (!options.sequence.empty() && error.empty()) error = WriteSequence(options.sequence, sequence);
+  for (const hostsim::Event& event : told) {
+    printer.Print(event);
+    report.Observe(event);
+  }
+  if (!options.sequence.empty() && error.empty()) {
+    error = WriteOutputFile("--sequence", options.sequence, sequence.Text());
+  }
+  if (!options.report.empty() && error.empty()) {
+    error = WriteOutputFile("--report", options.report, report.Page(sequence.steps()));
+  }
   dialogs.Finish();
   // Standard error says it in words; a program reading the JSON lines learns it there too.
   if (!error.empty() && options.json) {
-    printer.Print(hostsim::Event{"error"}.With("message", error));
+    printer.Print(hostsim::kErrorEvent.New().With(hostsim::kErrorEvent["message"], error));
   }
   const std::size_t objects = host.accounting().LiveObjects() + host.desktop().LiveGdiObjects();
   const std::size_t blocks = host.accounting().LiveBlocks();
-  printer.Print(hostsim::Event{"exit"}
-                    .With("objects", static_cast<std::int64_t>(objects))
-                    .With("blocks", static_cast<std::int64_t>(blocks)));
+  printer.Print(hostsim::kExitEvent.New()
+                    .With(hostsim::kExitEvent["objects"], static_cast<std::int64_t>(objects))
+                    .With(hostsim::kExitEvent["blocks"], static_cast<std::int64_t>(blocks)));
   for (const std::string& problem : host.Problems(/*atEnd=*/false)) {
     err << "lobby: " << problem << '\n';
   }
@@ -313,7 +349,11 @@ int RunSession(const Options& options, const std::filesystem::path& hostDirector
   if (objects != 0 || blocks != 0 || !host.Problems(false).empty()) return kExitLeftBehind;
   if (downloads.failed() > 0) return kExitDownloadFailed;
   if (downloads.unrecorded() > 0) return kExitNotRecorded;
-  return launchesFailed > 0 ? kExitLaunchFailed : kExitOk;
+  if (launchesFailed > 0) return kExitLaunchFailed;
+  const bool unwell = std::any_of(told.begin(), told.end(), [](const hostsim::Event& event) {
+    return hostsim::kDoctorEvent.Is(event) && DoctorFoundFault(event);
+  });
+  return unwell ? kExitDoctorFound : kExitOk;
 }
 
 }  // namespace lobby

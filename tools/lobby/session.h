@@ -17,6 +17,7 @@ inline constexpr int kExitDownloadFailed = 4;  // a started download failed on e
 inline constexpr int kExitNotRecorded = 5;     // a download could not be recorded in mosk.ini
 inline constexpr int kExitOutOfMemory = 6;     // the lobby ran out of memory
 inline constexpr int kExitLaunchFailed = 7;    // a game that the module started did not start
+inline constexpr int kExitDoctorFound = 8;     // doctor: a game is not what its file says
 inline constexpr int kExitInterrupted = 130;   // Ctrl-C during a fetch, as a shell reports it
 
 // An input error: said on `err` with the "lobby:" prefix and, with `json`, as an "error" event

@@ -1,5 +1,7 @@
 #include "transcript.h"
 
+#include "hostsim/core/event_catalog.h"
+
 namespace lobby {
 namespace {
 
@@ -37,7 +39,9 @@ Transcript::Transcript(hostsim::Host& host, bool on) : host_(host), on_(on) {
 void Transcript::Command(std::int64_t index, const std::string& text) {
   command_ = index;
   if (on_)
-    host_.events().Publish(hostsim::Event{"command"}.With("index", index).With("text", text));
+    host_.events().Publish(hostsim::kCommandEvent.New()
+                               .With(hostsim::kCommandEvent["index"], index)
+                               .With(hostsim::kCommandEvent["text"], text));
 }
 
 void Transcript::ToModule(const std::string& text) {
@@ -47,12 +51,12 @@ void Transcript::ToModule(const std::string& text) {
 void Transcript::Publish(const char* from, const char* to, const std::string& text,
                          const char* how) {
   if (!on_) return;
-  hostsim::Event event{"call"};
-  event.With("command", command_)
-      .With("from", std::string(from))
-      .With("to", std::string(to))
-      .With("text", text);
-  if (how != nullptr) event.With("answered", std::string(how));
+  hostsim::Event event = hostsim::kCallEvent.New();
+  event.With(hostsim::kCallEvent["command"], command_)
+      .With(hostsim::kCallEvent["from"], std::string(from))
+      .With(hostsim::kCallEvent["to"], std::string(to))
+      .With(hostsim::kCallEvent["text"], text);
+  if (how != nullptr) event.With(hostsim::kCallEvent["answered"], std::string(how));
   host_.events().Publish(event);
 }
 

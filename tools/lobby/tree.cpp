@@ -26,8 +26,10 @@ std::variant<std::vector<unsigned char>, std::string> ReadBytes(const std::files
   return std::vector<unsigned char>(text->begin(), text->end());
 }
 
-std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::filesystem::path& base,
+std::variant<TreeItem, std::string> ReadItem(const json& entry,
+                                             const std::filesystem::path& treeFile,
                                              const std::string& where, const FileReader& read) {
+  const std::filesystem::path base = treeFile.parent_path();
   if (!entry.is_object()) return where + ": an item must be an object";
   for (const auto& [key, value] : entry.items()) {
     if (key != "id" && key != "type" && key != "name" && key != "config" && key != "data" &&
@@ -43,7 +45,7 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
     }
   }
   TreeItem item{
-      entry["id"].get<std::uint32_t>(), entry["type"].get<std::uint32_t>(), "", {}, false, {}};
+      entry["id"].get<std::uint32_t>(), entry["type"].get<std::uint32_t>(), "", {}, false, {}, {}};
   if (entry.contains("name")) {
     if (!entry["name"].is_string()) return where + ": \"name\" must be a string";
     item.name = entry["name"].get<std::string>();
@@ -53,15 +55,18 @@ std::variant<TreeItem, std::string> ReadItem(const json& entry, const std::files
   }
   if (entry.contains("config")) {
     if (!entry["config"].is_string()) return where + ": \"config\" must be a file name";
-    auto bytes = read(base / entry["config"].get<std::string>());
+    const std::filesystem::path config = base / entry["config"].get<std::string>();
+    auto bytes = read(config);
     if (auto* error = std::get_if<std::string>(&bytes)) return where + ": " + *error;
     item.config = std::get<std::vector<unsigned char>>(bytes);
+    item.source = std::filesystem::path(config).make_preferred();
     item.hasConfig = true;
   } else if (entry.contains("data")) {
     if (!entry["data"].is_string()) return where + ": \"data\" must be a string";
     const std::string data = entry["data"].get<std::string>();
     item.config.assign(data.begin(), data.end());
     item.hasConfig = true;
+    item.source = std::filesystem::path(treeFile).make_preferred();
   }
   if (entry.contains("find")) {
     const std::string answer = entry["find"].is_string() ? entry["find"].get<std::string>() : "";
@@ -110,10 +115,9 @@ std::variant<std::vector<TreeItem>, std::string> ParseTree(const std::vector<uns
     return file.string() + ": expected an object with an \"items\" array";
   }
   std::vector<TreeItem> items;
-  const std::filesystem::path base = file.parent_path();
   for (std::size_t i = 0; i < tree["items"].size(); ++i) {
     const std::string where = file.string() + ": items[" + std::to_string(i) + "]";
-    auto item = ReadItem(tree["items"][i], base, where, read);
+    auto item = ReadItem(tree["items"][i], file, where, read);
     if (auto* error = std::get_if<std::string>(&item)) return *error;
     items.push_back(std::get<TreeItem>(item));
   }

@@ -22,6 +22,9 @@ struct TreeItem {
   std::vector<unsigned char> config;
   bool hasConfig = false;
   std::string find;  // empty: the lookup finds the item; else "none", "noitem" or "ID:TYPE"
+  // The file that holds the configuration data, as a developer edits it: the `config` file,
+  // or the tree file itself for `data`. Empty for an item without data.
+  std::filesystem::path source;
 };
 
 // Reads a whole file: its bytes, or why it cannot.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -85,6 +87,33 @@ void Tell(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call
   observer.after(observer.context, &call, &result);
 }
 
+// The profile reads, whose last argument is the file they read: a dry run may have them read
+// another file (DurvexPlatformObserver.readsFrom).
+bool ReadsProfileFile(std::u16string_view name) {
+  return name == u"readProfileString" || name == u"readProfileInt" ||
+         name == u"openProfileSnapshot";
+}
+
+// Runs `member` of `inner` with `args`, the file of a profile read replaced where the observer
+// names another.
+template <class R, class... Args>
+R RunInner(const Operations& inner, std::function<R(Args...)> Operations::*member,
+           const DurvexPlatformObserver& observer, bool readsFile,
+           std::type_identity_t<Args>... args) {
+  std::tuple<Args...> call(args...);
+  if constexpr (sizeof...(Args) > 0) {
+    constexpr std::size_t kLast = sizeof...(Args) - 1;
+    if constexpr (std::is_same_v<std::tuple_element_t<kLast, std::tuple<Args...>>,
+                                 const char16_t*>) {
+      if (readsFile && observer.readsFrom != nullptr) {
+        if (const char16_t* other = observer.readsFrom(observer.context, std::get<kLast>(call)))
+          std::get<kLast>(call) = other;
+      }
+    }
+  }
+  return std::apply(inner.*member, call);
+}
+
 // The failure of an operation that returns R: empty, 0, false or null.
 struct ValueFailure {};
 // The result's value and what its out-buffer received.
@@ -104,8 +133,10 @@ class Builder {
     flags_.emplace_back(name, flags);
     const Operations* inner = &inner_;
     const DurvexPlatformObserver* observer = &observer_;
+    const bool readsFile = ReadsProfileFile(name);
     table_.*member = [=](Args... args) -> R {
-      if (observer->before == nullptr && observer->after == nullptr) {
+      if (observer->before == nullptr && observer->after == nullptr &&
+          observer->readsFrom == nullptr) {
         return ((*inner).*member)(args...);
       }
       const std::u16string arguments = ArgumentsText(args...);
@@ -127,7 +158,8 @@ class Builder {
         if (answer == DURVEX_PLATFORM_ANSWER) Reply(*observer, call);
         Tell(*observer, call, answer, Answer{});
       } else {
-        R result = answer == DURVEX_PLATFORM_RUN       ? ((*inner).*member)(args...)
+        R result = answer == DURVEX_PLATFORM_RUN
+                       ? RunInner(*inner, member, *observer, readsFile, args...)
                    : answer == DURVEX_PLATFORM_PRETEND ? Pretended<R>()
                    : answer == DURVEX_PLATFORM_ANSWER ? Answered<R>(Reply(*observer, call), args...)
                                                       : Fail<R>(failure, args...);

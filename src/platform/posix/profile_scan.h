@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/posix/utf8_units.h"
 #include "support/text.h"
@@ -83,21 +86,22 @@ inline std::uint64_t FoldAsciiWord(std::uint64_t word) {
   return word | ((atLeastA & ~pastZ) >> 2);
 }
 
+// Four UTF-16 units (in a word, the first lowest) as four bytes; false unless all are ASCII.
+inline bool NarrowFour(std::uint64_t units, std::uint32_t& bytes) {
+  if ((units & 0xFF80FF80FF80FF80u) != 0) return false;
+  units = (units | units >> 8) & 0x0000FFFF0000FFFFu;
+  bytes = static_cast<std::uint32_t>(units | units >> 16);
+  return true;
+}
+
 // Up to eight units of `text` from `at` as the bytes of one word (the first in the lowest
-// byte), the rest zero; false when one of them is not ASCII.
+// byte), the rest zero; false when one of them is not ASCII. Loads that overlap stand in for
+// a loop over a short name's units: where they overlap they hold the same units.
 template <class Unit>
 bool AsciiWord(Text<Unit> text, std::size_t at, std::uint64_t& word) {
   const std::size_t n = std::min<std::size_t>(8, text.size() - at);
   word = 0;
-  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
-    if (n == 8) {
-      std::memcpy(&word, text.data() + at, 8);
-    } else {
-      for (std::size_t k = 0; k < n; ++k)
-        word |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
-    }
-    return (word & 0x8080808080808080u) == 0;
-  } else {
+  if constexpr (std::endian::native != std::endian::little) {
     std::uint32_t any = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const auto unit =
@@ -106,7 +110,56 @@ bool AsciiWord(Text<Unit> text, std::size_t at, std::uint64_t& word) {
       word |= std::uint64_t{unit & 0xFF} << (8 * k);
     }
     return any < 0x80;
+  } else if constexpr (sizeof(Unit) == 1) {
+    const char* from = text.data() + at;
+    if (n == 8) {
+      std::memcpy(&word, from, 8);
+    } else if (n >= 4) {
+      std::uint32_t low = 0, high = 0;
+      std::memcpy(&low, from, 4);
+      std::memcpy(&high, from + n - 4, 4);
+      word = low | std::uint64_t{high} << (8 * (n - 4));
+    } else {
+      for (std::size_t k = 0; k < n; ++k)
+        word |= std::uint64_t{static_cast<unsigned char>(from[k])} << (8 * k);
+    }
+    return (word & 0x8080808080808080u) == 0;
+  } else {
+    const char16_t* from = text.data() + at;
+#if defined(__SSE2__)
+    if (n == 8) {
+      // Eight units narrowed at once; a unit past 0x7F leaves a difference from the clamp.
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i over = _mm_subs_epu16(units, _mm_set1_epi16(0x7F));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) return false;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&word), _mm_packus_epi16(units, units));
+      return true;
+    }
+#endif
+    if (n >= 4) {
+      std::uint64_t low = 0, high = 0;
+      std::memcpy(&low, from, 8);
+      std::memcpy(&high, from + (n >= 8 ? 4 : n - 4), 8);
+      std::uint32_t lowBytes = 0, highBytes = 0;
+      if (!NarrowFour(low, lowBytes) || !NarrowFour(high, highBytes)) return false;
+      word = lowBytes | std::uint64_t{highBytes} << (8 * (n >= 8 ? 4 : n - 4));
+      return true;
+    }
+    std::uint32_t any = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      any |= from[k];
+      word |= std::uint64_t{static_cast<std::uint32_t>(from[k]) & 0xFF} << (8 * k);
+    }
+    return any < 0x80;
   }
+}
+
+// Where the word of a name of `size` units after the one at `at` begins: eight units on, but
+// the last word of a name of more than eight ends with the name, taking again some units of
+// the word before it (a name is compared and hashed in whole words).
+inline std::size_t NextWord(std::size_t at, std::size_t size) {
+  if (at + 8 >= size) return size;
+  return at + 16 <= size ? at + 8 : size - 8;
 }
 
 // Two names are equal without regard to ASCII letter case, unit by unit as they decode.
@@ -121,7 +174,7 @@ bool SameName(Text<A> a, Text<B> b) {
   // Names are mostly ASCII: eight units at a time while they are.
   std::size_t i = 0;
   if (a.size() == b.size()) {
-    for (std::uint64_t x = 0, y = 0; i < a.size(); i += 8) {
+    for (std::uint64_t x = 0, y = 0; i < a.size(); i = NextWord(i, a.size())) {
       if (!AsciiWord(a, i, x) || !AsciiWord(b, i, y)) break;
       if (FoldAsciiWord(x) != FoldAsciiWord(y)) return false;
     }
@@ -156,13 +209,13 @@ inline std::uint32_t HashFinish(std::uint64_t state) {
 
 // A hash of a name's folded units that is the same for the file's text and the UTF-16 name,
 // under `key`: a secret key keeps names that share one hash from being made in advance. An
-// ASCII name (the usual one) is hashed eight units at a time, as bytes; any other four units at
-// a time, as it decodes.
+// ASCII name (the usual one) is hashed eight units at a time, as bytes (its words as NextWord
+// gives them); any other four units at a time, as it decodes.
 template <class Unit>
 std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
   std::uint64_t hash = key ^ text.size();
   std::size_t i = 0;
-  for (std::uint64_t word = 0; i < text.size(); i += 8) {
+  for (std::uint64_t word = 0; i < text.size(); i = NextWord(i, text.size())) {
     if (!AsciiWord(text, i, word)) break;
     hash = HashStep(hash, FoldAsciiWord(word));
   }
@@ -216,13 +269,27 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ascii), _mm_unpacklo_epi8(bytes, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ascii + 8), _mm_unpackhi_epi8(bytes, zero));
     }
+    if (ascii < limit && limit >= 16 && ascii + 16 > limit) {
+      // The last sixteen bytes, some of them widened again to the same units.
+      const std::size_t last = limit - 16;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last));
+      if (_mm_movemask_epi8(bytes) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last + 8),
+                         _mm_unpackhi_epi8(bytes, zero));
+        ascii = limit;
+      }
+    }
 #endif
     for (; ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80; ++ascii)
       out[ascii] = static_cast<unsigned char>(text[ascii]);
     n = static_cast<std::uint32_t>(ascii);
-    UnitsOf units(text.substr(n));
-    while (n < capacity - 1 && units.Next(out[n]))
-      ++n;
+    if (n < limit) {
+      UnitsOf units(text.substr(n));
+      while (n < capacity - 1 && units.Next(out[n]))
+        ++n;
+    }
   }
   out[n] = 0;
   return n;
@@ -276,8 +343,16 @@ std::uint32_t IntegerOf(const std::optional<Text<Unit>>& value, int defaultValue
 // The first CR or LF of [from, end), or end.
 inline const char* FindLineEnd(const char* from, const char* end) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time for both characters at once: one pass over a line.
+  // Both characters at once, thirty-two bytes at a time, then sixteen: one pass over a line.
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - from >= 32; from += 32) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(low, cr), _mm_cmpeq_epi8(low, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(high, cr), _mm_cmpeq_epi8(high, lf)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; end - from >= 16; from += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const int found =
@@ -294,6 +369,106 @@ inline const char16_t* FindLineEnd(const char16_t* from, const char16_t* end) {
     ++from;
   return from;
 }
+
+// The line ends of a text for a reader that walks it from the top, each found from a given
+// place on; at the end of the text, the end.
+template <class Unit>
+class LineEndsAhead {
+ public:
+  LineEndsAhead(const Unit*, const Unit* stop) : stop_(stop) {}
+  const Unit* Find(const Unit* from) const { return FindLineEnd(from, stop_); }
+
+ private:
+  const Unit* stop_;
+};
+
+// The CR and LF bytes of a window of 256 bytes, as the bits of four masks of 64.
+inline constexpr std::ptrdiff_t kLineEndWindow = 256;
+using LineEndMasks = std::uint64_t[4];
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// 32 bytes at a time, where the processor can (asked once).
+__attribute__((target("avx2"))) inline void LineEndMasksWide(const char* window,
+                                                             LineEndMasks& masks) {
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  for (std::ptrdiff_t part = 0; part < 8; ++part) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 32 * part));
+    const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
+    masks[part / 2] |= std::uint64_t{ends} << (32 * (part % 2));
+  }
+}
+inline bool WideLineEnds() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#define DURVEX_WIDE_LINE_ENDS 1
+#endif
+
+// UTF-8: the masks of the line ends of each window of the text, made once, answer every line
+// that ends in it.
+template <>
+class LineEndsAhead<char> {
+ public:
+  LineEndsAhead(const char* text, const char* stop)
+      : window_(text), last_(text + (stop - text) / kLineEndWindow * kLineEndWindow), stop_(stop) {
+    // The last bytes, fewer than a window, are searched as they are.
+    Load();
+  }
+  // The first CR or LF from `from` on, or the end of the text.
+  const char* Find(const char* from) {
+    while (from < last_) {
+      if (from >= window_ + kLineEndWindow) {
+        window_ += kLineEndWindow * ((from - window_) / kLineEndWindow);
+        Load();
+        continue;
+      }
+      const auto offset = static_cast<std::size_t>(from - window_);
+      std::size_t k = offset / 64;
+      const std::uint64_t ahead = masks_[k] >> (offset % 64);
+      if (ahead != 0) return from + std::countr_zero(ahead);
+      for (++k; k < 4; ++k) {
+        if (masks_[k] != 0) return window_ + 64 * k + std::countr_zero(masks_[k]);
+      }
+      window_ += kLineEndWindow;
+      Load();
+      from = window_;
+    }
+    return FindLineEnd(from, stop_);
+  }
+
+ private:
+  void Load() {
+    for (std::uint64_t& mask : masks_)
+      mask = 0;
+    if (window_ >= last_) return;
+#if defined(DURVEX_WIDE_LINE_ENDS)
+    if (wide_) {
+      LineEndMasksWide(window_, masks_);
+      return;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (std::ptrdiff_t part = 0; part < 16; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_ + 16 * part));
+      const auto ends = static_cast<std::uint16_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+      masks_[part / 4] |= std::uint64_t{ends} << (16 * (part % 4));
+    }
+#else
+    for (std::ptrdiff_t i = 0; i < kLineEndWindow; ++i)
+      masks_[i / 64] |= std::uint64_t{IsLineEnd(window_[i])} << (i % 64);
+#endif
+  }
+#if defined(DURVEX_WIDE_LINE_ENDS)
+  bool wide_ = WideLineEnds();
+#endif
+  const char* window_;  // the bytes that masks_ tells of
+  const char* last_;    // where the bytes searched as they are begin
+  const char* stop_;
+  LineEndMasks masks_ = {};
+};
 
 // The lines of a text, trimmed, empty ones skipped.
 template <class Unit>
@@ -341,18 +516,137 @@ KeyLine<Unit> SplitKeyLine(Text<Unit> line) {
   return {Field(line.substr(0, equals)), Field(line.substr(equals + 1))};
 }
 
-// False only where the line's name cannot be `key`: an ASCII key's units must begin the line
-// (a non-ASCII byte or unit never equals one of them). Saves splitting most lines.
-template <class Unit>
-bool MayBeNamed(Text<Unit> line, std::u16string_view key, bool asciiKey) {
-  if (!asciiKey) return true;
-  if (line.size() < key.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (support::FoldAscii(static_cast<char16_t>(line[i])) != support::FoldAscii(key[i]))
-      return false;
+// A UTF-8 line's end (its first CR or LF, else the end of the text), its first '=' (null for
+// none) and whether a NUL stands in it, found in one pass.
+struct LineScan {
+  const char* end;
+  const char* equals;
+  bool nul;
+};
+inline LineScan ScanLine(const char* from, const char* stop) {
+  LineScan scan{stop, nullptr, false};
+  const char* at = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i equals = _mm_set1_epi8('='), zero = _mm_setzero_si128();
+  for (; stop - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    // Only what stands before the line's end counts.
+    const unsigned before = ends == 0 ? 0xFFFFu : (ends & (0u - ends)) - 1;
+    const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    if (scan.equals == nullptr && (signs & before) != 0)
+      scan.equals = at + std::countr_zero(signs & before);
+    scan.nul |= (nuls & before) != 0;
+    if (ends != 0) {
+      scan.end = at + std::countr_zero(ends);
+      return scan;
+    }
   }
-  return true;
+#endif
+  for (; at < stop; ++at) {
+    if (IsLineEnd(*at)) {
+      scan.end = at;
+      return scan;
+    }
+    if (*at == '=' && scan.equals == nullptr) scan.equals = at;
+    scan.nul |= *at == 0;
+  }
+  return scan;
 }
+
+// The lines of a text as Lines gives them, each split into its name and value on demand.
+template <class Unit>
+class KeyLines {
+ public:
+  explicit KeyLines(Text<Unit> text) : lines_(text) {}
+  bool Next(Text<Unit>& line) {
+    if (!lines_.Next(line)) return false;
+    line_ = line;
+    return true;
+  }
+  // The name and value of the line given last.
+  KeyLine<Unit> Split() const { return SplitKeyLine(line_); }
+
+ private:
+  Lines<Unit> lines_;
+  Text<Unit> line_;
+};
+
+// UTF-8 text: a line's end, its '=' and its NULs are found in the one pass over it.
+template <>
+class KeyLines<char> {
+ public:
+  explicit KeyLines(Text<char> text) : at_(text.data()), stop_(text.data() + text.size()) {}
+  bool Next(Text<char>& line) {
+    // Empty lines and the whitespace that begins a line, all at once.
+    while (at_ < stop_ && IsProfileSpace(*at_))
+      ++at_;
+    if (at_ == stop_) return false;
+    scan_ = ScanLine(at_, stop_);
+    line = Text<char>(at_, static_cast<std::size_t>(scan_.end - at_));
+    at_ = scan_.end;
+    // The line begins with a unit that is no whitespace: the trim stops there.
+    while (IsProfileSpace(line.back()))
+      line.remove_suffix(1);
+    line_ = line;
+    return true;
+  }
+  KeyLine<char> Split() const {
+    const auto field = [this](Text<char> part) { return scan_.nul ? Field(part) : Trim(part); };
+    if (scan_.equals == nullptr) return {field(line_), std::nullopt};
+    const auto equals = static_cast<std::size_t>(scan_.equals - line_.data());
+    return {field(line_.substr(0, equals)), field(line_.substr(equals + 1))};
+  }
+
+ private:
+  const char* at_;
+  const char* stop_;
+  LineScan scan_{};
+  Text<char> line_;
+};
+
+// The first (up to) eight units of an ASCII key, folded, as a filter of the lines that may
+// hold it: a line whose first units differ cannot be named so (a non-ASCII byte or unit never
+// equals one of the key's), which saves splitting most lines.
+class KeyPrefix {
+ public:
+  KeyPrefix(std::u16string_view key, bool asciiKey)
+      : length_(asciiKey ? std::min<std::size_t>(8, key.size()) : 0),
+        keyLength_(key.size()),
+        mask_(length_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length_)) - 1) {
+    for (std::size_t i = 0; i < length_; ++i)
+      word_ |= std::uint64_t{key[i]} << (8 * i);
+    word_ = FoldAsciiWord(word_);
+  }
+
+  // False only where the line's name cannot be the key.
+  template <class Unit>
+  bool MayName(Text<Unit> line) const {
+    if (length_ == 0) return true;
+    if (line.size() < keyLength_) return false;
+    std::uint64_t word = 0;
+    if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+      if (line.size() >= 8) {
+        // Eight bytes at once, those past the key's units masked off.
+        std::memcpy(&word, line.data(), 8);
+        word &= mask_;
+        return (word & 0x8080808080808080u) == 0 && FoldAsciiWord(word) == word_;
+      }
+    }
+    // Only the key's own units: the line may go on with anything.
+    if (!AsciiWord(line.substr(0, length_), 0, word)) return false;
+    return FoldAsciiWord(word) == word_;
+  }
+
+ private:
+  std::size_t length_;     // units of the key compared; 0: none (a key that is not ASCII)
+  std::size_t keyLength_;  // a line shorter than the key cannot hold it
+  std::uint64_t word_ = 0;
+  std::uint64_t mask_;  // the bytes of a word that the key's units take
+};
 
 inline bool IsAscii(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
@@ -366,31 +660,41 @@ template <class Unit>
 class KeyFinder {
  public:
   KeyFinder(std::u16string_view section, std::u16string_view key)
-      : section_(section), key_(key), asciiKey_(IsAscii(key)) {}
+      : section_(section), key_(key), prefix_(key, IsAscii(key)) {}
 
   // Reads the lines of `text` not read yet that are complete (all of them when the text is
   // `whole`); true once the answer is settled. `text` begins with the text given before.
   bool Feed(Text<Unit> text, bool whole) {
-    std::size_t end = text.size();
-    if (!whole) {
-      // A line is complete once its line end has come.
-      while (end > next_ && !IsLineEnd(text[end - 1]))
-        --end;
-    }
-    Lines<Unit> lines(text.substr(next_, end - next_));
-    next_ = end;
-    Text<Unit> line;
-    while (lines.Next(line)) {
+    const Unit* at = text.data() + next_;
+    const Unit* const stop = text.data() + text.size();
+    next_ = text.size();
+    LineEndsAhead<Unit> ends(at, stop);
+    while (at < stop) {
+      // Empty lines and the whitespace that begins a line, all at once.
+      while (at < stop && IsProfileSpace(*at))
+        ++at;
+      if (at == stop) break;
+      const Unit* lineEnd = ends.Find(at);
+      if (lineEnd == stop && !whole) {
+        // A line is complete once its line end has come: this one waits for more text.
+        next_ = static_cast<std::size_t>(at - text.data());
+        break;
+      }
+      // The line, not yet cut of its trailing whitespace: most lines are told apart by their
+      // first units alone.
+      const Text<Unit> line(at, static_cast<std::size_t>(lineEnd - at));
+      // A CR LF pair at once: the next line most often begins right after it.
+      at = lineEnd + (lineEnd + 1 < stop && lineEnd[0] == '\r' && lineEnd[1] == '\n' ? 2 : 0);
       if (line.front() == '[') {
-        if (const auto header = HeaderName(line)) {
+        if (const auto header = HeaderName(Trim(line))) {
           // A later section of the same name is never searched.
           if (inSection_) return true;
           inSection_ = NameIs(*header, section_);
           continue;
         }
       }
-      if (!inSection_ || !MayBeNamed(line, key_, asciiKey_)) continue;
-      const KeyLine<Unit> entry = SplitKeyLine(line);
+      if (!inSection_ || !prefix_.MayName(line)) continue;
+      const KeyLine<Unit> entry = SplitKeyLine(Trim(line));
       if (NameIs(entry.name, key_)) {
         value_ = entry.value;
         return true;
@@ -406,7 +710,7 @@ class KeyFinder {
  private:
   std::u16string_view section_;
   std::u16string_view key_;
-  bool asciiKey_;
+  KeyPrefix prefix_;
   std::size_t next_ = 0;    // where the lines not read yet begin
   bool inSection_ = false;  // the lines read last are the first section of the name
   std::optional<Text<Unit>> value_;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -64,12 +65,14 @@ std::uint64_t ProcessHashKey() {
 }
 
 template <class Matches>
-std::uint32_t& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
+ProfileIndex::Slot& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;
-    // The table is never full, so the probe ends.
-    if (slots_[i] == 0 || matches(entries_[slots_[i] - 1])) return slots_[i];
+    // The table is never full, so the probe ends. The slot's hash spares most visits to the
+    // entries.
+    Slot& slot = slots_[i];
+    if (slot.entry == 0 || (slot.hash == hash && matches(entries_[slot.entry - 1]))) return slot;
   }
 }
 
@@ -77,45 +80,70 @@ template <class Matches>
 std::uint32_t ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == 0 || matches(entries_[slots_[i] - 1])) return slots_[i];
+    const Slot& slot = slots_[i];
+    if (slot.entry == 0 || (slot.hash == hash && matches(entries_[slot.entry - 1])))
+      return slot.entry;
   }
 }
 
-void ProfileIndex::Build(const ProfileText& text, Table table, std::uint64_t hashKey) {
+namespace {
+
+// The lines of a text, guessed from the line feeds of four samples spread over it (a text of
+// other line ends is guessed short, and the room grows).
+template <class Unit>
+std::size_t GuessLines(Text<Unit> text) {
+  constexpr std::size_t kSample = 512;
+  if (text.size() <= 4 * kSample) return text.size() / 24 + 8;
+  std::size_t feeds = 0;
+  for (std::size_t n = 0; n < 4; ++n) {
+    const Text<Unit> sample = text.substr((text.size() - kSample) * n / 3, kSample);
+    if constexpr (sizeof(Unit) == 1) {
+      for (const char *at = sample.data(), *end = at + sample.size();; ++at, ++feeds) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+      }
+    } else {
+      feeds += static_cast<std::size_t>(std::count(sample.begin(), sample.end(), u'\n'));
+    }
+  }
+  return feeds * (text.size() / kSample) / 4 + 16;
+}
+
+}  // namespace
+
+void ProfileIndex::Build(const ProfileText& text, std::uint64_t hashKey) {
   text_ = text;
   hashKey_ = hashKey;
   probes_ = 0;
   lastSection_.length = 0;
   entries_.clear();
   slots_.clear();
-  text.Visit([&](auto units) { BuildFrom(units, table); });
+  text.Visit([&](auto units) { BuildFrom(units); });
 }
 
 template <class Unit>
-void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
-  // The room is guessed from the text's size and grows as lines come; the index is given up
-  // (the reads then scan) once its room, old and new together, would take more bytes than
-  // the text.
-  const std::size_t limit = table == Table::kAlways ? SIZE_MAX : text.size() * sizeof(Unit);
-  std::size_t room = text.size() * sizeof(Unit) / 48 + 12;
-  if (!Reserve(room, limit)) return;
+void ProfileIndex::BuildFrom(Text<Unit> text) {
+  // The room is guessed from samples of the text and grows as lines come; a room far larger
+  // than the entries made goes back at the end.
+  std::size_t room = GuessLines(text);
+  Reserve(room);
 
   auto offsetOf = [&](Text<Unit> part) {
     return static_cast<std::uint32_t>(part.data() - text.data());
   };
-  // A new entry in `slot`; false when the index is given up.
-  auto add = [&](std::uint32_t& slot, std::uint32_t hash, Text<Unit> name, std::uint32_t section,
+  // A new entry in `slot`.
+  auto add = [&](Slot& slot, std::uint32_t hash, Text<Unit> name, std::uint32_t section,
                  const std::optional<Text<Unit>>& value) {
-    entries_.push_back({hash, offsetOf(name), static_cast<std::uint32_t>(name.size()), section,
+    entries_.push_back({offsetOf(name), static_cast<std::uint32_t>(name.size()), section,
                         value ? offsetOf(*value) : kNoValue,
                         value ? static_cast<std::uint32_t>(value->size()) : 0});
-    slot = static_cast<std::uint32_t>(entries_.size());
-    if (entries_.size() < room) return true;
+    slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+    if (entries_.size() < room) return;
     room *= 2;
-    return Reserve(room, limit);
+    Reserve(room);
   };
 
-  profile::Lines<Unit> reader(text);
+  profile::KeyLines<Unit> reader(text);
   Text<Unit> line;
   std::uint32_t section = kHeader;  // the entry of the section whose keys are read; kHeader: none
   std::size_t probeBudget = kFirstProbes;
@@ -127,61 +155,55 @@ void ProfileIndex::BuildFrom(Text<Unit> text, Table table) {
     }
     if (const auto header = profile::HeaderName(line)) {
       const std::uint32_t hash = HeaderHash(profile::NameHash(*header, hashKey_));
-      std::uint32_t& slot = Seek(hash, [&](const Entry& e) {
-        return e.hash == hash && e.section == kHeader &&
-               profile::SameName(NameOf(text, e), *header);
+      Slot& slot = Seek(hash, [&](const Entry& e) {
+        return e.section == kHeader && profile::SameName(NameOf(text, e), *header);
       });
       // Only the first section of a name is searched: a later one takes no keys.
-      if (slot != 0) {
+      if (slot.entry != 0) {
         section = kHeader;
         continue;
       }
-      if (!add(slot, hash, *header, kHeader, std::nullopt)) return;
+      add(slot, hash, *header, kHeader, std::nullopt);
       section = static_cast<std::uint32_t>(entries_.size() - 1);
       continue;
     }
     if (section == kHeader) continue;
-    const profile::KeyLine<Unit> entry = profile::SplitKeyLine(line);
+    const profile::KeyLine<Unit> entry = reader.Split();
     const std::uint32_t hash = KeyHash(profile::NameHash(entry.name, hashKey_), section);
-    std::uint32_t& slot = Seek(hash, [&](const Entry& e) {
-      return e.hash == hash && e.section == section &&
-             profile::SameName(NameOf(text, e), entry.name);
+    Slot& slot = Seek(hash, [&](const Entry& e) {
+      return e.section == section && profile::SameName(NameOf(text, e), entry.name);
     });
     // The first line of a key wins, with or without a value.
-    if (slot == 0 && !add(slot, hash, entry.name, section, entry.value)) return;
+    if (slot.entry == 0) add(slot, hash, entry.name, section, entry.value);
   }
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
 }
 
-bool ProfileIndex::Reserve(std::size_t entries, std::size_t limit) {
+void ProfileIndex::Reserve(std::size_t entries) {
   std::size_t size = 16;
   while (size * 3 < entries * 4)
     size *= 2;
   if (entries_.empty()) {
     // A room kept from a far larger file goes back first.
     if (entries_.capacity() > 2 * entries) std::vector<Entry>().swap(entries_);
-    if (slots_.capacity() > 2 * size) std::vector<std::uint32_t>().swap(slots_);
-  }
-  // While the entries move to a larger room, the old one is held too.
-  const std::size_t room = std::max(entries, entries_.capacity());
-  const std::size_t moving = entries_.empty() ? 0 : entries_.capacity();
-  const std::size_t slots = size + (size > slots_.capacity() ? slots_.capacity() : 0);
-  if (slots * sizeof(std::uint32_t) + (room + moving) * sizeof(Entry) > limit) {
-    GiveUp();
-    return false;
+    if (slots_.capacity() > 2 * size) std::vector<Slot>().swap(slots_);
   }
   entries_.reserve(entries);
-  if (size != slots_.size()) {
-    slots_.assign(size, 0);
+  if (slots_.empty()) {
+    // A new table: the room kept from the last one serves.
+    slots_.assign(size, Slot{});
+  } else if (size != slots_.size()) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
     // Every entry again in the larger table, by its hash.
-    for (std::uint32_t n = 0; n < entries_.size(); ++n) {
-      Seek(entries_[n].hash, [](const Entry&) { return false; }) = n + 1;
+    for (const Slot& slot : old) {
+      if (slot.entry != 0) Seek(slot.hash, [](const Entry&) { return false; }) = slot;
     }
   }
-  return true;
 }
 
 void ProfileIndex::GiveUp() {
-  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<Slot>().swap(slots_);
   std::vector<Entry>().swap(entries_);
 }
 
@@ -196,7 +218,7 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
   if (header == 0) return std::nullopt;
   const std::uint32_t keyHash = KeyHash(profile::NameHash(key, hashKey_), header - 1);
   const std::uint32_t found = Seek(keyHash, [&](const Entry& e) {
-    return e.hash == keyHash && e.section == header - 1 && profile::NameIs(NameOf(text, e), key);
+    return e.section == header - 1 && profile::NameIs(NameOf(text, e), key);
   });
   if (found == 0) return std::nullopt;
   const Entry& entry = entries_[found - 1];
@@ -213,7 +235,7 @@ std::uint32_t ProfileIndex::HeaderOf(Text<Unit> text, std::u16string_view sectio
   }
   const std::uint32_t hash = HeaderHash(profile::NameHash(section, hashKey_));
   const std::uint32_t header = Seek(hash, [&](const Entry& e) {
-    return e.hash == hash && e.section == kHeader && profile::NameIs(NameOf(text, e), section);
+    return e.section == kHeader && profile::NameIs(NameOf(text, e), section);
   });
   if (section.size() < std::size(lastSection_.name)) {
     std::copy(section.begin(), section.end(), lastSection_.name);

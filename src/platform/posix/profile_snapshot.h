@@ -2,11 +2,15 @@
 //
 // The index holds, for the first section of each name and for the first line of each key in
 // it, where its name stands in the text, in an open-addressing hash table of folded names: a
-// key is found in time proportional to its name, whatever its place in the file. The names'
-// hash is keyed per process, so that names sharing one hash cannot be made in advance. When
-// the table would hold more bytes than the file (a file of very short lines), or its probes
-// grow long all the same, there is none and each read scans the text as a single read does;
-// the answers are the same either way.
+// key is found in time proportional to its name and its line, whatever its place in the file
+// and whatever the lengths of the file's lines. The names' hash is keyed per process, so that
+// names sharing one hash cannot be made in advance. An entry takes 20 bytes, with a quarter
+// more room at most, and its slots at most 22 (8 bytes each, at most three quarters used,
+// their number guessed from samples of the text); each entry stands for a line of at least
+// three bytes once there are more than a few thousand: the index is at most 16 times the text
+// (files of lines of 80 bytes or so: about half of it). When its probes grow long
+// all the same, there is none and each read scans the text as a single read does; the answers
+// are the same either way.
 #pragma once
 
 #include <cstddef>
@@ -24,13 +28,9 @@ std::uint64_t ProcessHashKey();
 
 class ProfileIndex {
  public:
-  // When a table is made: only when it takes fewer bytes than the text, or always.
-  enum class Table { kWhenSmaller, kAlways };
-
   // Indexes `text`, which must stay in place while the index is used, reusing the table's room;
   // the names are hashed under `hashKey`.
-  void Build(const ProfileText& text, Table table = Table::kWhenSmaller,
-             std::uint64_t hashKey = ProcessHashKey());
+  void Build(const ProfileText& text, std::uint64_t hashKey = ProcessHashKey());
 
   // ProfileString and ProfileInt of the indexed text.
   std::uint32_t String(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
@@ -40,12 +40,11 @@ class ProfileIndex {
   // A table was made (else the reads scan the text).
   bool indexed() const { return !slots_.empty(); }
   std::size_t heldBytes() const {
-    return slots_.capacity() * sizeof(std::uint32_t) + entries_.capacity() * sizeof(Entry);
+    return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry);
   }
 
   // A section header's name, or a key's name and value, where they stand in the text.
   struct Entry {
-    std::uint32_t hash;         // of the folded name, and for a key of its section too
     std::uint32_t name;         // offset of the name in the text, in units
     std::uint32_t nameLength;   // in units
     std::uint32_t section;      // kHeader, or the entry of the key's section
@@ -57,19 +56,24 @@ class ProfileIndex {
 
  private:
   template <class Unit>
-  void BuildFrom(std::basic_string_view<Unit> text, Table table);
+  void BuildFrom(std::basic_string_view<Unit> text);
   template <class Unit>
   std::optional<std::basic_string_view<Unit>> Find(std::basic_string_view<Unit> text,
                                                    const char16_t* section,
                                                    const char16_t* key) const;
-  // Room for `entries` entries and a table for them, unless that takes more than `limit`
-  // bytes with the room held now: then the index is given up and false returned.
-  bool Reserve(std::size_t entries, std::size_t limit);
+  // Room for `entries` entries and a table for them.
+  void Reserve(std::size_t entries);
   // No table: the reads scan the text.
   void GiveUp();
+  // A slot of the table: 0 for none, else an entry's number + 1, and its hash (of the folded
+  // name, and for a key of its section too).
+  struct Slot {
+    std::uint32_t entry = 0;
+    std::uint32_t hash = 0;
+  };
   // The slot of the entry with this hash that `matches`, or the empty slot where it would go.
   template <class Matches>
-  std::uint32_t& Seek(std::uint32_t hash, Matches matches);
+  Slot& Seek(std::uint32_t hash, Matches matches);
   template <class Matches>
   std::uint32_t Seek(std::uint32_t hash, Matches matches) const;
 
@@ -86,8 +90,8 @@ class ProfileIndex {
     std::uint32_t length = 0;  // its length + 1; 0 for none
     std::uint32_t header = 0;
   } lastSection_;
-  // A power of two of them, at most three quarters used: 0 for none, else an entry's number + 1.
-  std::vector<std::uint32_t> slots_;
+  // A power of two of them, at most three quarters used.
+  std::vector<Slot> slots_;
   std::vector<Entry> entries_;
 };
 

@@ -1,4 +1,4 @@
-// The problems of a .reg file, as lines for the host log and for the tools.
+// The problems and the values of a .reg file, as lines for the host log and for the tools.
 #include "platform/registry_file.h"
 
 #include "platform/posix/registry_format.h"
@@ -27,6 +27,15 @@ std::optional<std::vector<std::string>> RegistryFileProblems(const std::string& 
   const auto bytes = posix::ReadFileBytes(nativePath);
   if (!bytes) return std::nullopt;
   return posix::DescribeProblems(nativePath, posix::RegistryContent(*bytes));
+}
+
+RegistryFileValues::RegistryFileValues(std::string_view fileBytes)
+    : content_(std::make_unique<posix::RegistryContent>(fileBytes)) {}
+
+RegistryFileValues::~RegistryFileValues() = default;
+
+bool RegistryFileValues::Holds(std::u16string_view keyPath, std::u16string_view valueName) const {
+  return content_->Find(keyPath, valueName) != nullptr;
 }
 
 }  // namespace durvex::platform

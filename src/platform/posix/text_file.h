@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/text_encoding.h"
+
 namespace durvex::platform::posix {
 
 // The largest text file that is read; a larger one answers as a missing file.
@@ -69,19 +71,5 @@ bool ReadFileInto(const std::string& nativePath, FileBytes& into);
 // The file's current bytes; nullopt when it is not a regular file (missing, a directory, a
 // FIFO, a device), is larger than kMaxTextFileBytes, or cannot be read. Never blocks on open.
 std::optional<std::string> ReadFileBytes(const std::string& nativePath);
-
-// UTF-16 text of a file's bytes: EF BB BF marks UTF-8, FF FE UTF-16LE, FE FF UTF-16BE (the mark
-// is dropped); any other content is UTF-8. Bytes that are not valid UTF-8 become U+FFFD; an odd
-// last byte of UTF-16 content is dropped.
-std::u16string DecodeText(std::string_view bytes);
-
-// Which encoding the first bytes announce, and how many bytes the mark takes.
-enum class TextEncoding { kUtf8, kUtf16LE, kUtf16BE };
-TextEncoding DetectEncoding(std::string_view bytes, std::size_t& markSize);
-
-// UTF-8 without a mark to UTF-16; a byte that does not start a valid sequence becomes U+FFFD.
-std::u16string DecodeUtf8(std::string_view bytes);
-// UTF-16 bytes without a mark; an odd last byte is dropped.
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);
 
 }  // namespace durvex::platform::posix

@@ -1,4 +1,4 @@
-// Win32 backend: the profile functions, existence, directories, attributes and deletion.
+// Win32 backend: the single profile reads, existence, directories, attributes and deletion.
 #include <string>
 
 #include "platform/win32/backend.h"
@@ -17,51 +17,6 @@ std::uint32_t ReadProfileString(const char16_t* section, const char16_t* key,
 std::uint32_t ReadProfileInt(const char16_t* section, const char16_t* key, int defaultValue,
                              const char16_t* path) {
   return GetPrivateProfileIntW(Wide(section), Wide(key), defaultValue, Wide(path));
-}
-
-}  // namespace durvex::platform::win32
-
-// On Windows a snapshot is the file's name: each read goes to the profile functions, so that
-// the answers stay the system's own.
-struct durvex::platform::ProfileSnapshot {
-  std::u16string path;
-  bool hasPath;  // false for a null path, which the profile functions read as their own file
-};
-
-namespace durvex::platform::win32 {
-namespace {
-
-// The name of no file: a read from a null snapshot answers as for a missing file.
-constexpr char16_t kNoFile[] = u"<>";
-
-const char16_t* PathOf(const ProfileSnapshot* snapshot) {
-  if (snapshot == nullptr) return kNoFile;
-  return snapshot->hasPath ? snapshot->path.c_str() : nullptr;
-}
-
-}  // namespace
-
-ProfileSnapshot* OpenProfileSnapshot(const char16_t* path) {
-  try {
-    return new ProfileSnapshot{path != nullptr ? path : u"", path != nullptr};
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-std::uint32_t ReadSnapshotString(const ProfileSnapshot* snapshot, const char16_t* section,
-                                 const char16_t* key, const char16_t* defaultValue, char16_t* out,
-                                 std::uint32_t capacity) {
-  return ReadProfileString(section, key, defaultValue, out, capacity, PathOf(snapshot));
-}
-
-std::uint32_t ReadSnapshotInt(const ProfileSnapshot* snapshot, const char16_t* section,
-                              const char16_t* key, int defaultValue) {
-  return ReadProfileInt(section, key, defaultValue, PathOf(snapshot));
-}
-
-void CloseProfileSnapshot(ProfileSnapshot* snapshot) {
-  delete snapshot;
 }
 
 bool PathExists(const char16_t* path) {
