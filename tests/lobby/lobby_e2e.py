@@ -224,7 +224,7 @@ class LaunchTest(LobbyTest):
             lines = captured(out).decode("utf-8", "replace").splitlines()
             # On Windows a game that the shell opens does not inherit the lobby's streams.
             if not WINDOWS:
-                self.assertIn("Welcome to Pine", err.read().decode("utf-8", "replace"))
+                self.assertIn("Welcome to Pine", captured(err).decode("utf-8", "replace"))
         self.assertTrue(lines)
         for line in lines:
             json.loads(line)
