@@ -1,11 +1,18 @@
 #!/bin/sh
-# Checks the project's code without building it: every C and C++ file that git knows follows
-# .clang-format, and the module, the stand-in host, the tools and the sample game pass
-# .clang-tidy, using the compile commands of a configured build (build/dev by default).
+# Checks the project's code without building it: every #include of the module, the stand-in
+# host and the tools follows the layer order (scripts/check_layers.py), every C and C++ file
+# that git knows follows .clang-format, and the module, the stand-in host, the tools and the
+# sample game pass .clang-tidy, using the compile commands of a configured build (build/dev by
+# default).
 # Usage: scripts/check-code.sh [BUILD_DIR]
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
+
+if ! python3 scripts/check_layers.py; then
+  echo "check-code: the includes above stand against the layer order (README, Working on Durvex)" >&2
+  exit 1
+fi
 
 files=$(git ls-files '*.c' '*.cpp' '*.h')
 # shellcheck disable=SC2086

@@ -1,5 +1,5 @@
 // The stand-in host: one object per test or per lobby run, made current while it plays the
-// host. The host modules' exports (GetFactory, GetLog, the desktop hooks) reach the current
+// host. The host modules' exports (GetFactory, GetLog) and the desktop's answers reach the current
 // host, so that the module's process-long caches of them stay valid from one host to the next.
 #pragma once
 

@@ -15,7 +15,13 @@ std::string Utf8(const char16_t* text) {
 
 }  // namespace
 
-OsCalls::OsCalls(Host& host) : host_(host), observer_{this, &Before, &After, &ReadsFrom} {}
+OsCalls::OsCalls(Host& host) : host_(host), observer_{} {
+  observer_.context = this;
+  observer_.before = &Before;
+  observer_.after = &After;
+  observer_.readsFrom = &ReadsFrom;
+  observer_.answer = &Answer;
+}
 
 const char16_t* OsCalls::ReadsFrom(void* context, const char16_t* path) noexcept {
   try {
@@ -37,9 +43,19 @@ int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {
     if (self.pretendChanges && (call->flags & DURVEX_PLATFORM_PRETENDABLE) != 0) {
       return DURVEX_PLATFORM_PRETEND;
     }
+    if (self.host_.desktop().Answers(*call)) return DURVEX_PLATFORM_ANSWER;
   } catch (...) {
   }
   return DURVEX_PLATFORM_RUN;
+}
+
+void OsCalls::Answer(void* context, const DurvexPlatformCall* call,
+                     DurvexPlatformReply* reply) noexcept {
+  try {
+    static_cast<OsCalls*>(context)->host_.desktop().Answer(*call, *reply);
+  } catch (...) {
+    *reply = DurvexPlatformReply{};
+  }
 }
 
 namespace {
@@ -47,6 +63,7 @@ namespace {
 const char* AnswerName(int answer) {
   if (answer == DURVEX_PLATFORM_FAIL) return "fail";
   if (answer == DURVEX_PLATFORM_PRETEND) return "pretend";
+  if (answer == DURVEX_PLATFORM_ANSWER) return "desktop";
   return "run";
 }
 

@@ -1,6 +1,7 @@
 // The module's OS operations as the observed module reports them (platform/observer.h): each
 // one is recorded in the transcript as an "OS" line, interleaved with the host calls; each
-// one that can fail is numbered in the faults' countdown and failed when the countdown says so.
+// one that can fail is numbered in the faults' countdown and failed when the countdown says so;
+// the desktop's operations that are not failed are answered by the stand-in desktop.
 #pragma once
 
 #include <functional>
@@ -20,9 +21,9 @@ struct OsCall {
   std::string operation;                              // "pathExists"
   std::vector<std::optional<std::string>> arguments;  // each as it is; none for a null text
   std::string decisionInput;                          // the decision it feeds, or empty
-  std::string answered;                               // "run", "fail" or "pretend"
-  std::string value;                                  // what it returned: "true", "12"
-  std::optional<std::string> written;                 // what its out-buffer received
+  std::string answered;  // "run", "fail", "pretend", or "desktop": the stand-in desktop answered
+  std::string value;     // what it returned: "true", "12"
+  std::optional<std::string> written;  // what its out-buffer received
 };
 
 class OsCalls {
@@ -50,6 +51,9 @@ class OsCalls {
   static void After(void* context, const DurvexPlatformCall* call,
                     const DurvexPlatformResult* result) noexcept;
   static const char16_t* ReadsFrom(void* context, const char16_t* path) noexcept;
+  // The desktop's operations are the stand-in desktop's to answer.
+  static void Answer(void* context, const DurvexPlatformCall* call,
+                     DurvexPlatformReply* reply) noexcept;
 
   Host& host_;
   DurvexPlatformObserver observer_;

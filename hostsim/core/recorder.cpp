@@ -1,6 +1,7 @@
 #include "hostsim/core/recorder.h"
 
 #include "hostsim/core/exact_text.h"
+#include "support/text.h"
 
 #include <charconv>
 
@@ -95,39 +96,14 @@ std::string Quote(std::u16string_view text) {
   return out;
 }
 
-namespace {
-
-// The bytes with '"' and '\\' escaped.
-void AppendEscaped(std::string& out, std::string_view bytes) {
-  for (const char c : bytes) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-}
-
-}  // namespace
-
 void AppendQuoted(std::string& out, std::u16string_view text) {
-  // ASCII a unit a byte; from the first other unit on, the exact UTF-8 of the rest (whose bytes
-  // of characters beyond ASCII are never '"' or '\\').
-  out += '"';
-  std::size_t i = 0;
-  while (i < text.size() && text[i] < 0x80) {
-    // A run that needs no escape, copied in one step (a URL is one run).
-    std::size_t end = i;
-    while (end < text.size() && text[end] < 0x80 && text[end] != u'"' && text[end] != u'\\')
-      ++end;
-    const std::size_t at = out.size();
-    out.resize(at + (end - i));
-    for (char* to = out.data() + at; i < end; ++i)
-      *to++ = static_cast<char>(text[i]);
-    if (i < text.size() && (text[i] == u'"' || text[i] == u'\\')) {
-      out += '\\';
-      out += static_cast<char>(text[i++]);
-    }
-  }
-  if (i < text.size()) AppendEscaped(out, ExactUtf8(text.substr(i)));
-  out += '"';
+  // ASCII a unit a byte; from the first other unit of a run on, its exact UTF-8.
+  durvex::support::AppendQuoted(out, text, [](std::string& to, std::u16string_view run) {
+    std::size_t i = 0;
+    for (; i < run.size() && run[i] < 0x80; ++i)
+      to += static_cast<char>(run[i]);
+    if (i < run.size()) to += ExactUtf8(run.substr(i));
+  });
 }
 
 }  // namespace hostsim

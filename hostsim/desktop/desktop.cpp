@@ -181,9 +181,102 @@ void Desktop::DeleteObject(std::uintptr_t object) {
   gdi_.erase(found);
 }
 
+namespace {
+
+// The argument `index` of `call` in its own type.
+template <class T>
+const T& Argument(const DurvexPlatformCall& call, unsigned index) {
+  return *static_cast<const T*>(call.argumentData[index]);
+}
+
+bool Is(const DurvexPlatformCall& call, std::u16string_view name) {
+  return call.operation != nullptr && View(call.operation) == name;
+}
+
+}  // namespace
+
+bool Desktop::Answers(const DurvexPlatformCall& call) const {
+  if ((call.flags & DURVEX_PLATFORM_ANSWERABLE) == 0 || call.argumentData == nullptr) return false;
+  if (Is(call, u"pathFromFolderItem") || Is(call, u"freeFolderItem")) {
+    const auto item = reinterpret_cast<std::uintptr_t>(Argument<void*>(call, 0));
+    return picked_.contains(item);
+  }
+  return true;
+}
+
+void Desktop::Answer(const DurvexPlatformCall& call, DurvexPlatformReply& reply) {
+  reply = DurvexPlatformReply{};
+  if (Is(call, u"debugOutput")) {
+    DebugOutput(Argument<const char16_t*>(call, 0));
+  } else if (Is(call, u"browseForFolder")) {
+    char16_t name[260] = {};
+    char16_t path[260] = {};
+    const int answer = BrowseForFolder(Argument<WindowHandle>(call, 0),
+                                       Argument<const char16_t*>(call, 1), name, path);
+    if (answer == 0) return;
+    reply.value = nextItem_ += 0x10;
+    picked_[reply.value] = PickedItem{answer == 1, path};
+    written_ = name;
+    reply.written = written_.c_str();
+  } else if (Is(call, u"pathFromFolderItem")) {
+    const PickedItem& item = picked_.at(reinterpret_cast<std::uintptr_t>(Argument<void*>(call, 0)));
+    if (!item.hasPath) return;
+    reply.value = 1;
+    written_ = item.path;
+    reply.written = written_.c_str();
+  } else if (Is(call, u"freeFolderItem")) {
+    picked_.erase(reinterpret_cast<std::uintptr_t>(Argument<void*>(call, 0)));
+  } else if (Is(call, u"findWindowByCaption")) {
+    reply.value = FindWindow(Argument<const char16_t*>(call, 0));
+  } else if (Is(call, u"showWindow")) {
+    ShowWindow(Argument<WindowHandle>(call, 0), Argument<int>(call, 1));
+  } else if (Is(call, u"bringWindowToTop")) {
+    BringWindowToTop(Argument<WindowHandle>(call, 0));
+  } else if (Is(call, u"makeFont")) {
+    const auto& a = Argument<DurvexFontAttributes>(call, 0);
+    reply.value = CreateFont(durvex::platform::FontAttributes{
+        a.height, a.width, a.escapement, a.orientation, a.weight, a.italic, a.underline,
+        a.strikeOut, a.charSet, a.outPrecision, a.clipPrecision, a.quality, a.pitchAndFamily,
+        a.faceName});
+  } else if (Is(call, u"deleteGdiObject")) {
+    DeleteObject(Argument<GdiHandle>(call, 0));
+  }
+}
+
+namespace {
+
+// Called from the module through a C interface: nothing may escape.
+int AnswerWhereTheDesktopCan(void*, const DurvexPlatformCall* call) noexcept {
+  Host* host = Host::Current();
+  return host != nullptr && host->desktop().Answers(*call) ? DURVEX_PLATFORM_ANSWER
+                                                           : DURVEX_PLATFORM_RUN;
+}
+
+void AnswerFromTheDesktop(void*, const DurvexPlatformCall* call,
+                          DurvexPlatformReply* reply) noexcept {
+  try {
+    if (Host* host = Host::Current()) host->desktop().Answer(*call, *reply);
+  } catch (...) {
+    *reply = DurvexPlatformReply{};
+  }
+}
+
+}  // namespace
+
+const DurvexPlatformObserver* DesktopObserver() {
+  static const DurvexPlatformObserver observer = [] {
+    DurvexPlatformObserver made{};
+    made.before = &AnswerWhereTheDesktopCan;
+    made.answer = &AnswerFromTheDesktop;
+    return made;
+  }();
+  return &observer;
+}
+
 }  // namespace hostsim
 
-// The desktop hooks that the module's POSIX backend finds in the process.
+// The hooks that the module's POSIX backend finds in the process for shell open; the other
+// desktop operations reach the desktop through the observer.
 #define HOSTSIM_HOOK extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -193,43 +286,10 @@ hostsim::Desktop* CurrentDesktop() {
 }
 }  // namespace
 
-HOSTSIM_HOOK void DurvexDesktop_DebugOutput(const char16_t* text) {
-  if (auto* desktop = CurrentDesktop()) desktop->DebugOutput(text);
-}
-
 HOSTSIM_HOOK void DurvexDesktop_ShellOpened(const char16_t* file, const char16_t* parameters) {
   if (auto* desktop = CurrentDesktop()) desktop->ShellOpened(file, parameters);
 }
 
 HOSTSIM_HOOK void DurvexDesktop_ShellOpenFailed(const char16_t* file, std::uint32_t code) {
   if (auto* desktop = CurrentDesktop()) desktop->ShellOpenFailed(file, code);
-}
-
-HOSTSIM_HOOK int DurvexDesktop_BrowseForFolder(std::uintptr_t owner, const char16_t* title,
-                                               char16_t* displayName, char16_t* path) {
-  auto* desktop = CurrentDesktop();
-  return desktop != nullptr ? desktop->BrowseForFolder(owner, title, displayName, path) : 0;
-}
-
-HOSTSIM_HOOK std::uintptr_t DurvexDesktop_FindWindow(const char16_t* caption) {
-  auto* desktop = CurrentDesktop();
-  return desktop != nullptr ? desktop->FindWindow(caption) : 0;
-}
-
-HOSTSIM_HOOK void DurvexDesktop_ShowWindow(std::uintptr_t window, int command) {
-  if (auto* desktop = CurrentDesktop()) desktop->ShowWindow(window, command);
-}
-
-HOSTSIM_HOOK void DurvexDesktop_BringWindowToTop(std::uintptr_t window) {
-  if (auto* desktop = CurrentDesktop()) desktop->BringWindowToTop(window);
-}
-
-HOSTSIM_HOOK std::uintptr_t DurvexDesktop_CreateFont(
-    const durvex::platform::FontAttributes* attributes) {
-  auto* desktop = CurrentDesktop();
-  return desktop != nullptr && attributes != nullptr ? desktop->CreateFont(*attributes) : 0;
-}
-
-HOSTSIM_HOOK void DurvexDesktop_DeleteObject(std::uintptr_t object) {
-  if (auto* desktop = CurrentDesktop()) desktop->DeleteObject(object);
 }

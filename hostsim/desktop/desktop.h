@@ -1,5 +1,7 @@
 // The stand-in desktop of the host process: debugger output, the folder picker's scripted
-// answers, top-level windows found by caption, and the GDI objects that live.
+// answers, top-level windows found by caption, and the GDI objects that live. The module's
+// operations reach it through the observed module's observer (platform/observer.h), which lets
+// the desktop answer them in place of the system.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/observer.h"
 #include "platform/platform.h"
 
 namespace hostsim {
@@ -60,7 +63,13 @@ class Desktop {
   // Wrong deletions so far and, with `atEnd`, the objects still live.
   std::vector<std::string> Problems(bool atEnd) const;
 
-  // The hooks' work.
+  // Whether the desktop answers this operation: one of the desktop's, on an item of its own.
+  bool Answers(const DurvexPlatformCall& call) const;
+  // Its answer, as the system would give it (see DurvexPlatformReply); `reply.written` stays
+  // valid until the next answer.
+  void Answer(const DurvexPlatformCall& call, DurvexPlatformReply& reply);
+
+  // What each operation does here.
   void DebugOutput(const char16_t* text);
   void ShellOpened(const char16_t* file, const char16_t* parameters);
   // A program that shell open could not start, with the code it answered the module.
@@ -88,6 +97,18 @@ class Desktop {
   std::vector<Font> fonts_;
   durvex::platform::GdiHandle nextHandle_ = 0x1000;
   std::vector<std::string> problems_;
+  // The folder items that the picker handed out and that were not yet freed, by handle.
+  struct PickedItem {
+    bool hasPath = false;
+    std::u16string path;
+  };
+  std::map<std::uintptr_t, PickedItem> picked_;
+  std::uintptr_t nextItem_ = 0x50000;
+  std::u16string written_;  // the text of the last answer
 };
+
+// An observer that lets the current host's desktop answer the desktop's operations and runs
+// every other: for a process that wants the stand-in desktop and nothing else observed.
+const DurvexPlatformObserver* DesktopObserver();
 
 }  // namespace hostsim

@@ -18,7 +18,6 @@ constexpr char16_t kNoticeCaption[] = u"提示信息";
 constexpr char16_t kPickerTitle[] = u"下载路径选择";
 constexpr char16_t kChoosePathText[] = u"请选择路径!";
 constexpr char16_t kInvalidPathText[] = u"路径名过长或带有特殊符号，请选择有效的保存路径";
-constexpr char16_t kOkLabel[] = u"确定";
 
 }  // namespace
 
@@ -84,8 +83,8 @@ void CMoskDirectoryBrowseUILogic::OnBrowserButtonClick() {
 void CMoskDirectoryBrowseUILogic::ShowPathError() {
   host::MessageBoxHolder box(logicFactory, Self());
   if (box.get() == nullptr) return;
-  box.get()->ShowMessageBoxEx(1, kInvalidPathText, kOkLabel, nullptr, nullptr, m_hOwnerWnd, 5, 0, 0,
-                              0, 1, 0, 1, 0);
+  box.get()->ShowMessageBoxEx(1, kInvalidPathText, host::kOkLabel, nullptr, nullptr, m_hOwnerWnd, 5,
+                              0, 0, 0, 1, 0, 1, 0);
 }
 
 void CMoskDirectoryBrowseUILogic::OnHideWindows() {

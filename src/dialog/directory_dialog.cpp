@@ -29,7 +29,7 @@ void RemoveSink(const host::HostObject<host::Control>& control, host::EventSink*
 }  // namespace
 
 CMoskDirectoryBrowseUILogic::CMoskDirectoryBrowseUILogic() {
-  logClient.Open(u"ExternalGame", u"CMoskDirectoryBrowseUILogic");
+  logClient.Open(host::kLogChannel, u"CMoskDirectoryBrowseUILogic");
 }
 
 CMoskDirectoryBrowseUILogic::~CMoskDirectoryBrowseUILogic() {

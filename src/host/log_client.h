@@ -10,6 +10,8 @@
 
 namespace durvex::host {
 
+// The channel of the host log that every component writes on.
+inline constexpr char16_t kLogChannel[] = u"ExternalGame";
 inline constexpr int kTraceLevel = 512;
 inline constexpr int kErrorLevel = 128;
 // Longest line, terminator included.

@@ -12,6 +12,8 @@ namespace durvex::host {
 class Control;
 
 inline constexpr std::uint32_t kMessageBoxClass = 0xC001;
+// The one button of the module's notices: "OK".
+inline constexpr char16_t kOkLabel[] = u"确定";
 
 class MessageBox {
  public:

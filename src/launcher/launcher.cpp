@@ -30,7 +30,7 @@ bool ResolveExecutable(const char16_t* exePath, char16_t (&full)[support::kPathC
 }  // namespace
 
 CExternalGameLauncher::CExternalGameLauncher() {
-  logClient.Open(u"ExternalGame", u"CExternalGameManager");
+  logClient.Open(host::kLogChannel, u"CExternalGameManager");
   logClient.Trace(u"CExternalGameLauncher()");
 }
 

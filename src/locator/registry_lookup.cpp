@@ -24,7 +24,7 @@ void LogRegistryProblems() noexcept {
     const std::vector<std::u16string> lines = platform::TakeRegistryProblems();
     if (lines.empty()) return;
     static host::LogClient client;
-    client.Open(u"ExternalGame", u"RegistryStore");
+    client.Open(host::kLogChannel, u"RegistryStore");
     for (const std::u16string& line : lines)
       client.Error(u"%s", line.c_str());
   } catch (...) {

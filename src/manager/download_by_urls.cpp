@@ -21,7 +21,6 @@ namespace {
 
 inline constexpr char16_t kEmptyListText[] = u"下载地址列表为空，无法下载";
 inline constexpr char16_t kInProgressText[] = u"该游戏已经在下载安装中！";
-inline constexpr char16_t kOkLabel[] = u"确定";
 // Continue downloading, download again, cancel.
 inline constexpr char16_t kChoiceLabels[] = u"继续下载,重新下载,取消";
 inline constexpr int kChoiceContinue = 1;
@@ -146,7 +145,8 @@ void CExternalGameManager::DownloadFileByURLs(const locator::GameConfigFile& con
   if (urls.empty()) {
     if (box.get() == nullptr) return;
     const platform::WindowHandle window = MainWindowHandle();
-    box.get()->ShowMessageBox(0, kEmptyListText, kOkLabel, nullptr, nullptr, window, 0, 0, 0, 1, 0);
+    box.get()->ShowMessageBox(0, kEmptyListText, host::kOkLabel, nullptr, nullptr, window, 0, 0, 0,
+                              1, 0);
     return;
   }
 
@@ -159,8 +159,8 @@ void CExternalGameManager::DownloadFileByURLs(const locator::GameConfigFile& con
 
   if (IsDownloadInProgress(key)) {
     const platform::WindowHandle window = MainWindowHandle();
-    box.get()->ShowMessageBoxEx(4, kInProgressText, kOkLabel, u"", u"", window, 0, 0, 0, 0, 1, 0, 1,
-                                0);
+    box.get()->ShowMessageBoxEx(4, kInProgressText, host::kOkLabel, u"", u"", window, 0, 0, 0, 0, 1,
+                                0, 1, 0);
     return;
   }
 

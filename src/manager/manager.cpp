@@ -3,7 +3,7 @@
 namespace durvex::manager {
 
 CExternalGameManager::CExternalGameManager() {
-  logClient.Open(u"ExternalGame", u"CExternalGameManager");
+  logClient.Open(host::kLogChannel, u"CExternalGameManager");
   logClient.Trace(u"CExternalGameManager()");
 }
 

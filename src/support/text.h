@@ -48,4 +48,21 @@ inline std::size_t FindLast(std::u16string_view text, char16_t c) {
   return text.rfind(c);
 }
 
+// Appends `text` as the transcripts show a text: in double quotes, each '"' and '\' after a
+// '\'. `append(out, run)` appends a run of units that holds neither, in `out`'s encoding.
+template <class Out, class Append>
+void AppendQuoted(Out& out, std::u16string_view text, Append append) {
+  out += '"';
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'"' && text[i] != u'\\') continue;
+    append(out, text.substr(start, i - start));
+    out += '\\';
+    out += static_cast<typename Out::value_type>(text[i]);
+    start = i + 1;
+  }
+  append(out, text.substr(start));
+  out += '"';
+}
+
 }  // namespace durvex::support

@@ -11,13 +11,14 @@
 #include "modules.h"
 
 #ifdef _WIN32
-#include <shlobj.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 #endif
+
+#include "observer.h"
 
 static char nativeDirectory[1024]; /* the host directory in the system's own form */
 
@@ -167,127 +168,69 @@ void HostGamePath(char16_t* out, size_t capacity) {
 #endif
 }
 
-#ifdef _WIN32
-/* The module's calls to the system's folder picker and GDI reach the host's desktop: their
- * import slots in the loaded module are pointed at these. */
+/* The host answers the module's folder picker and GDI calls itself, through the observed build
+ * of the module (observer.h), and lets every other call reach the system: POSIX has no desktop,
+ * and on Windows the system's would show a real dialog. */
+static char16_t pickedDisplay[260];
 static char16_t pickedPath[260];
 static int pickedItem;
-static PIDLIST_ABSOLUTE WINAPI BrowseForFolder(LPBROWSEINFOW info) {
-  EXPECT(info->pidlRoot == NULL && info->lpfn == NULL && info->lParam == 0, "SHBrowseForFolderW",
-         "a root, a callback or a callback value");
-  if (!HostPickFolder((DurvexWindow)info->hwndOwner, (const char16_t*)info->lpszTitle,
-                      info->ulFlags, (char16_t*)info->pszDisplayName, pickedPath)) {
-    return NULL;
+
+static int Is(const DurvexPlatformCall* call, const char16_t* name) {
+  return U16Eq(call->operation, name);
+}
+
+static int Before(void* context, const DurvexPlatformCall* call) {
+  (void)context;
+  if (Is(call, u"pathFromFolderItem") || Is(call, u"freeFolderItem")) {
+    const void* item = *(void* const*)call->argumentData[0];
+    return item == &pickedItem ? DURVEX_PLATFORM_ANSWER : DURVEX_PLATFORM_RUN;
   }
-  return (PIDLIST_ABSOLUTE)&pickedItem;
-}
-static BOOL WINAPI PathFromIdList(PCIDLIST_ABSOLUTE list, LPWSTR path) {
-  EXPECT(list == (PCIDLIST_ABSOLUTE)&pickedItem, "SHGetPathFromIDListW", "not the picked item");
-  U16Copy((char16_t*)path, 260, pickedPath);
-  return TRUE;
-}
-static void WINAPI TaskMemFree(LPVOID block) {
-  EXPECT(block == &pickedItem, "CoTaskMemFree", "not the picked item");
-}
-static HFONT WINAPI MakeFont(int height, int width, int escapement, int orientation, int weight,
-                             DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                             DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                             DWORD pitchAndFamily, LPCWSTR face) {
-  const int attributes[13] = {height,
-                              width,
-                              escapement,
-                              orientation,
-                              weight,
-                              (int)italic,
-                              (int)underline,
-                              (int)strikeOut,
-                              (int)charSet,
-                              (int)outPrecision,
-                              (int)clipPrecision,
-                              (int)quality,
-                              (int)pitchAndFamily};
-  return (HFONT)HostCreateFont(attributes, (const char16_t*)face);
-}
-static BOOL WINAPI RemoveObject(HGDIOBJ object) {
-  HostDeleteObject((DurvexGdi)object);
-  return TRUE;
+  return Is(call, u"browseForFolder") || Is(call, u"makeFont") || Is(call, u"deleteGdiObject")
+             ? DURVEX_PLATFORM_ANSWER
+             : DURVEX_PLATFORM_RUN;
 }
 
-static const struct {
-  const char* dll;
-  const char* function;
-  void* replacement;
-} routes[] = {
-    {"shell32.dll", "SHBrowseForFolderW", (void*)BrowseForFolder},
-    {"shell32.dll", "SHGetPathFromIDListW", (void*)PathFromIdList},
-    {"ole32.dll", "CoTaskMemFree", (void*)TaskMemFree},
-    {"gdi32.dll", "CreateFontW", (void*)MakeFont},
-    {"gdi32.dll", "DeleteObject", (void*)RemoveObject},
-};
-
-static void RouteDesktop(HMODULE module) {
-  unsigned char* base = (unsigned char*)module;
-  const IMAGE_NT_HEADERS* nt =
-      (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
-  const IMAGE_DATA_DIRECTORY* imports =
-      &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  int routed = 0;
-  for (const IMAGE_IMPORT_DESCRIPTOR* entry =
-           (const IMAGE_IMPORT_DESCRIPTOR*)(base + imports->VirtualAddress);
-       imports->VirtualAddress != 0 && entry->Name != 0; ++entry) {
-    const char* dll = (const char*)(base + entry->Name);
-    const IMAGE_THUNK_DATA* names = (const IMAGE_THUNK_DATA*)(base + entry->OriginalFirstThunk);
-    IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + entry->FirstThunk);
-    for (; entry->OriginalFirstThunk != 0 && names->u1.AddressOfData != 0; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const char* name =
-          (const char*)((const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name;
-      for (size_t i = 0; i < sizeof routes / sizeof routes[0]; ++i) {
-        if (_stricmp(routes[i].dll, dll) != 0 || strcmp(routes[i].function, name) != 0) continue;
-        DWORD protection = 0;
-        VirtualProtect(&slots->u1.Function, sizeof(ULONG_PTR), PAGE_READWRITE, &protection);
-        slots->u1.Function = (ULONG_PTR)routes[i].replacement;
-        VirtualProtect(&slots->u1.Function, sizeof(ULONG_PTR), protection, &protection);
-        ++routed;
-      }
+static void Answer(void* context, const DurvexPlatformCall* call, DurvexPlatformReply* reply) {
+  (void)context;
+  if (Is(call, u"browseForFolder")) {
+    const uintptr_t owner = *(const uintptr_t*)call->argumentData[0];
+    const char16_t* title = *(const char16_t* const*)call->argumentData[1];
+    if (HostPickFolder(owner, title, 1, pickedDisplay, pickedPath)) {
+      reply->value = (uintptr_t)&pickedItem;
+      reply->written = pickedDisplay;
     }
+  } else if (Is(call, u"pathFromFolderItem")) {
+    reply->value = 1;
+    reply->written = pickedPath;
+  } else if (Is(call, u"makeFont")) {
+    const DurvexFontAttributes* a = (const DurvexFontAttributes*)call->argumentData[0];
+    const int attributes[13] = {a->height,
+                                a->width,
+                                a->escapement,
+                                a->orientation,
+                                a->weight,
+                                (int)a->italic,
+                                (int)a->underline,
+                                (int)a->strikeOut,
+                                (int)a->charSet,
+                                (int)a->outPrecision,
+                                (int)a->clipPrecision,
+                                (int)a->quality,
+                                (int)a->pitchAndFamily};
+    reply->value = HostCreateFont(attributes, a->faceName);
+  } else if (Is(call, u"deleteGdiObject")) {
+    HostDeleteObject(*(const uintptr_t*)call->argumentData[0]);
   }
-  EXPECT(routed == (int)(sizeof routes / sizeof routes[0]), "host",
-         "only %d of the module's desktop imports found", routed);
 }
-#else
-/* The POSIX backend finds these in the process. */
-typedef struct FontAttributes {
-  int height, width, escapement, orientation, weight;
-  uint32_t italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality,
-      pitchAndFamily;
-  const char16_t* faceName;
-} FontAttributes;
-#define DESKTOP __attribute__((visibility("default")))
-DESKTOP int DurvexDesktop_BrowseForFolder(uintptr_t owner, const char16_t* title,
-                                          char16_t* displayName, char16_t* path) {
-  return HostPickFolder(owner, title, 1, displayName, path);
+
+/* Sets the observer through the observed module's export `observe`. */
+static void RouteDesktop(void* observe) {
+  static const DurvexPlatformObserver observer = {.before = Before, .answer = Answer};
+  EXPECT(observe != NULL, "host", "the observed module exports no DurvexObservePlatform");
+  DurvexObservePlatformFunction function;
+  memcpy(&function, &observe, sizeof function);
+  function(&observer);
 }
-DESKTOP uintptr_t DurvexDesktop_CreateFont(const FontAttributes* a) {
-  const int attributes[13] = {a->height,
-                              a->width,
-                              a->escapement,
-                              a->orientation,
-                              a->weight,
-                              (int)a->italic,
-                              (int)a->underline,
-                              (int)a->strikeOut,
-                              (int)a->charSet,
-                              (int)a->outPrecision,
-                              (int)a->clipPrecision,
-                              (int)a->quality,
-                              (int)a->pitchAndFamily};
-  return HostCreateFont(attributes, a->faceName);
-}
-DESKTOP void DurvexDesktop_DeleteObject(uintptr_t object) {
-  HostDeleteObject(object);
-}
-#endif
 
 /* Loads the module from the host directory and resolves its one export. */
 DurvexCreateObjectFn HostLoadModule(void) {
@@ -296,16 +239,20 @@ DurvexCreateObjectFn HostLoadModule(void) {
   AbiSorvenk_Forward(HostLanguageGet, HostConstantGetString);
 #ifdef _WIN32
   wchar_t path[300];
-  swprintf(path, 300, L"%ls\\Durvex.dll", (const wchar_t*)hostDirectory);
+  swprintf(path, 300, L"%ls\\DurvexObserved.dll", (const wchar_t*)hostDirectory);
   HMODULE module = LoadLibraryW(path);
-  EXPECT(module != NULL, "host", "cannot load Durvex.dll (error %lu)", GetLastError());
-  RouteDesktop(module);
+  EXPECT(module != NULL, "host", "cannot load DurvexObserved.dll (error %lu)", GetLastError());
+  FARPROC observe = GetProcAddress(module, "DurvexObservePlatform");
+  void* observeAddress;
+  memcpy(&observeAddress, &observe, sizeof observeAddress);
+  RouteDesktop(observeAddress);
   FARPROC create = GetProcAddress(module, "CreateObject");
 #else
   char path[1200];
-  snprintf(path, sizeof path, "%s/libDurvex.so", nativeDirectory);
+  snprintf(path, sizeof path, "%s/libDurvexObserved.so", nativeDirectory);
   void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   EXPECT(module != NULL, "host", "cannot load %s: %s", path, dlerror());
+  RouteDesktop(dlsym(module, "DurvexObservePlatform"));
   void* create = dlsym(module, "CreateObject");
 #endif
   EXPECT(create != NULL, "host", "the module exports no CreateObject");

@@ -1,6 +1,6 @@
-// The fixture of every test that plays the host: a current stand-in host, a scratch host
-// directory that the module resolves its relative paths against, and a check at the end that
-// the module left no host object, memory block or GDI object behind and gave nothing back
+// The fixture of every test that plays the host: a current stand-in host and its desktop, a
+// scratch host directory that the module resolves its relative paths against, and a check at the
+// end that the module left no host object, memory block or GDI object behind and gave nothing back
 // wrongly.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/desktop_routing.h"
 #include "common/platform_seam.h"
 #include "host/component.h"
 #include "hostsim/core/host.h"
@@ -50,6 +51,7 @@ class HostTest : public ::testing::Test {
   hostsim::Host host;
 
  private:
+  DesktopRouting desktop_;  // the module's desktop is the host's
   std::filesystem::path root_;
   std::filesystem::path hostDir_;
   std::optional<ScopedOverride<std::function<std::u16string()>>> executable_;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/desktop_routing.h"
 #include "common/host_test.h"
 #include "component/class_ids.h"
 #include "dialog/directory_dialog_interface.h"
@@ -90,9 +89,6 @@ class DialogTest : public HostTest {
   }
 
   static constexpr platform::WindowHandle kOwner = 0x777;
-
- private:
-  DesktopRouting desktopRouting_;
 };
 
 }  // namespace durvex::testing

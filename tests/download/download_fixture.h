@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/desktop_routing.h"
 #include "hostsim/gantrel/message_box.h"
 #include "hostsim/mainwindow/main_window.h"
 #include "manager/manager_fixture.h"
@@ -28,10 +27,6 @@ class DownloadTest : public ManagerTest {
   void WriteLocations(std::string_view lines) const {
     WriteFile("config/Dynamic/mosk.ini", "[public]\r\n" + std::string(lines));
   }
-
- private:
-  // The download-directory dialog's title image and picker go to the stand-in desktop.
-  DesktopRouting desktopRouting_;
 };
 
 }  // namespace durvex::testing

@@ -84,7 +84,9 @@ class SnapshotFallbackTest : public ManagerTest {
         return DURVEX_PLATFORM_FAIL;
       }
     } failing{&opened};
-    const DurvexPlatformObserver observer{&failing, &Observer::Before, nullptr, nullptr};
+    DurvexPlatformObserver observer{};
+    observer.context = &failing;
+    observer.before = &Observer::Before;
     const platform::Operations inner = SeamTable();
     SeamTable() = platform::observed::ObservedTable(inner, observer);
     std::string done = Click();

@@ -21,7 +21,19 @@ struct Watch {
   // Field by field: "name [argument|argument] value written mark", a null text as "(null)".
   std::vector<std::u16string> fields;
 
-  DurvexPlatformObserver Observer() { return {this, &Before, &After, nullptr}; }
+  // What `answer` replies, with its text, when the observer answers itself.
+  std::uintptr_t replyValue = 0;
+  std::u16string replyText;
+  bool replyWrites = false;
+
+  DurvexPlatformObserver Observer() {
+    DurvexPlatformObserver observer{};
+    observer.context = this;
+    observer.before = &Before;
+    observer.after = &After;
+    observer.answer = &Answer;
+    return observer;
+  }
 
   static int Before(void* context, const DurvexPlatformCall* call) {
     auto& self = *static_cast<Watch*>(context);
@@ -43,6 +55,11 @@ struct Watch {
               (result->written != nullptr ? result->written : u"(none)") + u" " +
               (call->decisionInput != nullptr ? call->decisionInput : u"(none)");
     self.fields.push_back(fields);
+  }
+  static void Answer(void* context, const DurvexPlatformCall*, DurvexPlatformReply* reply) {
+    auto& self = *static_cast<Watch*>(context);
+    reply->value = self.replyValue;
+    reply->written = self.replyWrites ? self.replyText.c_str() : nullptr;
   }
 };
 
@@ -84,6 +101,7 @@ struct FakeSystem {
 constexpr int kRun = DURVEX_PLATFORM_RUN;
 constexpr int kFail = DURVEX_PLATFORM_FAIL;
 constexpr int kPretend = DURVEX_PLATFORM_PRETEND;
+constexpr int kAnswer = DURVEX_PLATFORM_ANSWER;
 
 // Each operation that a Builder line forgets would run unobserved.
 TEST(ObservedTableTest, WrapsEveryOperationOfTheTable) {
@@ -115,9 +133,15 @@ TEST(ObservedTableTest, WithoutAnObserverEveryOperationIsTheBackendsAlone) {
   EXPECT_EQ(system.ran, (std::vector<std::string>{"exists", "tick"}));
 }
 
-// The fake system behind an observed table whose observer answers `answer` to every call.
+// The fake system behind an observed table whose observer answers `answer` to every call, and
+// replies 80 with "Desk" where it answers itself.
 struct Observed {
-  explicit Observed(int answer) { watch.answer = answer; }
+  explicit Observed(int answer) {
+    watch.answer = answer;
+    watch.replyValue = 80;
+    watch.replyText = u"Desk";
+    watch.replyWrites = true;
+  }
   FakeSystem system;
   Watch watch;
   DurvexPlatformObserver observer = watch.Observer();
@@ -202,6 +226,85 @@ TEST(ObservedTableTest, AFailedOperationGivesItsFailureValue) {
   EXPECT_EQ(untouched[0], u'x');
 }
 
+// A desktop of the observer's own: its reply is the caller's result, its text is written into
+// the call's 260-unit buffer and cut there, and the observer reads each argument in its type.
+TEST(ObservedTableTest, AnAnswerIsTheObserversResultWithItsTextCutToTheBuffer) {
+  struct Seen {
+    std::vector<std::u16string> seen;
+    static int Before(void*, const DurvexPlatformCall*) { return kAnswer; }
+    static void Answer(void* context, const DurvexPlatformCall* call, DurvexPlatformReply* reply) {
+      auto& self = *static_cast<Seen*>(context);
+      const std::u16string_view name(call->operation);
+      if (name == u"makeFont") {
+        const auto& a = *static_cast<const DurvexFontAttributes*>(call->argumentData[0]);
+        self.seen.push_back(u"font " + std::u16string(a.faceName) + u" " +
+                            char16_t(u'0' + a.charSet) + u" " + char16_t(u'0' + a.pitchAndFamily));
+        reply->value = 0x4711;
+      } else if (name == u"showWindow") {
+        self.seen.push_back(
+            u"show " +
+            std::u16string(1, char16_t(u'0' + *static_cast<const int*>(call->argumentData[1]))));
+      } else if (name == u"browseForFolder") {
+        self.seen.push_back(u"title " + std::u16string(*static_cast<const char16_t* const*>(
+                                            call->argumentData[1])));
+        static const std::u16string kLong(300, u'n');
+        reply->value = 0x50;
+        reply->written = kLong.c_str();
+      } else if (name == u"pathFromFolderItem") {
+        reply->value = 1;
+        reply->written = u"/games/Fir";
+      }
+    }
+  } seen;
+  FakeSystem system;
+  DurvexPlatformObserver observer{};
+  observer.context = &seen;
+  observer.before = &Seen::Before;
+  observer.answer = &Seen::Answer;
+  const Operations table = ObservedTable(system.table, observer);
+
+  EXPECT_EQ(table.makeFont(FontAttributes{12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 2, u"Song"}),
+            GdiHandle{0x4711});
+  table.showWindow(9, 5);
+  char16_t name[260];
+  std::fill(std::begin(name), std::end(name), u'#');
+  const FolderItem item = table.browseForFolder(3, u"下载路径选择", name);
+  EXPECT_EQ(item, reinterpret_cast<FolderItem>(0x50));
+  EXPECT_EQ(std::u16string_view(name), std::u16string(259, u'n'));
+  char16_t path[260] = {};
+  EXPECT_TRUE(table.pathFromFolderItem(item, path));
+  EXPECT_EQ(std::u16string_view(path), u"/games/Fir");
+  EXPECT_EQ(seen.seen,
+            (std::vector<std::u16string>{u"font Song 1 2", u"show 5", u"title 下载路径选择"}));
+  EXPECT_TRUE(system.ran.empty());
+}
+
+// An observer without an answer of its own cannot take the system's place: the call runs.
+TEST(ObservedTableTest, AnAnswerWithoutTheObserversAnswerRuns) {
+  FakeSystem system;
+  Watch watch;
+  watch.answer = kAnswer;
+  DurvexPlatformObserver observer = watch.Observer();
+  observer.answer = nullptr;
+  const Operations table = ObservedTable(system.table, observer);
+  EXPECT_EQ(table.makeFont(FontAttributes{12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Song"}),
+            GdiHandle{77});
+  EXPECT_EQ(system.ran, std::vector<std::string>{"font"});
+}
+
+// Only the desktop's operations can be answered: the rest reach the system or fail.
+TEST(ObservedTableTest, OnlyTheDesktopsOperationsCanBeAnswered) {
+  const std::set<std::u16string> desktop = {
+      u"debugOutput",         u"browseForFolder", u"pathFromFolderItem", u"freeFolderItem",
+      u"findWindowByCaption", u"showWindow",      u"bringWindowToTop",   u"makeFont",
+      u"deleteGdiObject"};
+  std::set<std::u16string> flagged;
+  for (const auto& [name, flags] : ObservedOperationFlags()) {
+    if ((flags & DURVEX_PLATFORM_ANSWERABLE) != 0) flagged.insert(name);
+  }
+  EXPECT_EQ(flagged, desktop);
+}
+
 TEST(ObservedTableTest, APretendedChangeReportsSuccessWithoutTheSystem) {
   Observed observed(kPretend);
   auto& [system, watch, observer, table] = observed;
@@ -255,15 +358,23 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"open_fail", kFail, false, u"shellOpen(\"/g\", \"p\") 3", u"shellOpen 1 31"},
         AnswerCase{"open_pretend", kPretend, false, u"shellOpen(\"/g\", \"p\") 3",
                    u"shellOpen 2 0"},
-        AnswerCase{"picker_run", kRun, true, u"browseForFolder(3, \"T\", out) 1",
+        AnswerCase{"picker_run", kRun, true, u"browseForFolder(3, \"T\", out) 5",
                    u"browseForFolder 0 ptr \"Games\""},
-        AnswerCase{"picker_fail", kFail, false, u"browseForFolder(3, \"T\", out) 1",
+        AnswerCase{"picker_fail", kFail, false, u"browseForFolder(3, \"T\", out) 5",
                    u"browseForFolder 1 null"},
+        AnswerCase{"picker_answer", kAnswer, false, u"browseForFolder(3, \"T\", out) 5",
+                   u"browseForFolder 3 ptr \"Desk\""},
         AnswerCase{"registry_run", kRun, true,
                    u"readRegistryValue(HKEY_CURRENT_USER, \"Software\\\\Pine\", \"Exe\", ptr, "
                    u"&32) 1",
                    u"readRegistryValue 0 true \"C:\\\\Pine.exe\""},
-        AnswerCase{"font_fail", kFail, false, u"makeFont({12, 400, \"Song\"}) 1", u"makeFont 1 0"},
+        AnswerCase{"font_fail", kFail, false, u"makeFont({12, 400, \"Song\"}) 5", u"makeFont 1 0"},
+        AnswerCase{"font_answer", kAnswer, false, u"makeFont({12, 400, \"Song\"}) 5",
+                   u"makeFont 3 80"},
+        AnswerCase{"exists_answer_runs", kAnswer, true, u"pathExists(\"C:\\\\a \\\"b\\\"\") 1",
+                   u"pathExists 0 true"},
+        AnswerCase{"open_answer_runs", kAnswer, true, u"shellOpen(\"/g\", \"p\") 3",
+                   u"shellOpen 0 0"},
         AnswerCase{"tick_fail_runs", kFail, true, u"tickCount() 0", u"tickCount 0 5"}),
     [](const ::testing::TestParamInfo<AnswerCase>& test) { return test.param.name; });
 

@@ -1,6 +1,6 @@
-// The POSIX backend's desktop with nothing on it, as in a host process that provides no desktop
-// hooks: the fonts that the backend makes are told apart from the host's images that the module
-// deletes through it.
+// The POSIX backend's desktop with nothing on it, as every process that does not answer the
+// observed module's desktop operations itself sees it: the fonts that the backend makes are told
+// apart from the host's images that the module deletes through it.
 #include <gtest/gtest.h>
 
 #include "platform/posix/backend.h"

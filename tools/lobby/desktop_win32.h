@@ -1,13 +1,13 @@
-// The lobby's desktop on Windows: the module's calls to the system's folder picker, windows by
-// caption, GDI and shell open, routed to the stand-in desktop of the current host.
+// The lobby's desktop on Windows: the module's shell open told to the stand-in desktop of the
+// current host (its other desktop operations reach the desktop through the observer).
 #pragma once
 
 #include <windows.h>
 
 namespace lobby {
 
-// Points the import slots of `module` for those system functions at the stand-in desktop.
-// Shell open still starts the program for real, after the desktop is told of it.
+// Points the import slot of `module` for ShellExecuteW at the stand-in desktop, which is told
+// of the program before it is started for real.
 void RouteDesktop(HMODULE module);
 
 }  // namespace lobby

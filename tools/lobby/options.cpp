@@ -25,9 +25,9 @@ constexpr const char* kCommandsHelp = R"(Commands, run in order in one process a
                      run: nothing is started, deleted or downloaded (stands alone)
   doctor             every game of the tree explained at once, as a table (stands alone)
 IDs and keys are 32-bit numbers, item types 16-bit.
---fail, --fail-from, --failable, --transcript, --sequence, --report, explain and doctor load the
-observed module (libDurvexObserved.so, DurvexObserved.dll) in place of the shipped one, so that its OS
-operations are seen, counted and failed with the host's calls.
+Every run loads the observed module (libDurvexObserved.so, DurvexObserved.dll), whose OS
+operations the stand-in desktop answers and --fail, --fail-from, --failable, --transcript,
+--sequence, --report, explain and doctor see, count and fail with the host's calls.
 Each --dialog is the script of one dialog: the first for the first dialog the module opens, and
 so on; a dialog that no --dialog reaches plays "start".
 Exit status: 0 when every command ran; 2 for a usage or input error; 3 when the module left

@@ -96,10 +96,11 @@ inline bool IsDryRun(const Options& options) {
 }
 
 // The faults, the counting, the transcript's OS half, the sequence diagram and the dry run
-// need the observed module, whose OS operations the host sees.
-inline bool NeedsObservedModule(const Options& options) {
-  return options.failCall > 0 || options.failFrom > 0 || options.failable || options.transcript ||
-         !options.sequence.empty() || !options.report.empty() || IsDryRun(options);
+// need the observed module, whose OS operations the host sees; so does every run, since the
+// stand-in desktop (the folder picker, windows, fonts, debugger output) answers the module
+// through its observer.
+inline bool NeedsObservedModule(const Options&) {
+  return true;
 }
 
 // A usage or input error, with the message for standard error.

@@ -1,5 +1,7 @@
 #include "platform/observed/call_text.h"
 
+#include "support/text.h"
+
 namespace durvex::platform::observed {
 
 std::u16string Quoted(const char16_t* text) {
@@ -7,12 +9,10 @@ std::u16string Quoted(const char16_t* text) {
 }
 
 std::u16string Quoted(const std::u16string& text) {
-  std::u16string quoted = u"\"";
-  for (char16_t unit : text) {
-    if (unit == u'"' || unit == u'\\') quoted += u'\\';
-    quoted += unit;
-  }
-  return quoted + u"\"";
+  std::u16string quoted;
+  support::AppendQuoted(quoted, text,
+                        [](std::u16string& out, std::u16string_view run) { out.append(run); });
+  return quoted;
 }
 
 std::u16string Decimal(std::uint64_t value) {

@@ -1,5 +1,8 @@
 #include "platform/observed/observed_table.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -7,6 +10,7 @@
 
 #include "platform/decision_input.h"
 #include "platform/observed/call_text.h"
+#include "support/paths.h"
 
 namespace durvex::platform::observed {
 namespace {
@@ -14,6 +18,8 @@ namespace {
 constexpr unsigned kRuns = 0;
 constexpr unsigned kFailable = DURVEX_PLATFORM_FAILABLE;
 constexpr unsigned kChanges = DURVEX_PLATFORM_FAILABLE | DURVEX_PLATFORM_PRETENDABLE;
+// The desktop's operations, which an observer may answer itself.
+constexpr unsigned kAnswerable = DURVEX_PLATFORM_ANSWERABLE;
 
 // The answer as the call's flags allow it.
 int Ask(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call) {
@@ -25,7 +31,51 @@ int Ask(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call) 
   if (answer == DURVEX_PLATFORM_PRETEND && (call.flags & DURVEX_PLATFORM_PRETENDABLE) != 0) {
     return answer;
   }
+  if (answer == DURVEX_PLATFORM_ANSWER && (call.flags & DURVEX_PLATFORM_ANSWERABLE) != 0 &&
+      observer.answer != nullptr) {
+    return answer;
+  }
   return DURVEX_PLATFORM_RUN;
+}
+
+// An observer reads makeFont's attributes through the C header's view of them.
+static_assert(sizeof(DurvexFontAttributes) == sizeof(FontAttributes) &&
+              offsetof(DurvexFontAttributes, charSet) == offsetof(FontAttributes, charSet) &&
+              offsetof(DurvexFontAttributes, faceName) == offsetof(FontAttributes, faceName));
+
+// Room of the desktop's out-buffers: a display name, a folder's path.
+constexpr auto kDesktopTextCapacity = static_cast<std::size_t>(support::kPathCapacity);
+
+// The result that the observer's reply gives an operation that returns R, its text written into
+// the call's out-buffer.
+template <class R, class... Args>
+R Answered(const DurvexPlatformReply& reply, Args... args) {
+  [[maybe_unused]] auto write = [&](auto argument) {
+    if constexpr (std::is_same_v<decltype(argument), char16_t*>) {
+      if (reply.written == nullptr || argument == nullptr) return;
+      const std::u16string_view text(reply.written);
+      const std::size_t n = std::min(text.size(), kDesktopTextCapacity - 1);
+      std::copy_n(text.data(), n, argument);
+      argument[n] = u'\0';
+    }
+  };
+  (write(args), ...);
+  if constexpr (std::is_same_v<R, bool>) {
+    return reply.value != 0;
+  } else if constexpr (std::is_pointer_v<R>) {
+    return reinterpret_cast<R>(reply.value);
+  } else if constexpr (std::is_integral_v<R>) {
+    return static_cast<R>(reply.value);
+  } else {
+    return R{};  // no such operation is answerable
+  }
+}
+
+// The observer's reply to a call that it answers.
+DurvexPlatformReply Reply(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call) {
+  DurvexPlatformReply reply{};
+  observer.answer(observer.context, &call, &reply);
+  return reply;
 }
 
 void Tell(const DurvexPlatformObserver& observer, const DurvexPlatformCall& call, int applied,
@@ -94,21 +144,25 @@ class Builder {
       std::vector<const char16_t*> pointers;
       for (const auto& value : values)
         pointers.push_back(value ? value->c_str() : nullptr);
+      const std::array<const void*, sizeof...(Args)> data = {&args...};
       const DurvexPlatformCall call{name,
                                     arguments.c_str(),
                                     flags,
                                     static_cast<unsigned>(pointers.size()),
                                     pointers.data(),
-                                    DecisionInput::Current()};
+                                    DecisionInput::Current(),
+                                    data.data()};
       const int answer = Ask(*observer, call);
       if constexpr (std::is_void_v<R>) {
         if (answer == DURVEX_PLATFORM_RUN) ((*inner).*member)(args...);
+        if (answer == DURVEX_PLATFORM_ANSWER) Reply(*observer, call);
         Tell(*observer, call, answer, Answer{});
       } else {
         R result = answer == DURVEX_PLATFORM_RUN
                        ? RunInner(*inner, member, *observer, readsFile, args...)
                    : answer == DURVEX_PLATFORM_PRETEND ? Pretended<R>()
-                                                       : Fail<R>(failure, args...);
+                   : answer == DURVEX_PLATFORM_ANSWER ? Answered<R>(Reply(*observer, call), args...)
+                                                      : Fail<R>(failure, args...);
         if constexpr (std::is_same_v<Describe, ResultAndBuffers>) {
           Tell(*observer, call, answer, AnswerOf(result, args...));
         } else {
@@ -194,7 +248,7 @@ std::vector<std::pair<std::u16string, unsigned>> Build(Operations& table, const 
   // Its failure is the failure of the GetFactory or GetLog lookup, which the host counts.
   b.Add(&O::findLoadedExport, u"findLoadedExport", kRuns);
   b.Add(&O::tickCount, u"tickCount", kRuns);
-  b.Add(&O::debugOutput, u"debugOutput", kRuns);
+  b.Add(&O::debugOutput, u"debugOutput", kAnswerable);
   b.Add(&O::readProfileString, u"readProfileString", kFailable, EmptyText);
   b.Add(&O::readProfileInt, u"readProfileInt", kFailable);
   // A snapshot that fails to open is null: its reader then makes single reads, observed too.
@@ -212,14 +266,14 @@ std::vector<std::pair<std::u16string, unsigned>> Build(Operations& table, const 
   // are observed, this handing up is not.
   b.Pass(&O::takeRegistryProblems, u"takeRegistryProblems");
   b.Add(&O::shellOpen, u"shellOpen", kChanges, NotStarted);
-  b.Add(&O::browseForFolder, u"browseForFolder", kFailable);
-  b.Add(&O::pathFromFolderItem, u"pathFromFolderItem", kFailable);
-  b.Add(&O::freeFolderItem, u"freeFolderItem", kRuns);
-  b.Add(&O::findWindowByCaption, u"findWindowByCaption", kRuns);
-  b.Add(&O::showWindow, u"showWindow", kRuns);
-  b.Add(&O::bringWindowToTop, u"bringWindowToTop", kRuns);
-  b.Add(&O::makeFont, u"makeFont", kFailable);
-  b.Add(&O::deleteGdiObject, u"deleteGdiObject", kRuns);
+  b.Add(&O::browseForFolder, u"browseForFolder", kFailable | kAnswerable);
+  b.Add(&O::pathFromFolderItem, u"pathFromFolderItem", kFailable | kAnswerable);
+  b.Add(&O::freeFolderItem, u"freeFolderItem", kAnswerable);
+  b.Add(&O::findWindowByCaption, u"findWindowByCaption", kAnswerable);
+  b.Add(&O::showWindow, u"showWindow", kAnswerable);
+  b.Add(&O::bringWindowToTop, u"bringWindowToTop", kAnswerable);
+  b.Add(&O::makeFont, u"makeFont", kFailable | kAnswerable);
+  b.Add(&O::deleteGdiObject, u"deleteGdiObject", kAnswerable);
   return b.flags();
 }
 

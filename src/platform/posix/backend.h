@@ -34,8 +34,8 @@ void BringWindowToTop(WindowHandle window);
 GdiHandle MakeFont(const FontAttributes& attributes);
 void DeleteGdiObject(GdiHandle object);
 
-// Without a desktop hook, MakeFont and DeleteGdiObject answer as these: the backend numbers
-// fonts itself, and any other non-zero object deleted is one of the host's images.
+// MakeFont and DeleteGdiObject answer as these: the backend numbers fonts itself, and any other
+// non-zero object deleted is one of the host's images.
 GdiHandle FallbackMakeFont();
 void FallbackDeleteObject(GdiHandle object);
 // What they did so far in this process, fonts and images apart.

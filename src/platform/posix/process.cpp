@@ -7,6 +7,7 @@
 
 #include "platform/posix/backend.h"
 #include "platform/posix/desktop_hooks.h"
+#include "support/paths.h"
 #include "support/text.h"
 #include "support/utf.h"
 
@@ -23,7 +24,7 @@ std::u16string HostExecutablePath() {
   if (support::ToUtf8(path) != bytes) return {};
   // A host's path buffer holds 259 units and a terminator: a longer name is no name at all, as
   // a cut one would name an ancestor's file.
-  if (path.size() > 259) return {};
+  if (path.size() >= static_cast<std::size_t>(support::kPathCapacity)) return {};
   return path;
 }
 
@@ -48,11 +49,8 @@ std::uint32_t TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
-void DebugOutput(const char16_t* text) {
-  if (auto hook = DesktopHook<DurvexDesktopDebugOutput>("DurvexDesktop_DebugOutput")) {
-    hook(text);
-  }
-}
+// No debugger listens on POSIX: the text goes nowhere.
+void DebugOutput(const char16_t*) {}
 
 void* FindDesktopHook(const char* name) {
   return dlsym(RTLD_DEFAULT, name);
