@@ -108,21 +108,29 @@ hostsim::SimGameTreeItem& EntryOfShape(bool shortLines) {
   return shortLines ? shortLined : longLines;
 }
 
-void ClickOnAShape(benchmark::State& state, bool shortLines) {
-  BenchHost& bench = Host();
-  hostsim::SimGameTreeItem& entry = EntryOfShape(shortLines);
-  bench.Install(std::nullopt);
+// Double-clicks `entry` with a new manager each iteration, as a new run would; the manager's
+// making is not timed, nor its release unless `timeTheRelease`.
+void TimeClicks(benchmark::State& state, BenchHost& bench, hostsim::SimGameTreeItem& entry,
+                bool timeTheRelease) {
   for (auto _ : state) {
     const Counted counted(state);
     counted.Pause(state);
     BenchHost::Manager manager = bench.MakeManager();
     counted.Resume(state);
     manager->DoubleClickOn(&entry);
-    counted.Pause(state);
+    if (!timeTheRelease) counted.Pause(state);
     manager.reset();
+    if (timeTheRelease) counted.Pause(state);
     bench.Forget();
     counted.Resume(state);
   }
+}
+
+void ClickOnAShape(benchmark::State& state, bool shortLines) {
+  BenchHost& bench = Host();
+  hostsim::SimGameTreeItem& entry = EntryOfShape(shortLines);
+  bench.Install(std::nullopt);
+  TimeClicks(state, bench, entry, false);
 }
 
 // The whole click to the download as a lobby run makes it, the host's write and its download
@@ -131,17 +139,7 @@ void ClickToTheDownload(benchmark::State& state, int urls) {
   BenchHost& bench = Host();
   hostsim::SimGameTreeItem& entry = urls == 3 ? Entry() : EntryOfManyUrls();
   bench.Install(std::nullopt);
-  for (auto _ : state) {
-    const Counted counted(state);
-    counted.Pause(state);
-    BenchHost::Manager manager = bench.MakeManager();
-    counted.Resume(state);
-    manager->DoubleClickOn(&entry);
-    manager.reset();
-    counted.Pause(state);
-    bench.Forget();
-    counted.Resume(state);
-  }
+  TimeClicks(state, bench, entry, true);
 }
 
 // With `storeWrites` false the stand-in file store opens no file, so that SaveGameConfig
@@ -153,17 +151,7 @@ void DoubleClickOn(benchmark::State& state, bool installed, bool storeWrites) {
   hostsim::SimGameTreeItem& entry = Entry();
   bench.host.state<hostsim::FileStoreState>().openFails = !storeWrites;
   bench.Install(installed ? std::optional<std::u16string>(exe) : std::nullopt);
-  for (auto _ : state) {
-    const Counted counted(state);
-    counted.Pause(state);
-    BenchHost::Manager manager = bench.MakeManager();
-    counted.Resume(state);
-    manager->DoubleClickOn(&entry);
-    counted.Pause(state);
-    manager.reset();
-    bench.Forget();
-    counted.Resume(state);
-  }
+  TimeClicks(state, bench, entry, false);
   bench.Install(std::nullopt);
   bench.host.state<hostsim::FileStoreState>().openFails = false;
 }
