@@ -54,5 +54,29 @@ TEST_F(ProfileLinesTest, EveryLineEndsAtItsOwnLineEnd) {
   }
 }
 
+// Lines of whitespace alone, and whitespace that begins a line, are passed over however many
+// line ends they hold: the header after them opens its section once, where the file starts or
+// after another section.
+TEST_F(ProfileLinesTest, WhitespaceBeforeAHeaderIsPassedOverOnce) {
+  for (const char* before : {"", "[Other]\r\nA=1\r\n"}) {
+    for (const char* blank : {" \r\n", "\t\n", " \r\n\t \r\n", "\x1a\r\n", "  "}) {
+      const std::string content =
+          std::string(before) + blank + "[Public]\r\n" + blank + "Key=v\r\n[Public]\r\nLater=x\r\n";
+      WriteFile("blank.ini", content);
+      const std::u16string path = HostDir() + u"/blank.ini";
+      const ProfileFile file(path.c_str());
+      SCOPED_TRACE(::testing::PrintToString(content));
+      char16_t single[8], fromSnapshot[8];
+      ReadProfileString(u"Public", u"Key", u"-", single, 8, path.c_str());
+      file.ReadString(u"Public", u"Key", u"-", fromSnapshot, 8);
+      EXPECT_EQ(std::u16string(single), u"v");
+      EXPECT_EQ(std::u16string(fromSnapshot), u"v");
+      // Only the first section of the name is searched.
+      ReadProfileString(u"Public", u"Later", u"-", single, 8, path.c_str());
+      EXPECT_EQ(std::u16string(single), u"-");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace durvex::platform

@@ -370,105 +370,55 @@ inline const char16_t* FindLineEnd(const char16_t* from, const char16_t* end) {
   return from;
 }
 
-// The line ends of a text for a reader that walks it from the top, each found from a given
-// place on; at the end of the text, the end.
-template <class Unit>
-class LineEndsAhead {
- public:
-  LineEndsAhead(const Unit*, const Unit* stop) : stop_(stop) {}
-  const Unit* Find(const Unit* from) const { return FindLineEnd(from, stop_); }
-
- private:
-  const Unit* stop_;
-};
-
-// The CR and LF bytes of a window of 256 bytes, as the bits of four masks of 64.
-inline constexpr std::ptrdiff_t kLineEndWindow = 256;
-using LineEndMasks = std::uint64_t[4];
+// UTF-8 text is read in blocks of 64 bytes: the CR and LF bytes of a block as the bits of one
+// word (the first byte lowest) tell where each of its lines begins.
+inline constexpr std::size_t kLineBlock = 64;
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // 32 bytes at a time, where the processor can (asked once).
-__attribute__((target("avx2"))) inline void LineEndMasksWide(const char* window,
-                                                             LineEndMasks& masks) {
+__attribute__((target("avx2"))) inline std::uint64_t LineEndBitsWide(const char* block) {
   const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
-  for (std::ptrdiff_t part = 0; part < 8; ++part) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 32 * part));
-    const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
-    masks[part / 2] |= std::uint64_t{ends} << (32 * (part % 2));
-  }
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const auto lowEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf))));
+  const auto highEnds = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf))));
+  return lowEnds | std::uint64_t{highEnds} << 32;
 }
 inline bool WideLineEnds() {
   static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
 }
 #define DURVEX_WIDE_LINE_ENDS 1
-#endif
-
-// UTF-8: the masks of the line ends of each window of the text, made once, answer every line
-// that ends in it.
-template <>
-class LineEndsAhead<char> {
- public:
-  LineEndsAhead(const char* text, const char* stop)
-      : window_(text), last_(text + (stop - text) / kLineEndWindow * kLineEndWindow), stop_(stop) {
-    // The last bytes, fewer than a window, are searched as they are.
-    Load();
-  }
-  // The first CR or LF from `from` on, or the end of the text.
-  const char* Find(const char* from) {
-    while (from < last_) {
-      if (from >= window_ + kLineEndWindow) {
-        window_ += kLineEndWindow * ((from - window_) / kLineEndWindow);
-        Load();
-        continue;
-      }
-      const auto offset = static_cast<std::size_t>(from - window_);
-      std::size_t k = offset / 64;
-      const std::uint64_t ahead = masks_[k] >> (offset % 64);
-      if (ahead != 0) return from + std::countr_zero(ahead);
-      for (++k; k < 4; ++k) {
-        if (masks_[k] != 0) return window_ + 64 * k + std::countr_zero(masks_[k]);
-      }
-      window_ += kLineEndWindow;
-      Load();
-      from = window_;
-    }
-    return FindLineEnd(from, stop_);
-  }
-
- private:
-  void Load() {
-    for (std::uint64_t& mask : masks_)
-      mask = 0;
-    if (window_ >= last_) return;
-#if defined(DURVEX_WIDE_LINE_ENDS)
-    if (wide_) {
-      LineEndMasksWide(window_, masks_);
-      return;
-    }
-#endif
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (std::ptrdiff_t part = 0; part < 16; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_ + 16 * part));
-      const auto ends = static_cast<std::uint16_t>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-      masks_[part / 4] |= std::uint64_t{ends} << (16 * (part % 4));
-    }
 #else
-    for (std::ptrdiff_t i = 0; i < kLineEndWindow; ++i)
-      masks_[i / 64] |= std::uint64_t{IsLineEnd(window_[i])} << (i % 64);
+inline bool WideLineEnds() {
+  return false;
+}
 #endif
-  }
+
+// The line ends of the 64 bytes at `block` as bits; `kWide`: with the wider vectors, in code
+// made for them.
+template <bool kWide>
+__attribute__((always_inline)) inline std::uint64_t LineEndBits(const char* block) {
 #if defined(DURVEX_WIDE_LINE_ENDS)
-  bool wide_ = WideLineEnds();
+  if constexpr (kWide) return LineEndBitsWide(block);
 #endif
-  const char* window_;  // the bytes that masks_ tells of
-  const char* last_;    // where the bytes searched as they are begin
-  const char* stop_;
-  LineEndMasks masks_ = {};
-};
+  std::uint64_t ends = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (std::size_t part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const auto found = static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    ends |= std::uint64_t{found} << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < kLineBlock; ++i)
+    ends |= std::uint64_t{IsLineEnd(block[i])} << i;
+#endif
+  return ends;
+}
 
 // The lines of a text, trimmed, empty ones skipped.
 template <class Unit>
@@ -617,9 +567,31 @@ class KeyPrefix {
       : length_(asciiKey ? std::min<std::size_t>(8, key.size()) : 0),
         keyLength_(key.size()),
         mask_(length_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length_)) - 1) {
-    for (std::size_t i = 0; i < length_; ++i)
-      word_ |= std::uint64_t{key[i]} << (8 * i);
-    word_ = FoldAsciiWord(word_);
+    Fold(key.substr(0, length_), word_, letters_);
+    // A longer key's last eight units too, some of them again.
+    if (length_ == 8 && keyLength_ > 8) Fold(key.substr(keyLength_ - 8), lastWord_, lastLetters_);
+  }
+
+  // False only where a line of UTF-8 that begins at `line` (its end not looked for) cannot be
+  // named so. Setting bit 5 of a byte where the key has a letter folds that letter's capital
+  // and leaves every other byte unequal to it; elsewhere the bytes must be the key's own.
+  bool MayBegin(const char* line, const char* stop) const {
+    if (length_ == 0) return true;
+    if (std::endian::native == std::endian::little && stop - line >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, line, 8);
+      if (((word & mask_) | letters_) != word_) return false;
+      if (keyLength_ >= static_cast<std::size_t>(stop - line)) return true;
+      if (keyLength_ > 8) {
+        std::memcpy(&word, line + keyLength_ - 8, 8);
+        if ((word | lastLetters_) != lastWord_) return false;
+      }
+      // The unit after an ASCII key's own can only end the name: '=', whitespace, a NUL or
+      // the line's end.
+      const auto next = static_cast<unsigned char>(line[keyLength_]);
+      return next == '=' || next <= ' ';
+    }
+    return MayName(Text<char>(line, static_cast<std::size_t>(FindLineEnd(line, stop) - line)));
   }
 
   // False only where the line's name cannot be the key.
@@ -645,7 +617,19 @@ class KeyPrefix {
   std::size_t length_;     // units of the key compared; 0: none (a key that is not ASCII)
   std::size_t keyLength_;  // a line shorter than the key cannot hold it
   std::uint64_t word_ = 0;
-  std::uint64_t mask_;  // the bytes of a word that the key's units take
+  std::uint64_t mask_;                            // the bytes of a word that the key's units take
+  std::uint64_t letters_ = 0;                     // bit 5 of each byte where the key has a letter
+  std::uint64_t lastWord_ = 0, lastLetters_ = 0;  // the same of a longer key's last eight
+
+  // The folded bytes of up to eight ASCII units, and bit 5 of each byte that is a letter.
+  static void Fold(std::u16string_view units, std::uint64_t& word, std::uint64_t& letters) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      word |= std::uint64_t{units[i]} << (8 * i);
+      const char16_t folded = support::FoldAscii(units[i]);
+      if (folded >= u'a' && folded <= u'z') letters |= std::uint64_t{0x20} << (8 * i);
+    }
+    word = FoldAsciiWord(word);
+  }
 };
 
 inline bool IsAscii(std::u16string_view text) {
@@ -665,16 +649,137 @@ class KeyFinder {
   // Reads the lines of `text` not read yet that are complete (all of them when the text is
   // `whole`); true once the answer is settled. `text` begins with the text given before.
   bool Feed(Text<Unit> text, bool whole) {
+    if constexpr (sizeof(Unit) == 1) {
+      return FeedBlocks(text, whole);
+    } else {
+      return FeedLines(text, whole);
+    }
+  }
+
+  // The value found: nullopt when the section or the key is missing or the key's line has no
+  // '='. It points into the text last given.
+  const std::optional<Text<Unit>>& value() const { return value_; }
+
+ private:
+  enum class Step { kOn, kSettled, kWait };
+
+  // UTF-8: the lines begin where the bits of each block's line ends say; only a header and a
+  // line whose first bytes may be the key's are looked at further, and only they have their
+  // ends searched for. The whole scan is made for the wider vectors where the processor has
+  // them, so that each block's bits are found in line.
+  bool FeedBlocks(Text<char> text, bool whole) {
+#if defined(DURVEX_WIDE_LINE_ENDS)
+    if (WideLineEnds()) return FeedBlocksWide(text, whole);
+#endif
+    return FeedBlocksWith<false>(text, whole);
+  }
+#if defined(DURVEX_WIDE_LINE_ENDS)
+  __attribute__((target("avx2"))) bool FeedBlocksWide(Text<char> text, bool whole) {
+    return FeedBlocksWith<true>(text, whole);
+  }
+#endif
+
+  // Where a scan of blocks stands.
+  struct BlockScan {
+    const char* begin;                // the text
+    const char* stop;                 // its end
+    bool whole;                       // no more text comes
+    const char* read;                 // lines that begin before it are read
+    const char* lastPlain = nullptr;  // the last line passed over by its first bytes alone
+  };
+
+  template <bool kWide>
+  __attribute__((always_inline)) inline bool FeedBlocksWith(Text<char> text, bool whole) {
+    const char* block = text.data() + next_;
+    BlockScan scan{text.data(), text.data() + text.size(), whole, block};
+    next_ = text.size();
+    std::uint64_t carry = 1;  // the block's first byte begins a line
+    for (; scan.stop - block >= static_cast<std::ptrdiff_t>(kLineBlock); block += kLineBlock) {
+      const std::uint64_t ends = LineEndBits<kWide>(block);
+      const std::uint64_t starts = (ends << 1 | carry) & ~ends;
+      carry = ends >> 63;
+      if (starts == 0) continue;
+      const Step step = BlockLines(scan, block, kLineBlock, ends, starts);
+      if (step != Step::kOn) return step == Step::kSettled;
+    }
+    if (block < scan.stop) {
+      // The last bytes, copied into a block of NULs, which end no line.
+      const auto count = static_cast<std::size_t>(scan.stop - block);
+      char tail[kLineBlock] = {};
+      std::memcpy(tail, block, count);
+      const std::uint64_t ends = LineEndBits<kWide>(tail);
+      const std::uint64_t starts = (ends << 1 | carry) & ~ends & ((std::uint64_t{1} << count) - 1);
+      const Step step = BlockLines(scan, block, count, ends, starts);
+      if (step != Step::kOn) return step == Step::kSettled;
+    }
+    // A line passed over whose end has not come yet is read again with the text that follows.
+    if (!whole && scan.lastPlain != nullptr && FindLineEnd(scan.lastPlain, scan.stop) == scan.stop)
+      next_ = static_cast<std::size_t>(scan.lastPlain - scan.begin);
+    return whole;
+  }
+
+  // The lines that begin in a block of `count` bytes, where the bits of `starts` say.
+  __attribute__((always_inline)) inline Step BlockLines(BlockScan& scan, const char* block,
+                                                        std::size_t count, std::uint64_t ends,
+                                                        std::uint64_t starts) {
+    for (; starts != 0; starts &= starts - 1) {
+      const auto offset = static_cast<std::size_t>(std::countr_zero(starts));
+      const char* line = block + offset;
+      if (line < scan.read) continue;
+      if (static_cast<unsigned char>(*line) <= ' ' && IsProfileSpace(*line)) {
+        // A line that begins with whitespace begins after it, perhaps some lines later.
+        while (line < scan.stop && IsProfileSpace(*line))
+          ++line;
+        if (line == scan.stop) return scan.whole ? Step::kSettled : Step::kWait;
+        scan.read = line + 1;
+      }
+      if (*line != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
+        scan.lastPlain = line;
+        continue;
+      }
+      // The line's end: most often one of the block's own.
+      const auto at = static_cast<std::size_t>(line - block);
+      const std::uint64_t ahead = at < count ? ends & ~std::uint64_t{0} << at : std::uint64_t{0};
+      const char* lineEnd = ahead != 0   ? block + std::countr_zero(ahead)
+                            : at < count ? FindLineEnd(block + count, scan.stop)
+                                         : FindLineEnd(line, scan.stop);
+      if (lineEnd == scan.stop && !scan.whole) {
+        next_ = static_cast<std::size_t>(line - scan.begin);
+        return Step::kWait;
+      }
+      if (Read(Text<char>(line, static_cast<std::size_t>(lineEnd - line))) == Step::kSettled)
+        return Step::kSettled;
+    }
+    return Step::kOn;
+  }
+
+  // A line, not yet cut of its trailing whitespace, that begins with no whitespace.
+  Step Read(Text<Unit> line) {
+    if (line.front() == '[') {
+      if (const auto header = HeaderName(Trim(line))) {
+        // A later section of the same name is never searched.
+        if (inSection_) return Step::kSettled;
+        inSection_ = NameIs(*header, section_);
+        return Step::kOn;
+      }
+    }
+    if (!inSection_ || !prefix_.MayName(line)) return Step::kOn;
+    const KeyLine<Unit> entry = SplitKeyLine(Trim(line));
+    if (!NameIs(entry.name, key_)) return Step::kOn;
+    value_ = entry.value;
+    return Step::kSettled;
+  }
+
+  bool FeedLines(Text<Unit> text, bool whole) {
     const Unit* at = text.data() + next_;
     const Unit* const stop = text.data() + text.size();
     next_ = text.size();
-    LineEndsAhead<Unit> ends(at, stop);
     while (at < stop) {
       // Empty lines and the whitespace that begins a line, all at once.
       while (at < stop && IsProfileSpace(*at))
         ++at;
       if (at == stop) break;
-      const Unit* lineEnd = ends.Find(at);
+      const Unit* lineEnd = FindLineEnd(at, stop);
       if (lineEnd == stop && !whole) {
         // A line is complete once its line end has come: this one waits for more text.
         next_ = static_cast<std::size_t>(at - text.data());
@@ -685,29 +790,11 @@ class KeyFinder {
       const Text<Unit> line(at, static_cast<std::size_t>(lineEnd - at));
       // A CR LF pair at once: the next line most often begins right after it.
       at = lineEnd + (lineEnd + 1 < stop && lineEnd[0] == '\r' && lineEnd[1] == '\n' ? 2 : 0);
-      if (line.front() == '[') {
-        if (const auto header = HeaderName(Trim(line))) {
-          // A later section of the same name is never searched.
-          if (inSection_) return true;
-          inSection_ = NameIs(*header, section_);
-          continue;
-        }
-      }
-      if (!inSection_ || !prefix_.MayName(line)) continue;
-      const KeyLine<Unit> entry = SplitKeyLine(Trim(line));
-      if (NameIs(entry.name, key_)) {
-        value_ = entry.value;
-        return true;
-      }
+      if (Read(line) == Step::kSettled) return true;
     }
     return whole;
   }
 
-  // The value found: nullopt when the section or the key is missing or the key's line has no
-  // '='. It points into the text last given.
-  const std::optional<Text<Unit>>& value() const { return value_; }
-
- private:
   std::u16string_view section_;
   std::u16string_view key_;
   KeyPrefix prefix_;
