@@ -806,7 +806,8 @@ class ExplainTest(LobbyTest):
                     exe = seen(self.host / "Games" / ("Pinee" if leaf == "Pinee" else "Pine") / GAME)
                     self.record(root, exe)
                 explained, text = self.explained("explain", item)
-                self.assertIn(cause, explained["reason"])
+                if cause not in explained["reason"]:
+                    self.fail(f"{cause!r} not in {explained['reason']!r}; {self.registry_seen(record)}")
                 self.assertTrue(explained["fix"].startswith(fix), explained["fix"])
                 why, = [line for line in text.splitlines() if line.startswith("  why ")]
                 self.assertIn(cause, why)
@@ -824,6 +825,13 @@ class ExplainTest(LobbyTest):
         (self.host / "registry.reg").write_text(
             f'Windows Registry Editor Version 5.00\r\n\r\n[{root}\\Software\\Pine]\r\n"Exe"="{escaped}"\r\n',
             encoding="utf-8")
+
+    def registry_seen(self, record):
+        """What the registry holds of `record` now, to tell a lost record from a wrong answer."""
+        if not WINDOWS or record is None:
+            return None
+        query = windows_tool("reg", "query", f"{record[0]}\\Software\\Pine")
+        return f"reg query: status {query.returncode}: {query.stdout.strip()} {query.stderr.strip()}"
 
     def forget_record(self):
         if WINDOWS:
