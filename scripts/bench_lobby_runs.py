@@ -8,9 +8,10 @@ runs use, OUT the JSON file of the round, in Google Benchmark's form: "lobby.exe
 "lobby.exe/512", each the median of RUNS runs (default 5), in real time and in the CPU time of
 the run's processes (Wine's server, which works for them, is not among them). Each run starts
 with --fresh and fetches the first URL, a file in a local mirror. Its output goes to a pipe, as
-to a host or a test that reads it: under Wine a character device (/dev/null) is taken for a
-console, which the C runtime writes without a buffer, and the 512-URL download line alone would
-then cost some 60 ms. The exit status is 0 whatever the figures: timing is not a test.
+to a host or a test that reads it. (Under Wine a character device such as /dev/null is taken for
+a console, which the C runtime writes without a buffer; the lobby gives its standard output a
+buffer of its own, flushed at each line end, so that the 512-URL download line costs no more
+there.) The exit status is 0 whatever the figures: timing is not a test.
 """
 import json
 import os

@@ -1,6 +1,7 @@
 #include "hostsim/core/accounting.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "hostsim/core/recorder.h"
 
@@ -62,30 +63,65 @@ HostObject* Accounting::Find(const void* object) const {
 void* Accounting::NewBlock(const std::string& owner, std::size_t bytes) {
   auto storage = std::make_unique<unsigned char[]>(bytes == 0 ? 1 : bytes);
   void* block = storage.get();
-  if (!freed_.empty()) freed_.erase(block);
-  blocks_.emplace(block, Block{std::move(storage), bytes, owner});
+  Block entry{std::move(storage), bytes, owner};
+  if (auto ended = blocks_.find(block); ended != blocks_.end()) {
+    ended->second = std::move(entry);  // the address of a block that ended
+  } else if (!spareBlocks_.empty()) {
+    Blocks::node_type node = std::move(spareBlocks_.back());
+    spareBlocks_.pop_back();
+    node.key() = block;
+    node.mapped() = std::move(entry);
+    blocks_.insert(std::move(node));
+  } else {
+    blocks_.emplace(block, std::move(entry));
+  }
+  ++liveBlocks_;
   return block;
 }
 
 void Accounting::FreeBlock(const void* block) {
-  if (blocks_.erase(block) == 0) {
-    problems_.push_back(freed_.contains(block) ? "double free of a block"
+  auto found = blocks_.find(block);
+  if (found == blocks_.end() || found->second.bytes == nullptr) {
+    problems_.push_back(found != blocks_.end() ? "double free of a block"
                                                : "free of a foreign block");
     return;
   }
-  freed_.insert(block);
+  End(found->second);
   recorder_.Forget(block);
 }
 
 void Accounting::TakeOverBlock(const void* block) {
-  if (blocks_.erase(block) == 0) problems_.push_back("take-over of a foreign block");
-  freed_.insert(block);
+  auto found = blocks_.find(block);
+  if (found == blocks_.end() || found->second.bytes == nullptr) {
+    problems_.push_back("take-over of a foreign block");
+    return;
+  }
+  End(found->second);
   recorder_.Forget(block);
+}
+
+void Accounting::End(Block& block) {
+  block.bytes.reset();
+  --liveBlocks_;
+}
+
+bool Accounting::IsLiveBlock(const void* block) const {
+  auto found = blocks_.find(block);
+  return found != blocks_.end() && found->second.bytes != nullptr;
 }
 
 std::size_t Accounting::BlockSize(const void* block) const {
   auto found = blocks_.find(block);
-  return found == blocks_.end() ? 0 : found->second.size;
+  return found == blocks_.end() || found->second.bytes == nullptr ? 0 : found->second.size;
+}
+
+void Accounting::ForgetEnded() {
+  for (auto entry = blocks_.begin(); entry != blocks_.end();) {
+    auto next = std::next(entry);
+    if (entry->second.bytes == nullptr) spareBlocks_.push_back(blocks_.extract(entry));
+    entry = next;
+  }
+  givenBack_.clear();
 }
 
 std::size_t Accounting::LiveObjects(const std::string& name) const {
@@ -104,6 +140,7 @@ std::vector<std::string> Accounting::Problems(bool atEnd) const {
   }
   std::vector<std::string> leakedBlocks;
   for (const auto& [block, entry] : blocks_) {
+    if (entry.bytes == nullptr) continue;
     leakedBlocks.push_back("leaked block of " + std::to_string(entry.size) + " bytes for " +
                            entry.owner);
   }

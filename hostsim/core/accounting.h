@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "hostsim/core/host_object.h"
@@ -45,21 +44,18 @@ class Accounting {
   void FreeBlock(const void* block);
   // A block that a host service took over from the module and frees itself.
   void TakeOverBlock(const void* block);
-  bool IsLiveBlock(const void* block) const { return blocks_.contains(block); }
+  bool IsLiveBlock(const void* block) const;
   std::size_t BlockSize(const void* block) const;
 
   std::size_t LiveObjects() const { return objects_.size(); }
-  std::size_t LiveBlocks() const { return blocks_.size(); }
+  std::size_t LiveBlocks() const { return liveBlocks_; }
   // Live objects of that name ("FileStore").
   std::size_t LiveObjects(const std::string& name) const;
 
   // Forgets the blocks freed and the objects given back so far, as a new run would begin with
   // none, for a host that plays one run after another (a benchmark's): a later double free or
   // give-back of one of them is then reported as of a foreign block or an unknown object.
-  void ForgetEnded() {
-    freed_.clear();
-    givenBack_.clear();
-  }
+  void ForgetEnded();
 
   // Wrong give-backs so far, and, with `atEnd`, everything still live as a leak.
   std::vector<std::string> Problems(bool atEnd) const;
@@ -73,20 +69,28 @@ class Accounting {
     const void* maker;
   };
   struct Block {
-    std::unique_ptr<unsigned char[]> bytes;
+    std::unique_ptr<unsigned char[]> bytes;  // null once freed or taken over
     std::size_t size;
     std::string owner;
   };
+  using Blocks = std::unordered_map<const void*, Block>;
+
+  // A live block freed or taken over.
+  void End(Block& block);
 
   Recorder& recorder_;
   std::map<const void*, Entry> objects_;
   // Blocks come and go by the hundred in one operation: hashed, so that each costs the same
-  // however many came before.
-  std::unordered_map<const void*, Block> blocks_;
+  // however many came before. A freed block keeps its entry, without its bytes, until the
+  // address is taken again or the ended ones are forgotten, so that a second free is told from
+  // a foreign one; the entries forgotten are kept for the blocks to come, which then cost the
+  // host one allocation each, their bytes.
+  Blocks blocks_;
+  std::size_t liveBlocks_ = 0;
+  std::vector<Blocks::node_type> spareBlocks_;
   std::map<const void*, std::string> givenBack_;  // with the names they had
   // The objects given back, ended but kept, so that no later object takes their address.
   std::vector<std::unique_ptr<HostObject>> retired_;
-  std::unordered_set<const void*> freed_;
   std::vector<std::string> problems_;
 };
 

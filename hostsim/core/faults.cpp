@@ -49,12 +49,17 @@ bool Faults::AllocateFails() {
 }
 
 bool Faults::Countdown(std::string_view kind) {
-  auto known = kindIndex_.find(kind);
-  if (known == kindIndex_.end()) {
-    known = kindIndex_.emplace(std::string(kind), static_cast<std::uint32_t>(kinds_.size())).first;
-    kinds_.emplace_back(kind);
+  // Calls of one kind come by the hundred (the blocks of a URL array): the last kind is at hand.
+  if (lastKind_ >= kinds_.size() || kinds_[lastKind_] != kind) {
+    auto known = kindIndex_.find(kind);
+    if (known == kindIndex_.end()) {
+      known =
+          kindIndex_.emplace(std::string(kind), static_cast<std::uint32_t>(kinds_.size())).first;
+      kinds_.emplace_back(kind);
+    }
+    lastKind_ = known->second;
   }
-  failable_.push_back(known->second);
+  failable_.push_back(lastKind_);
   const int number = static_cast<int>(failable_.size());
   const bool fails = number == failCall_ || (failFrom_ > 0 && number >= failFrom_);
   if (fails) ++injected_;

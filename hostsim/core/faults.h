@@ -79,6 +79,7 @@ class Faults {
   std::vector<std::uint32_t> failable_;
   std::vector<std::string> kinds_;
   std::map<std::string, std::uint32_t, std::less<>> kindIndex_;
+  std::uint32_t lastKind_ = 0;  // the kind of the last call, when there was one
   int injected_ = 0;
 };
 

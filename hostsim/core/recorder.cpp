@@ -12,6 +12,25 @@ void Recorder::Record(std::string line) {
   if (observer_) observer_(lines_.back());
 }
 
+void Recorder::Clear() {
+  for (std::string& line : lines_)
+    spareLines_.push_back(std::move(line));
+  lines_.clear();
+}
+
+std::string Recorder::SpareLine() {
+  if (spareLines_.empty()) return {};
+  std::string line = std::move(spareLines_.back());
+  spareLines_.pop_back();
+  line.clear();
+  return line;
+}
+
+void Recorder::Forget(const void* object) {
+  Names::node_type node = names_.extract(object);
+  if (!node.empty()) spareNames_.push_back(std::move(node));
+}
+
 std::vector<std::string> Recorder::Lines(std::string_view prefix) const {
   std::vector<std::string> out;
   for (const std::string& line : lines_) {
@@ -34,12 +53,21 @@ const std::string& Recorder::Name(const void* object, std::string_view kind) {
   }
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, ++lastCount_->second).ptr;
-  std::string name;
+  if (spareNames_.empty())
+    names_.emplace(object, std::string());
+  else {
+    Names::node_type node = std::move(spareNames_.back());
+    spareNames_.pop_back();
+    node.key() = object;
+    names_.insert(std::move(node));
+  }
+  std::string& name = names_.find(object)->second;
+  name.clear();
   name.reserve(kind.size() + 1 + static_cast<std::size_t>(end - digits));
   name += kind;
   name += '@';
   name.append(digits, end);
-  return names_.emplace(object, std::move(name)).first->second;
+  return name;
 }
 
 void Recorder::SetName(const void* object, std::string name) {

@@ -27,7 +27,9 @@ class Recorder {
   const std::vector<std::string>& Lines() const { return lines_; }
   // The lines that begin with `prefix` ("HostLog.WriteLine").
   std::vector<std::string> Lines(std::string_view prefix) const;
-  void Clear() { lines_.clear(); }
+  // Forgets the lines; their strings are kept for the lines to come (a benchmark's host records
+  // the same calls again and again).
+  void Clear();
 
   // The name of an object: the name it got at first sight, else "kind@N" now; "null" for null.
   // The reference holds until the object is forgotten.
@@ -35,12 +37,12 @@ class Recorder {
   // Gives `object` a name of the caller's choice (a test's own fixture objects).
   void SetName(const void* object, std::string name);
   // Forgets a name, so that a new object at the same address is told apart from the old one.
-  void Forget(const void* object) { names_.erase(object); }
+  void Forget(const void* object);
 
   // "op(a, b, c)", each argument shown as Show gives it, built in one string.
   template <class... Args>
   std::string Call(std::string_view op, const Args&... args) {
-    std::string text;
+    std::string text = SpareLine();
     text.reserve(op.size() + 2 + 24 * sizeof...(args));
     text += op;
     text += '(';
@@ -78,10 +80,16 @@ class Recorder {
   }
 
  private:
+  // An empty string for a line, with the room of one that was cleared when there is one.
+  std::string SpareLine();
+
+  using Names = std::unordered_map<const void*, std::string>;
+
   std::vector<std::string> lines_;
+  std::vector<std::string> spareLines_;
   std::function<void(const std::string&)> observer_;
-  std::unordered_map<const void*, std::string>
-      names_;  // hashed: named and forgotten by the hundred
+  Names names_;  // hashed: named and forgotten by the hundred (the blocks of a URL array)
+  std::vector<Names::node_type> spareNames_;  // the entries forgotten, for the names to come
   std::map<std::string, int, std::less<>> counts_;
   std::pair<const std::string, int>* lastCount_ = nullptr;  // the count named last
 };

@@ -68,7 +68,9 @@ int SimDownloadService::Start(DownloadStart start, const char16_t* name, std::ui
   const bool observed = host_.events().observed();
   std::vector<std::string> utf8Urls;
   if (observed) utf8Urls.reserve(count);
-  std::string shownUrls;
+  // Built in the service's own string, whose room the next start takes again.
+  std::string& shownUrls = shownUrls_;
+  shownUrls.clear();
   shownUrls.reserve(shownSize);
   shownUrls += '[';
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -79,6 +79,7 @@ class SimDownloadService final : public HostObjectOf<durvex::host::DownloadServi
 
   Host& host_;
   std::vector<durvex::host::DownloadEventSink*> sinks_;
+  std::string shownUrls_;  // the URL list of the last start's line
 };
 
 }  // namespace hostsim

@@ -138,6 +138,78 @@ const MisuseCase kCases[] = {
        second.GetStorageFactory()->Destroy(store, 0);
      },
      "FileStore@1 made by one StorageFactory given back to another"},
+    {"a_block_freed_twice",
+     [](Host& host, const Scratch&) {
+       int owner = 0;
+       void* block = host.allocator().Allocate(&owner, 8);
+       host.allocator().Free(block);
+       host.allocator().Free(block);
+     },
+     "double free of a block"},
+    {"a_block_the_host_never_made",
+     [](Host& host, const Scratch&) {
+       int local = 0;
+       host.allocator().Free(&local);
+     },
+     "free of a foreign block"},
+    {"a_block_freed_after_a_service_took_it_over",
+     [](Host& host, const Scratch&) {
+       int owner = 0;
+       void* block = host.allocator().Allocate(&owner, 8);
+       host.accounting().TakeOverBlock(block);
+       EXPECT_FALSE(host.accounting().IsLiveBlock(block));
+       host.allocator().Free(block);
+     },
+     "double free of a block"},
+    {"a_block_taken_over_twice",
+     [](Host& host, const Scratch&) {
+       int owner = 0;
+       void* block = host.allocator().Allocate(&owner, 8);
+       host.accounting().TakeOverBlock(block);
+       host.accounting().TakeOverBlock(block);
+     },
+     "take-over of a foreign block"},
+    {"a_block_left_live",
+     [](Host& host, const Scratch&) {
+       int owner = 0;
+       void* freed = host.allocator().Allocate(&owner, 8);
+       host.allocator().Allocate(&owner, 24);
+       host.allocator().Free(freed);
+     },
+     "leaked block of 24 bytes for owner@1"},
+    // Forgetting the ended blocks, as a host that plays one run after another does, makes a
+    // second free one of a block this run never saw; the blocks made after it are told apart.
+    {"a_block_freed_again_after_the_ended_ones_are_forgotten",
+     [](Host& host, const Scratch&) {
+       int owner = 0;
+       void* block = host.allocator().Allocate(&owner, 8);
+       host.allocator().Free(block);
+       host.accounting().ForgetEnded();
+       host.allocator().Free(block);
+     },
+     "free of a foreign block"},
+    {"blocks_made_after_the_ended_ones_are_forgotten",
+     [](Host& host, const Scratch&) {
+       int owner = 0;
+       std::vector<void*> blocks;
+       for (std::uint32_t size : {1u, 2u, 3u})
+         blocks.push_back(host.allocator().Allocate(&owner, size));
+       for (void* block : blocks)
+         host.allocator().Free(block);
+       host.accounting().ForgetEnded();
+       for (std::uint32_t size : {4u, 0u})
+         blocks.push_back(host.allocator().Allocate(&owner, size));
+       EXPECT_EQ(host.accounting().LiveBlocks(), 2u);
+       EXPECT_EQ(host.accounting().BlockSize(blocks[3]), 4u);
+       EXPECT_TRUE(host.accounting().IsLiveBlock(blocks[4]));
+       EXPECT_EQ(host.recorder().Name(blocks[3]), "block@4");
+       EXPECT_EQ(host.recorder().Name(blocks[4]), "block@5");
+       host.allocator().Free(blocks[3]);
+       host.allocator().Free(blocks[4]);
+       EXPECT_EQ(host.accounting().LiveBlocks(), 0u);
+       EXPECT_EQ(host.accounting().BlockSize(blocks[3]), 0u);
+     },
+     ""},
 };
 
 void PrintTo(const MisuseCase& row, std::ostream* out) {

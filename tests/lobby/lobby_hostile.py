@@ -620,7 +620,9 @@ class FileShapeTest(HostileInputTest):
         header, rest = keys.split("\r\n", 1)
         lines = "".join(f"k{n:07d}=1\r\n" for n in range((32 << 20) // 12))
         self.write_tree(header + "\r\n" + lines + rest)
-        self.row("doubleclick", "7:10", within=20)
+        # Under Wine the system reads the file (its section list once, not once a read); Wine's
+        # start and its 32 MB parse alone take ten seconds and more on two cores.
+        self.row("doubleclick", "7:10", within=60 if WINE else 20)
 
 
 # --- install records as installers write them, and texts cut to fit --------------------------

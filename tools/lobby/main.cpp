@@ -3,6 +3,7 @@
 #include <windows.h>
 #endif
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -42,6 +43,13 @@ bool WantsJson(int argc, const char* const* argv) {
 
 // The lobby's run over its words in UTF-8.
 int Main(int argc, const char* const* argv) {
+#if defined(_WIN32)
+  // Standard output gets a buffer of its own: the C runtime writes a console, or what Wine takes
+  // for one (/dev/null), without any, and a line of 512 download URLs then costs some 10 ms
+  // where one write of it costs 0.1. The printer flushes at the end of each line, so every line
+  // is seen as soon as it is whole.
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+#endif
   // Made before anything can fail, so that a failure of any kind still ends with its JSON lines
   // on the lobby's own output.
   std::optional<lobby::KeptOutput> kept;
