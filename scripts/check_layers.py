@@ -30,14 +30,9 @@ SCANNED = ("src", "crypto", "hostsim", "tools")
 SOURCE = re.compile(r"\.(c|cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
-# Includes that stand against the order until the work that removes them lands: the lobby reads
-# mosk.ini by the profile rules through the POSIX reader's scanner (which wants a header of
-# platform/ that both backends' builds share). Each entry is (file, included path); remove it
-# with the include.
-KNOWN = {
-    ("tools/lobby/mosk_ini.cpp", "src/platform/posix/profile_scan.h"),
-    ("tools/lobby/mosk_ini.cpp", "src/platform/posix/text_file.h"),
-}
+# Includes that stand against the order until the work that removes them lands, as (file,
+# included path): none now. Remove an entry with its include.
+KNOWN = set()
 
 
 def resolve(root, including, name):

@@ -44,6 +44,7 @@ int OsCalls::Before(void* context, const DurvexPlatformCall* call) noexcept {
       return DURVEX_PLATFORM_PRETEND;
     }
     if (self.host_.desktop().Answers(*call)) return DURVEX_PLATFORM_ANSWER;
+    self.host_.desktop().Runs(*call);
   } catch (...) {
   }
   return DURVEX_PLATFORM_RUN;
@@ -85,19 +86,17 @@ void OsCalls::After(void* context, const DurvexPlatformCall* call,
                     const DurvexPlatformResult* result) noexcept {
   try {
     auto& self = *static_cast<OsCalls*>(context);
+    // The system's shell tells the desktop while the call runs, before the module hears its
+    // answer; one failed here fails once the call is recorded, as the module then hears it.
+    const bool ran = result->answer == DURVEX_PLATFORM_RUN;
+    if (ran) self.host_.desktop().Ran(*call, *result);
     std::string line = "OS " + Utf8(call->operation) + "(" + Utf8(call->arguments) + ")";
     const std::string shown = Utf8(result->text);
     if (!shown.empty()) line += " -> " + shown;
     if (result->answer == DURVEX_PLATFORM_FAIL) line += " (failed)";
     if (result->answer == DURVEX_PLATFORM_PRETEND) line += " (pretended)";
     self.host_.recorder().Record(std::move(line));
-    // A shell open failed on purpose fails as the system's does: the desktop is told.
-    if (result->answer == DURVEX_PLATFORM_FAIL && Utf8(call->operation) == "shellOpen" &&
-        call->argumentCount > 0 && call->argumentValues != nullptr &&
-        call->argumentValues[0] != nullptr) {
-      self.host_.desktop().ShellOpenFailed(
-          call->argumentValues[0], static_cast<std::uint32_t>(std::stoul(Utf8(result->value))));
-    }
+    if (!ran) self.host_.desktop().Ran(*call, *result);
     if (self.observers_.empty()) return;
     const OsCall fields = Fields(*call, *result);
     for (const auto& observer : self.observers_)

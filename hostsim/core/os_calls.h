@@ -1,7 +1,8 @@
 // The module's OS operations as the observed module reports them (platform/observer.h): each
 // one is recorded in the transcript as an "OS" line, interleaved with the host calls; each
 // one that can fail is numbered in the faults' countdown and failed when the countdown says so;
-// the desktop's operations that are not failed are answered by the stand-in desktop.
+// the desktop's operations that are not failed are answered by the stand-in desktop, which also
+// learns of each program that shell open starts or could not start.
 #pragma once
 
 #include <functional>

@@ -193,7 +193,33 @@ bool Is(const DurvexPlatformCall& call, std::u16string_view name) {
   return call.operation != nullptr && View(call.operation) == name;
 }
 
+// A shell open as the observed module hands it over: its file and parameters in their own types.
+bool IsShellOpen(const DurvexPlatformCall& call) {
+  return Is(call, u"shellOpen") && call.argumentCount == 2 && call.argumentData != nullptr;
+}
+
+// The code that a call returned, from its result's decimal value ("0", "31").
+std::uint32_t ReturnedCode(const DurvexPlatformResult& result) {
+  std::uint32_t code = 0;
+  for (const char16_t* c = result.value; c != nullptr && *c >= u'0' && *c <= u'9'; ++c)
+    code = code * 10 + static_cast<std::uint32_t>(*c - u'0');
+  return code;
+}
+
 }  // namespace
+
+void Desktop::Runs(const DurvexPlatformCall& call) {
+  if (!IsShellOpen(call)) return;
+  const char16_t* parameters = Argument<const char16_t*>(call, 1);
+  ShellOpened(Argument<const char16_t*>(call, 0), parameters != nullptr ? parameters : u"");
+}
+
+void Desktop::Ran(const DurvexPlatformCall& call, const DurvexPlatformResult& result) {
+  if (!IsShellOpen(call)) return;
+  const std::uint32_t code = ReturnedCode(result);
+  if (code != durvex::platform::kShellStarted)
+    ShellOpenFailed(Argument<const char16_t*>(call, 0), code);
+}
 
 bool Desktop::Answers(const DurvexPlatformCall& call) const {
   if ((call.flags & DURVEX_PLATFORM_ANSWERABLE) == 0 || call.argumentData == nullptr) return false;
@@ -247,9 +273,22 @@ namespace {
 
 // Called from the module through a C interface: nothing may escape.
 int AnswerWhereTheDesktopCan(void*, const DurvexPlatformCall* call) noexcept {
-  Host* host = Host::Current();
-  return host != nullptr && host->desktop().Answers(*call) ? DURVEX_PLATFORM_ANSWER
-                                                           : DURVEX_PLATFORM_RUN;
+  try {
+    Host* host = Host::Current();
+    if (host == nullptr) return DURVEX_PLATFORM_RUN;
+    if (host->desktop().Answers(*call)) return DURVEX_PLATFORM_ANSWER;
+    host->desktop().Runs(*call);
+  } catch (...) {
+  }
+  return DURVEX_PLATFORM_RUN;
+}
+
+void TellTheDesktop(void*, const DurvexPlatformCall* call,
+                    const DurvexPlatformResult* result) noexcept {
+  try {
+    if (Host* host = Host::Current()) host->desktop().Ran(*call, *result);
+  } catch (...) {
+  }
 }
 
 void AnswerFromTheDesktop(void*, const DurvexPlatformCall* call,
@@ -267,6 +306,7 @@ const DurvexPlatformObserver* DesktopObserver() {
   static const DurvexPlatformObserver observer = [] {
     DurvexPlatformObserver made{};
     made.before = &AnswerWhereTheDesktopCan;
+    made.after = &TellTheDesktop;
     made.answer = &AnswerFromTheDesktop;
     return made;
   }();
@@ -274,22 +314,3 @@ const DurvexPlatformObserver* DesktopObserver() {
 }
 
 }  // namespace hostsim
-
-// The hooks that the module's POSIX backend finds in the process for shell open; the other
-// desktop operations reach the desktop through the observer.
-#define HOSTSIM_HOOK extern "C" __attribute__((visibility("default")))
-
-namespace {
-hostsim::Desktop* CurrentDesktop() {
-  hostsim::Host* host = hostsim::Host::Current();
-  return host != nullptr ? &host->desktop() : nullptr;
-}
-}  // namespace
-
-HOSTSIM_HOOK void DurvexDesktop_ShellOpened(const char16_t* file, const char16_t* parameters) {
-  if (auto* desktop = CurrentDesktop()) desktop->ShellOpened(file, parameters);
-}
-
-HOSTSIM_HOOK void DurvexDesktop_ShellOpenFailed(const char16_t* file, std::uint32_t code) {
-  if (auto* desktop = CurrentDesktop()) desktop->ShellOpenFailed(file, code);
-}

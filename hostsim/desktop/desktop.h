@@ -69,11 +69,16 @@ class Desktop {
   // valid until the next answer.
   void Answer(const DurvexPlatformCall& call, DurvexPlatformReply& reply);
 
+  // The programs that shell open starts, as the observer sees the calls that the desktop does
+  // not answer. `Runs`: a call that the system is about to run; a shell open's program is told
+  // as started (the `launch` event), just before it starts. `Ran`: what a call answered; a shell
+  // open that answered a code other than kShellStarted, run or failed on purpose, is told as a
+  // program that could not start (`launchfailed`, with that code).
+  void Runs(const DurvexPlatformCall& call);
+  void Ran(const DurvexPlatformCall& call, const DurvexPlatformResult& result);
+
   // What each operation does here.
   void DebugOutput(const char16_t* text);
-  void ShellOpened(const char16_t* file, const char16_t* parameters);
-  // A program that shell open could not start, with the code it answered the module.
-  void ShellOpenFailed(const char16_t* file, std::uint32_t code);
   int BrowseForFolder(std::uintptr_t owner, const char16_t* title, char16_t* displayName,
                       char16_t* path);
   std::uintptr_t FindWindow(const char16_t* caption);
@@ -83,6 +88,10 @@ class Desktop {
   void DeleteObject(std::uintptr_t object);
 
  private:
+  void ShellOpened(const char16_t* file, const char16_t* parameters);
+  // A program that shell open could not start, with the code it answered the module.
+  void ShellOpenFailed(const char16_t* file, std::uint32_t code);
+
   Host& host_;
   std::vector<std::u16string> debugLines_;
   std::map<std::u16string, durvex::platform::WindowHandle> windows_;
@@ -107,8 +116,9 @@ class Desktop {
   std::u16string written_;  // the text of the last answer
 };
 
-// An observer that lets the current host's desktop answer the desktop's operations and runs
-// every other: for a process that wants the stand-in desktop and nothing else observed.
+// An observer that lets the current host's desktop answer the desktop's operations, runs every
+// other and tells the desktop of the programs that shell open starts: for a process that wants
+// the stand-in desktop and nothing else observed.
 const DurvexPlatformObserver* DesktopObserver();
 
 }  // namespace hostsim

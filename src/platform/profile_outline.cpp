@@ -40,4 +40,48 @@ std::size_t ProfileMarkSize(std::string_view bytes) {
   return mark;
 }
 
+std::u16string DecodeProfileText(std::string_view bytes) {
+  return posix::DecodeText(bytes);
+}
+
+std::vector<ProfileLine> ProfileLines(std::u16string_view text) {
+  std::vector<ProfileLine> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    ProfileLine line;
+    line.begin = line.end = at;
+    while (line.end < text.size() && !profile::IsLineEnd(text[line.end]))
+      ++line.end;
+    line.next = line.end;
+    while (line.next < text.size() && profile::IsLineEnd(text[line.next]))
+      ++line.next;
+    const auto read = profile::Trim(text.substr(line.begin, line.end - line.begin));
+    if (const auto header = read.empty() ? std::nullopt : profile::HeaderName(read)) {
+      line.kind = ProfileLine::Kind::kHeader;
+      line.name = *header;
+    } else if (!read.empty()) {
+      line.kind = ProfileLine::Kind::kKey;
+      line.name = profile::SplitKeyLine(read).name;
+    }
+    lines.push_back(line);
+    at = line.next;
+  }
+  return lines;
+}
+
+bool SameProfileName(std::u16string_view a, std::u16string_view b) {
+  return profile::SameName(a, b);
+}
+
+std::u16string_view ProfileName(std::u16string_view name) {
+  return profile::Trim(name);
+}
+
+std::optional<std::u16string_view> FindProfileValue(std::u16string_view text,
+                                                    std::u16string_view section,
+                                                    std::u16string_view key) {
+  const auto value = profile::FindValue(text, section, key);
+  if (!value) return std::nullopt;
+  return profile::Unquote(*value);
+}
+
 }  // namespace durvex::platform

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "common/host_test.h"
+#include "hostsim/desktop/desktop.h"
+#include "platform/observed/observed_table.h"
 #include "platform/platform.h"
 #include "support/utf.h"
 
@@ -114,8 +116,11 @@ TEST_F(ShellOpenTest, BackslashesSeparateDirectories) {
 }
 
 // A program that cannot start is reported as the shell reports it, with the reason's code, and
-// the host's desktop is told; a started one answers kShellStarted.
+// the host's desktop, which watches through the observer, is told; a started one answers
+// kShellStarted.
 TEST_F(ShellOpenTest, AFileThatCannotStartStartsNothingAndSaysWhy) {
+  const platform::Operations watched =
+      platform::observed::ObservedTable(platform::backend::Native(), *hostsim::DesktopObserver());
   WriteFile("plain.txt", "not a program\n");
   WriteFile("garbage", "\x01\x02 neither a script nor a program\n");
   chmod((hostDir() / "garbage").c_str(), 0755);
@@ -141,12 +146,14 @@ TEST_F(ShellOpenTest, AFileThatCannotStartStartsNothingAndSaysWhy) {
   });
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     told.clear();
-    EXPECT_EQ(Open(rows[i].file, u"x"), rows[i].code) << i;
+    EXPECT_EQ(watched.shellOpen(rows[i].file.c_str(), u"x"), rows[i].code) << i;
     EXPECT_TRUE(NoChildLeft()) << i;
     EXPECT_EQ(told, std::vector<std::int64_t>{rows[i].code}) << i;
   }
+  told.clear();
   Script("ok.sh", "exit 0\n");
-  EXPECT_EQ(Open(HostDir() + u"/ok.sh", u""), platform::kShellStarted);
+  EXPECT_EQ(watched.shellOpen((HostDir() + u"/ok.sh").c_str(), u""), platform::kShellStarted);
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(ShellOpenTest, TheGameInheritsNoOtherDescriptorOfTheHost) {

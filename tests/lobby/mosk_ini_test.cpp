@@ -70,6 +70,8 @@ const RecordRow kRecordRows[] = {
      "[public]\rfir.exe=F\rpine-setup.exe=old",
      u"pine-setup.exe",
      {u"fir.exe"}},
+    /* 10 */
+    {"a_key_with_blanks_around", "[public]\r\nfir.exe=F\r\n", u" pine-setup.exe\t", {u"fir.exe"}},
 };
 
 // A row shows by its name in the test's output.

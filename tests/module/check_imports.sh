@@ -5,6 +5,10 @@
 # process's own functions to look up at run time (a test hook). Usage: check_imports.sh MODULE
 set -eu
 module="$1"
+if [ ! -f "$module" ]; then
+  echo "no module at $module" >&2
+  exit 1
+fi
 status=0
 defined="${TMPDIR:-/tmp}/durvex-defined.$$"
 trap 'rm -f "$defined"' EXIT
@@ -21,11 +25,9 @@ if [ -n "$foreign" ]; then
   status=1
 fi
 
-# No function of the process looked up by name. Shell open's notices to the stand-in desktop
-# (DurvexDesktop_ShellOpen...) are the ones left; they go to the observer with the work on shell
-# open's failures.
-hooks=$(strings "$module" | grep -o 'DurvexDesktop_[A-Za-z]*' | sort -u |
-  grep -v '^DurvexDesktop_ShellOpen' || true)
+# No function of the process looked up by name: a host's desktop watches and answers through the
+# observed build's observer, so the shipped module holds no DurvexDesktop_ name at all.
+hooks=$(strings "$module" | grep -o 'DurvexDesktop_[A-Za-z0-9_]*' | sort -u || true)
 if [ -n "$hooks" ]; then
   echo "$module looks up functions of the process that loads it:" >&2
   echo "$hooks" >&2

@@ -2,7 +2,9 @@
 // operations, the OS operations in the transcript, and the dry run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "hostsim/core/host.h"
@@ -101,6 +103,83 @@ TEST(OsCallsTest, ADryRunPretendsEveryChangeAndRunsEveryRead) {
   EXPECT_EQ(host.recorder().Lines("OS removeFile"),
             std::vector<std::string>{"OS removeFile(\"/b\") -> true (pretended)"});
 }
+
+// What the stand-in desktop learns of a shell open, and where it stands in the transcript: a
+// program is told as started just before the system runs it, and one that did not start is
+// told with the code that the module receives.
+struct ShellOpenCase {
+  const char* name;
+  std::uint32_t systemAnswers;  // what the system's shell open returns when it runs
+  bool failed;                  // the countdown fails the call
+  bool dryRun;
+  std::vector<std::string> lines;   // the transcript, with the moment the system runs the call
+  std::vector<std::string> events;  // the desktop's events
+  int ran;                          // how often the system's shell open ran
+};
+
+void PrintTo(const ShellOpenCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// The transcript's lines and the events of a shell open of "/g\\pine" with "0aff".
+const std::string kOpen = "Shell.Open(\"/g\\\\pine\", \"0aff\")";
+const std::string kCall = "OS shellOpen(\"/g\\\\pine\", \"0aff\")";
+const std::string kLaunch = "launch file=/g\\pine params=0aff";
+const std::string kRuns = "(the system runs it)";
+
+class ShellOpenSeenTest : public ::testing::TestWithParam<ShellOpenCase> {};
+
+TEST_P(ShellOpenSeenTest, TheDesktopIsToldOfWhatStartedAndWhatCouldNot) {
+  const ShellOpenCase& row = GetParam();
+  Host host;
+  host.osCalls().pretendChanges = row.dryRun;
+  if (row.failed) host.faults().FailCall(1);
+  int ran = 0;
+  std::vector<std::string> events;
+  host.events().Observe([&](const Event& event) {
+    std::string shown = event.name;
+    for (const auto& [key, value] : event.fields) {
+      if (const auto* text = std::get_if<std::string>(&value)) shown += " " + key + "=" + *text;
+      if (const auto* number = std::get_if<std::int64_t>(&value))
+        shown += " " + key + "=" + std::to_string(*number);
+    }
+    events.push_back(shown);
+  });
+  Operations system;
+  system.shellOpen = [&](const char16_t*, const char16_t*) {
+    host.recorder().Record(kRuns);
+    return ++ran, row.systemAnswers;
+  };
+  const Operations os =
+      durvex::platform::observed::ObservedTable(system, *host.osCalls().observer());
+  EXPECT_EQ(os.shellOpen(u"/g\\pine", u"0aff"), row.failed ? 31u : row.systemAnswers);
+  EXPECT_EQ(host.recorder().Lines(), row.lines);
+  EXPECT_EQ(events, row.events);
+  EXPECT_EQ(ran, row.ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ShellOpenSeenTest,
+    ::testing::Values(
+        ShellOpenCase{"started", 0, false, false, {kOpen, kRuns, kCall + " -> 0"}, {kLaunch}, 1},
+        ShellOpenCase{"access_denied",
+                      5,
+                      false,
+                      false,
+                      {kOpen, kRuns, "Shell.OpenFailed(\"/g\\\\pine\", 5)", kCall + " -> 5"},
+                      {kLaunch,
+                       "launchfailed file=/g\\pine error=5 reason=access denied (is the "
+                       "file executable?)"},
+                      1},
+        ShellOpenCase{"failed_on_purpose",
+                      0,
+                      true,
+                      false,
+                      {kCall + " -> 31 (failed)", "Shell.OpenFailed(\"/g\\\\pine\", 31)"},
+                      {"launchfailed file=/g\\pine error=31 reason=nothing could run it"},
+                      0},
+        ShellOpenCase{"dry_run", 0, false, true, {kCall + " -> 0 (pretended)"}, {}, 0}),
+    [](const ::testing::TestParamInfo<ShellOpenCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace hostsim

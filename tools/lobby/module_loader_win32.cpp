@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "desktop_win32.h"
 #include "module_loader.h"
 
 namespace lobby {
@@ -37,7 +36,6 @@ LoadedModule::LoadedModule(const std::filesystem::path& file) {
     return;
   }
   handle_ = module;
-  RouteDesktop(module);
   // FARPROC is a placeholder type: through void* to the export's real type.
   createObject_ = reinterpret_cast<CreateObjectFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, "CreateObject")));

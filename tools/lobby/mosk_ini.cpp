@@ -6,19 +6,17 @@
 
 #include "file_lock.h"
 #include "hostsim/storage/replaced_file.h"
-#include "platform/posix/profile_scan.h"
+#include "platform/profile_outline.h"
 #include "safe_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include "platform/posix/text_file.h"
 #endif
 
 namespace lobby {
 namespace {
 
-namespace profile = durvex::platform::posix::profile;
+using durvex::platform::ProfileLine;
 using Text = std::u16string_view;
 
 inline constexpr char16_t kSection[] = u"public";
@@ -47,7 +45,7 @@ std::u16string Decoded(const std::string& bytes) {
                       reinterpret_cast<wchar_t*>(text.data()), n);
   return text;
 #else
-  return durvex::platform::posix::DecodeText(bytes);
+  return durvex::platform::DecodeProfileText(bytes);
 #endif
 }
 
@@ -57,18 +55,11 @@ struct Line {
   std::u16string end;
 };
 
-std::vector<Line> SplitLines(Text text) {
+std::vector<Line> SplitLines(Text text, const std::vector<ProfileLine>& read) {
   std::vector<Line> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = at;
-    while (end < text.size() && !profile::IsLineEnd(text[end]))
-      ++end;
-    std::size_t next = end;
-    while (next < text.size() && profile::IsLineEnd(text[next]))
-      ++next;
-    lines.push_back(Line{std::u16string(text.substr(at, end - at)),
-                         std::u16string(text.substr(end, next - end))});
-    at = next;
+  for (const ProfileLine& line : read) {
+    lines.push_back(Line{std::u16string(text.substr(line.begin, line.end - line.begin)),
+                         std::u16string(text.substr(line.end, line.next - line.end))});
   }
   return lines;
 }
@@ -80,24 +71,22 @@ struct Place {
   std::optional<std::size_t> sectionEnd;
 };
 
-Place FindPlace(const std::vector<Line>& lines, Text key) {
+Place FindPlace(const std::vector<ProfileLine>& lines, Text key) {
   Place place;
   bool inSection = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Text line = profile::Trim(Text(lines[i].text));
-    if (line.empty()) continue;
-    if (line.front() == u'[') {
-      if (const auto header = profile::HeaderName(line)) {
-        // Only the first section of the name is read.
-        if (inSection) break;
-        inSection = profile::NameIs(*header, kSection);
-        if (inSection) place.sectionEnd = i + 1;
-        continue;
-      }
+    const ProfileLine& line = lines[i];
+    if (line.kind == ProfileLine::Kind::kBlank) continue;
+    if (line.kind == ProfileLine::Kind::kHeader) {
+      // Only the first section of the name is read.
+      if (inSection) break;
+      inSection = durvex::platform::SameProfileName(line.name, kSection);
+      if (inSection) place.sectionEnd = i + 1;
+      continue;
     }
     if (!inSection) continue;
     place.sectionEnd = i + 1;
-    if (profile::NameIs(profile::SplitKeyLine(line).name, key)) {
+    if (durvex::platform::SameProfileName(line.name, key)) {
       place.keyLine = i;
       break;
     }
@@ -107,9 +96,10 @@ Place FindPlace(const std::vector<Line>& lines, Text key) {
 
 // The file's text with the entry set.
 std::u16string Edited(const std::u16string& old, Text key, Text savedPath) {
-  std::vector<Line> lines = SplitLines(old);
+  const std::vector<ProfileLine> read = durvex::platform::ProfileLines(old);
+  std::vector<Line> lines = SplitLines(old, read);
   const std::u16string entry = std::u16string(key) + u"=" + std::u16string(savedPath);
-  const Place place = FindPlace(lines, key);
+  const Place place = FindPlace(read, key);
   if (place.keyLine) {
     lines[*place.keyLine].text = entry;
   } else {
@@ -152,14 +142,13 @@ std::string RecordSavedPath(const std::filesystem::path& file, const std::u16str
     old = std::move(*bytes);
   }
   // The key as the module looks it up: trimmed as a name.
-  const Text name = profile::Trim(Text(key));
+  const Text name = durvex::platform::ProfileName(key);
   const std::u16string text = Edited(Decoded(old), name, savedPath);
   // What the module will read for the key must be the saved path, whole: a name with '=' or a
   // leading '[', a path with a line end, blanks at an end or quotes around it would read as
   // something else, or hide the entries after it.
-  const auto readBack = profile::FindValue(Text(text), kSection, name);
-  if (name.empty() || savedPath.empty() || !readBack ||
-      profile::Unquote(*readBack) != Text(savedPath)) {
+  const auto readBack = durvex::platform::FindProfileValue(text, kSection, name);
+  if (name.empty() || savedPath.empty() || !readBack || *readBack != Text(savedPath)) {
     return "the module would not read the entry back as written";
   }
   hostsim::ReplacedFile replaced;

@@ -1,7 +1,7 @@
 // The host's download-location file "config\Dynamic\mosk.ini": section "public", one key per
 // installer file name whose value is the path of the file a download saved. The module reads it
 // through the profile functions, so the lobby finds its lines by the module's own profile rules
-// (platform/posix/profile_scan.h) and writes it in UTF-16LE with a byte-order mark, the encoding
+// (platform/profile_outline.h) and writes it in UTF-16LE with a byte-order mark, the encoding
 // that the module's reads take on every platform (the Windows profile functions read a file
 // without a mark in the ANSI code page).
 #pragma once

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/posix/backend.h"
-#include "platform/posix/desktop_hooks.h"
 #include "support/paths.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -51,9 +50,5 @@ std::uint32_t TickCount() {
 
 // No debugger listens on POSIX: the text goes nowhere.
 void DebugOutput(const char16_t*) {}
-
-void* FindDesktopHook(const char* name) {
-  return dlsym(RTLD_DEFAULT, name);
-}
 
 }  // namespace durvex::platform::posix

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/posix/backend.h"
-#include "platform/posix/desktop_hooks.h"
 #include "platform/posix/native_path.h"
 #include "support/text.h"
 #include "support/utf.h"
@@ -57,13 +56,6 @@ int ReceiveError(int pipe) {
   return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
-std::uint32_t Failed(const char16_t* file, std::uint32_t code) {
-  if (auto notice = DesktopHook<DurvexDesktopShellOpenFailed>("DurvexDesktop_ShellOpenFailed")) {
-    notice(file, code);
-  }
-  return code;
-}
-
 }  // namespace
 
 // The file is started directly, with no shell to interpret the parameters, and with the
@@ -75,22 +67,19 @@ std::uint32_t Failed(const char16_t* file, std::uint32_t code) {
 std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters) {
   // Everything the children need is made before fork: after it only async-signal-safe calls.
   const std::string path = NativePath(file);
-  if (path.empty()) return Failed(file, kShellFileNotFound);
-  if (auto notice = DesktopHook<DurvexDesktopShellOpened>("DurvexDesktop_ShellOpened")) {
-    notice(file, parameters);
-  }
+  if (path.empty()) return kShellFileNotFound;
   const std::string argument = support::ToUtf8(support::View(parameters));
   char* argv[3] = {const_cast<char*>(path.c_str()),
                    argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
 
   int status[2] = {-1, -1};
-  if (pipe2(status, O_CLOEXEC) != 0) return Failed(file, ShellCode(errno));
+  if (pipe2(status, O_CLOEXEC) != 0) return ShellCode(errno);
   const pid_t intermediate = fork();
   if (intermediate < 0) {
     const int error = errno;
     close(status[0]);
     close(status[1]);
-    return Failed(file, ShellCode(error));
+    return ShellCode(error);
   }
   if (intermediate == 0) {
     close(status[0]);
@@ -112,7 +101,7 @@ std::uint32_t ShellOpen(const char16_t* file, const char16_t* parameters) {
   close(status[0]);
   while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
   }
-  return error == 0 ? kShellStarted : Failed(file, ShellCode(error));
+  return error == 0 ? kShellStarted : ShellCode(error);
 }
 
 }  // namespace durvex::platform::posix
