@@ -54,15 +54,17 @@ if [ $# -eq 0 ]; then
 fi
 
 # Under load Wine now and then fails to start the program at all ("Application could not be
-# started"); that is the emulator, not the test, so such a start is tried again, twice at most.
-# The program's own output and exit code pass through unchanged.
+# started"); that is the emulator, not the test, so such a start is tried again, four times at
+# most, a moment apart (tries at once failed together). The program's own output and exit code
+# pass through unchanged.
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   status=0
   wine "$@" 2>"$errors" || status=$?
-  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] &&
+  if [ "$status" -ne 0 ] && [ "$attempt" -lt 5 ] &&
      grep -q "Application could not be started" "$errors"; then
+    sleep "$attempt"
     continue
   fi
   cat "$errors" >&2

@@ -83,8 +83,16 @@ bool Close(std::intptr_t handle) {
   return handle == -1 || CloseHandle(reinterpret_cast<HANDLE>(handle)) != 0;
 }
 
+// A file that another process has open (a reader of it, for a moment) cannot be replaced on
+// Windows: such a refusal is tried again for about a second before it counts as a failure.
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 100)
+      return false;
+    Sleep(10);
+  }
 }
 
 void Remove(const std::filesystem::path& path) {

@@ -817,9 +817,12 @@ class ExplainTest(LobbyTest):
     def record(self, root, exe):
         """The install record of Pine under `root`."""
         if WINDOWS:
-            added = windows_tool("reg", "add", f"{root}\\Software\\Pine", "/v", "Exe", "/d", exe, "/f")
+            # In the 32-bit view, which the module reads, whatever the prefix's own view.
+            added = windows_tool("reg", "add", f"{root}\\Software\\Pine", "/v", "Exe", "/d", exe,
+                                 "/f", "/reg:32")
             self.assertEqual(added.returncode, 0, added.stderr)
-            self.addCleanup(windows_tool, "reg", "delete", f"{root}\\Software\\Pine", "/f")
+            self.addCleanup(windows_tool, "reg", "delete", f"{root}\\Software\\Pine", "/f",
+                            "/reg:32")
             return
         escaped = exe.replace("\\", "\\\\")
         (self.host / "registry.reg").write_text(
@@ -830,13 +833,13 @@ class ExplainTest(LobbyTest):
         """What the registry holds of `record` now, to tell a lost record from a wrong answer."""
         if not WINDOWS or record is None:
             return None
-        query = windows_tool("reg", "query", f"{record[0]}\\Software\\Pine")
+        query = windows_tool("reg", "query", f"{record[0]}\\Software\\Pine", "/reg:32")
         return f"reg query: status {query.returncode}: {query.stdout.strip()} {query.stderr.strip()}"
 
     def forget_record(self):
         if WINDOWS:
             for root in ("HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"):
-                windows_tool("reg", "delete", f"{root}\\Software\\Pine", "/f")
+                windows_tool("reg", "delete", f"{root}\\Software\\Pine", "/f", "/reg:32")
         else:
             (self.host / "registry.reg").write_text("Windows Registry Editor Version 5.00\r\n")
 

@@ -35,10 +35,16 @@ bool RegistryProbe::Holds(std::string_view root, std::string_view key, std::stri
       {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}};
   for (const auto& [rootName, handle] : kRoots) {
     if (rootName != root) continue;
+    // The view the module reads: the 32-bit one, where HKEY_LOCAL_MACHINE\Software differs.
     const std::u16string subKey = durvex::support::FromUtf8(key);
-    return RegGetValueW(handle, reinterpret_cast<const wchar_t*>(subKey.c_str()),
-                        reinterpret_cast<const wchar_t*>(name.c_str()), RRF_RT_ANY, nullptr,
-                        nullptr, nullptr) == ERROR_SUCCESS;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(handle, reinterpret_cast<const wchar_t*>(subKey.c_str()), 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS)
+      return false;
+    const bool holds = RegQueryValueExW(opened, reinterpret_cast<const wchar_t*>(name.c_str()),
+                                        nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(opened);
+    return holds;
   }
   return false;
 #else
