@@ -237,13 +237,14 @@ TEST(ProfileIndexTest, NamesThatShareAHashAnswerAsTheScan) {
     SCOPED_TRACE(row.name);
     ProfileIndex index;
     index.Build(text, row.key);
-    EXPECT_EQ(index.indexed(), row.indexed);
     for (std::size_t n = 0; n < names.size(); n += 3) {
       const std::u16string key = support::FromUtf8(names[n]);
       SCOPED_TRACE(n);
       for (const char16_t* section : {u"Public", u"Other"})
         EXPECT_EQ(index.Int(section, key.c_str(), -1), ProfileInt(text, section, key.c_str(), -1));
     }
+    // The keys are put in the table as the reads look for them: by now it is kept or given up.
+    EXPECT_EQ(index.indexed(), row.indexed);
   }
 }
 

@@ -507,6 +507,27 @@ inline LineScan ScanLine(const char* from, const char* stop) {
   return scan;
 }
 
+// A UTF-8 line (trimmed) split into its name and value by what its scan found.
+inline KeyLine<char> SplitScanned(Text<char> line, const LineScan& scan) {
+  const auto field = [&scan](Text<char> part) { return scan.nul ? Field(part) : Trim(part); };
+  if (scan.equals == nullptr) return {field(line), std::nullopt};
+  const auto equals = static_cast<std::size_t>(scan.equals - line.data());
+  return {field(line.substr(0, equals)), field(line.substr(equals + 1))};
+}
+
+// The name and value of the line whose first unit, no whitespace, is at `at`, in a text that
+// ends at `stop`.
+inline KeyLine<char> KeyLineAt(const char* at, const char* stop) {
+  const LineScan scan = ScanLine(at, stop);
+  Text<char> line(at, static_cast<std::size_t>(scan.end - at));
+  while (IsProfileSpace(line.back()))
+    line.remove_suffix(1);
+  return SplitScanned(line, scan);
+}
+inline KeyLine<char16_t> KeyLineAt(const char16_t* at, const char16_t* stop) {
+  return SplitKeyLine(Trim(Text<char16_t>(at, static_cast<std::size_t>(FindLineEnd(at, stop) - at))));
+}
+
 // The lines of a text as Lines gives them, each split into its name and value on demand.
 template <class Unit>
 class KeyLines {
@@ -544,12 +565,7 @@ class KeyLines<char> {
     line_ = line;
     return true;
   }
-  KeyLine<char> Split() const {
-    const auto field = [this](Text<char> part) { return scan_.nul ? Field(part) : Trim(part); };
-    if (scan_.equals == nullptr) return {field(line_), std::nullopt};
-    const auto equals = static_cast<std::size_t>(scan_.equals - line_.data());
-    return {field(line_.substr(0, equals)), field(line_.substr(equals + 1))};
-  }
+  KeyLine<char> Split() const { return SplitScanned(line_, scan_); }
 
  private:
   const char* at_;

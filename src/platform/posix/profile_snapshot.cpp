@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/posix/native_path.h"
+#include "platform/posix/profile_line_starts.h"
 #include "platform/posix/profile_scan.h"
 
 namespace durvex::platform::posix {
@@ -38,8 +39,8 @@ Text<Unit> NameOf(Text<Unit> text, const Entry& entry) {
   return text.substr(entry.name, entry.nameLength);
 }
 
-// Probe steps that building an index may take per line, on top of a few to begin with: names
-// that share hashes beyond that would make the build quadratic, and the reads scan instead.
+// Probe steps that filling the table may take for each name put in, on top of a few to begin
+// with.
 constexpr std::size_t kProbesPerLine = 32;
 constexpr std::size_t kFirstProbes = 4096;
 
@@ -65,7 +66,7 @@ std::uint64_t ProcessHashKey() {
 }
 
 template <class Matches>
-ProfileIndex::Slot& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
+ProfileIndex::Slot& ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;
@@ -77,7 +78,7 @@ ProfileIndex::Slot& ProfileIndex::Seek(std::uint32_t hash, Matches matches) {
 }
 
 template <class Matches>
-std::uint32_t ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
+std::uint32_t ProfileIndex::Look(std::uint32_t hash, Matches matches) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
@@ -86,28 +87,62 @@ std::uint32_t ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
   }
 }
 
+bool ProfileIndex::Add(Slot& slot, std::uint32_t hash, const Entry& entry) const {
+  // Names that share hashes beyond the budget would make the table quadratic: the reads scan
+  // instead.
+  budget_ += kProbesPerLine;
+  if (probes_ > budget_) {
+    GiveUp();
+    return false;
+  }
+  entries_.push_back(entry);
+  slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+  if (entries_.size() * 4 > slots_.size() * 3) Grow();
+  return true;
+}
+
+void ProfileIndex::Grow() const {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  // Every entry again in the larger table, by its hash.
+  for (const Slot& slot : old) {
+    if (slot.entry != 0) Seek(slot.hash, [](const Entry&) { return false; }) = slot;
+  }
+}
+
+void ProfileIndex::GiveUp() const {
+  std::vector<Slot>().swap(slots_);
+  std::vector<Entry>().swap(entries_);
+  std::vector<Passes>().swap(passes_);
+}
+
 namespace {
 
-// The lines of a text, guessed from the line feeds of four samples spread over it (a text of
-// other line ends is guessed short, and the room grows).
-template <class Unit>
-std::size_t GuessLines(Text<Unit> text) {
-  constexpr std::size_t kSample = 512;
-  if (text.size() <= 4 * kSample) return text.size() / 24 + 8;
-  std::size_t feeds = 0;
-  for (std::size_t n = 0; n < 4; ++n) {
-    const Text<Unit> sample = text.substr((text.size() - kSample) * n / 3, kSample);
-    if constexpr (sizeof(Unit) == 1) {
-      for (const char *at = sample.data(), *end = at + sample.size();; ++at, ++feeds) {
-        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        if (at == nullptr) break;
-      }
-    } else {
-      feeds += static_cast<std::size_t>(std::count(sample.begin(), sample.end(), u'\n'));
-    }
-  }
-  return feeds * (text.size() / kSample) / 4 + 16;
+// Names are compared with ASCII letters folded, so a name's first unit, folded, tells the
+// bucket of lines it may stand in: 0 for the empty name (a line that begins with '=' or a
+// NUL), 128 for every unit past 0x7F (the folding changes none of them, and in UTF-8 they
+// begin with a byte past 0x7F), else the folded unit.
+constexpr std::uint32_t kEmptyName = 0, kBeyondAscii = 128;
+std::uint32_t BucketOf(char16_t first) {
+  if (first == 0 || first == u'=') return kEmptyName;
+  if (first >= 0x80) return kBeyondAscii;
+  return support::FoldAscii(first);
 }
+std::uint32_t BucketOf(std::u16string_view key) {
+  return key.empty() ? kEmptyName : BucketOf(key.front());
+}
+
+// The first units of the lines of a bucket.
+profile::FirstUnits FirstUnitsOf(std::uint32_t bucket) {
+  if (bucket == kEmptyName) return {u'=', 0, false};
+  if (bucket == kBeyondAscii) return {0x80, 0x80, true};
+  const auto unit = static_cast<char16_t>(bucket);
+  if (unit >= u'a' && unit <= u'z') return {unit, static_cast<char16_t>(unit - 0x20), false};
+  return {unit, unit, false};
+}
+
+// Room for the first headers; the table grows as names come.
+constexpr std::size_t kFirstSlots = 16;
 
 }  // namespace
 
@@ -115,96 +150,69 @@ void ProfileIndex::Build(const ProfileText& text, std::uint64_t hashKey) {
   text_ = text;
   hashKey_ = hashKey;
   probes_ = 0;
+  budget_ = kFirstProbes;
   lastSection_.length = 0;
+  // A room kept from a far larger file goes back first.
+  const std::size_t units = text.Visit([](auto all) { return all.size(); });
+  if (entries_.capacity() > units / 4 + 64) std::vector<Entry>().swap(entries_);
+  if (slots_.capacity() > units / 2 + 2 * kFirstSlots) std::vector<Slot>().swap(slots_);
   entries_.clear();
-  slots_.clear();
-  text.Visit([&](auto units) { BuildFrom(units); });
+  passes_.clear();
+  slots_.assign(kFirstSlots, Slot{});
+  text.Visit([&](auto all) { IndexHeaders(all); });
 }
 
 template <class Unit>
-void ProfileIndex::BuildFrom(Text<Unit> text) {
-  // The room is guessed from samples of the text and grows as lines come; a room far larger
-  // than the entries made goes back at the end.
-  std::size_t room = GuessLines(text);
-  Reserve(room);
-
-  auto offsetOf = [&](Text<Unit> part) {
-    return static_cast<std::uint32_t>(part.data() - text.data());
-  };
-  // A new entry in `slot`.
-  auto add = [&](Slot& slot, std::uint32_t hash, Text<Unit> name, std::uint32_t section,
-                 const std::optional<Text<Unit>>& value) {
-    entries_.push_back({offsetOf(name), static_cast<std::uint32_t>(name.size()), section,
-                        value ? offsetOf(*value) : kNoValue,
-                        value ? static_cast<std::uint32_t>(value->size()) : 0});
-    slot = {static_cast<std::uint32_t>(entries_.size()), hash};
-    if (entries_.size() < room) return;
-    room *= 2;
-    Reserve(room);
-  };
-
-  profile::KeyLines<Unit> reader(text);
-  Text<Unit> line;
-  std::uint32_t section = kHeader;  // the entry of the section whose keys are read; kHeader: none
-  std::size_t probeBudget = kFirstProbes;
-  while (reader.Next(line)) {
-    probeBudget += kProbesPerLine;
-    if (probes_ > probeBudget) {
-      GiveUp();
-      return;
-    }
-    if (const auto header = profile::HeaderName(line)) {
-      const std::uint32_t hash = HeaderHash(profile::NameHash(*header, hashKey_));
-      Slot& slot = Seek(hash, [&](const Entry& e) {
-        return e.section == kHeader && profile::SameName(NameOf(text, e), *header);
-      });
-      // Only the first section of a name is searched: a later one takes no keys.
-      if (slot.entry != 0) {
-        section = kHeader;
-        continue;
-      }
-      add(slot, hash, *header, kHeader, std::nullopt);
-      section = static_cast<std::uint32_t>(entries_.size() - 1);
-      continue;
-    }
-    if (section == kHeader) continue;
-    const profile::KeyLine<Unit> entry = reader.Split();
-    const std::uint32_t hash = KeyHash(profile::NameHash(entry.name, hashKey_), section);
+void ProfileIndex::IndexHeaders(Text<Unit> text) {
+  const Unit* const end = text.data() + text.size();
+  const auto offsetOf = [&](const Unit* at) { return static_cast<std::uint32_t>(at - text.data()); };
+  std::size_t open = entries_.size();  // the section whose lines run to the next header; none
+  profile::VisitLinesStartingWith(text.data(), end, {u'[', u'[', false}, [&](const Unit* at) {
+    const Unit* lineEnd = profile::FindLineEnd(at, end);
+    const auto header =
+        profile::HeaderName(profile::Trim(Text<Unit>(at, static_cast<std::size_t>(lineEnd - at))));
+    if (!header) return true;
+    if (open < entries_.size()) entries_[open].valueLength = offsetOf(at);
+    open = entries_.size();
+    const std::uint32_t hash = HeaderHash(profile::NameHash(*header, hashKey_));
     Slot& slot = Seek(hash, [&](const Entry& e) {
-      return e.section == section && profile::SameName(NameOf(text, e), entry.name);
+      return e.section == kHeader && profile::SameName(NameOf(text, e), *header);
     });
-    // The first line of a key wins, with or without a value.
-    if (slot.entry == 0) add(slot, hash, entry.name, section, entry.value);
-  }
+    // Only the first section of a name is searched: a later one takes no keys.
+    if (slot.entry != 0) return true;
+    const Entry entry{offsetOf(header->data()), static_cast<std::uint32_t>(header->size()), kHeader,
+                      offsetOf(lineEnd), offsetOf(end)};
+    if (!Add(slot, hash, entry)) return false;
+    passes_.push_back({});
+    open = entries_.size() - 1;
+    return true;
+  });
   if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
 }
 
-void ProfileIndex::Reserve(std::size_t entries) {
-  std::size_t size = 16;
-  while (size * 3 < entries * 4)
-    size *= 2;
-  if (entries_.empty()) {
-    // A room kept from a far larger file goes back first.
-    if (entries_.capacity() > 2 * entries) std::vector<Entry>().swap(entries_);
-    if (slots_.capacity() > 2 * size) std::vector<Slot>().swap(slots_);
-  }
-  entries_.reserve(entries);
-  if (slots_.empty()) {
-    // A new table: the room kept from the last one serves.
-    slots_.assign(size, Slot{});
-  } else if (size != slots_.size()) {
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    // Every entry again in the larger table, by its hash.
-    for (const Slot& slot : old) {
-      if (slot.entry != 0) Seek(slot.hash, [](const Entry&) { return false; }) = slot;
-    }
-  }
-}
-
-void ProfileIndex::GiveUp() {
-  std::vector<Slot>().swap(slots_);
-  std::vector<Entry>().swap(entries_);
+template <class Unit>
+void ProfileIndex::IndexKeys(Text<Unit> text, std::uint32_t section, std::uint32_t bucket) const {
+  passes_[section][bucket / 64] |= std::uint64_t{1} << (bucket % 64);
+  const Unit* const end = text.data() + text.size();
+  const auto offsetOf = [&](Text<Unit> part) {
+    return static_cast<std::uint32_t>(part.data() - text.data());
+  };
+  const Unit* const from = text.data() + entries_[section].value;
+  const Unit* const stop = text.data() + entries_[section].valueLength;
+  profile::VisitLinesStartingWith(from, stop, FirstUnitsOf(bucket), [&](const Unit* at) {
+    const profile::KeyLine<Unit> line = profile::KeyLineAt(at, end);
+    const std::uint32_t hash = KeyHash(profile::NameHash(line.name, hashKey_), section);
+    Slot& slot = Seek(hash, [&](const Entry& e) {
+      return e.section == section && profile::SameName(NameOf(text, e), line.name);
+    });
+    // The first line of a key wins, with or without a value.
+    if (slot.entry != 0) return true;
+    const Entry entry{offsetOf(line.name), static_cast<std::uint32_t>(line.name.size()), section,
+                      line.value ? offsetOf(*line.value) : kNoValue,
+                      line.value ? static_cast<std::uint32_t>(line.value->size()) : 0};
+    return Add(slot, hash, entry);
+  });
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
 }
 
 template <class Unit>
@@ -216,8 +224,13 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
   if (slots_.empty()) return profile::FindValue(text, section, key);
   const std::uint32_t header = HeaderOf(text, section);
   if (header == 0) return std::nullopt;
+  const std::uint32_t bucket = BucketOf(key);
+  if ((passes_[header - 1][bucket / 64] >> (bucket % 64) & 1) == 0) {
+    IndexKeys(text, header - 1, bucket);
+    if (slots_.empty()) return profile::FindValue(text, section, key);
+  }
   const std::uint32_t keyHash = KeyHash(profile::NameHash(key, hashKey_), header - 1);
-  const std::uint32_t found = Seek(keyHash, [&](const Entry& e) {
+  const std::uint32_t found = Look(keyHash, [&](const Entry& e) {
     return e.section == header - 1 && profile::NameIs(NameOf(text, e), key);
   });
   if (found == 0) return std::nullopt;
@@ -234,7 +247,7 @@ std::uint32_t ProfileIndex::HeaderOf(Text<Unit> text, std::u16string_view sectio
     return lastSection_.header;
   }
   const std::uint32_t hash = HeaderHash(profile::NameHash(section, hashKey_));
-  const std::uint32_t header = Seek(hash, [&](const Entry& e) {
+  const std::uint32_t header = Look(hash, [&](const Entry& e) {
     return e.section == kHeader && profile::NameIs(NameOf(text, e), section);
   });
   if (section.size() < std::size(lastSection_.name)) {

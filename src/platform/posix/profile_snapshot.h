@@ -1,21 +1,28 @@
-// The POSIX backend's profile snapshot: a file read once and its keys indexed once.
+// The POSIX backend's profile snapshot: a file read once and its names indexed as reads need.
 //
-// The index holds, for the first section of each name and for the first line of each key in
-// it, where its name stands in the text, in an open-addressing hash table of folded names: a
-// key is found in time proportional to its name and its line, whatever its place in the file
-// and whatever the lengths of the file's lines. The names' hash is keyed per process, so that
-// names sharing one hash cannot be made in advance. An entry takes 20 bytes, with a quarter
-// more room at most, and its slots at most 22 (8 bytes each, at most three quarters used,
-// their number guessed from samples of the text); each entry stands for a line of at least
-// three bytes once there are more than a few thousand: the index is at most 16 times the text
-// (files of lines of 80 bytes or so: about half of it). When its probes grow long
-// all the same, there is none and each read scans the text as a single read does; the answers
-// are the same either way.
+// At open one pass over the text finds the section headers only, at the rate of its bytes: it
+// hashes the first section of each name and records where that section's lines run. A key is
+// looked for in its section's lines whose names begin as the key's does (the first unit,
+// ASCII letters folded; one bucket for every unit past 0x7F, one for the empty name): the
+// first read of such a bucket passes over the section's bytes once, many at a time, and splits
+// and hashes only the lines of that bucket. The cost of a snapshot thus follows the bytes of
+// the file and the lines that its reads may want, not the number of its lines. The table is
+// open addressing over folded names, under a hash keyed per process, so that names sharing
+// one hash cannot be made in advance. An entry takes 20 bytes, with a quarter more room at
+// most, its slots at most 22 (8 bytes each, at least three eighths and at most three quarters
+// used) and a section 24 bytes more; each entry stands for a name of its own, a line of at
+// least three bytes once there are more than a few hundred: the index is at most 16 times the
+// text, and a small part of it for lines of URLs. When probes grow long all the same, the
+// table goes and each read scans the text as a single read does; the answers are the same
+// either way.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -28,8 +35,9 @@ std::uint64_t ProcessHashKey();
 
 class ProfileIndex {
  public:
-  // Indexes `text`, which must stay in place while the index is used, reusing the table's room;
-  // the names are hashed under `hashKey`.
+  // Indexes the headers of `text`, which must stay in place while the index is used, reusing
+  // the table's room; the names are hashed under `hashKey`. The keys are indexed as reads
+  // look for them.
   void Build(const ProfileText& text, std::uint64_t hashKey = ProcessHashKey());
 
   // ProfileString and ProfileInt of the indexed text.
@@ -37,45 +45,61 @@ class ProfileIndex {
                        char16_t* out, std::uint32_t capacity) const;
   std::uint32_t Int(const char16_t* section, const char16_t* key, int defaultValue) const;
 
-  // A table was made (else the reads scan the text).
+  // A table is kept (else the reads scan the text).
   bool indexed() const { return !slots_.empty(); }
   std::size_t heldBytes() const {
-    return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry);
+    return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry) +
+           passes_.capacity() * sizeof(Passes);
   }
 
   // A section header's name, or a key's name and value, where they stand in the text.
   struct Entry {
-    std::uint32_t name;         // offset of the name in the text, in units
-    std::uint32_t nameLength;   // in units
-    std::uint32_t section;      // kHeader, or the entry of the key's section
-    std::uint32_t value;        // offset of the value; kNoValue for a line without '='
-    std::uint32_t valueLength;  // in units
+    std::uint32_t name;        // offset of the name in the text, in units
+    std::uint32_t nameLength;  // in units
+    std::uint32_t section;     // kHeader, or the entry of the key's section
+    // A key: the offset of its value, kNoValue for a line without '='. A header: where the
+    // lines of its section begin (the end of its own line).
+    std::uint32_t value;
+    // A key: its value's length. A header: where its section's lines end (the next header).
+    std::uint32_t valueLength;
   };
   static constexpr std::uint32_t kHeader = 0xFFFFFFFF;
   static constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
  private:
-  template <class Unit>
-  void BuildFrom(std::basic_string_view<Unit> text);
-  template <class Unit>
-  std::optional<std::basic_string_view<Unit>> Find(std::basic_string_view<Unit> text,
-                                                   const char16_t* section,
-                                                   const char16_t* key) const;
-  // Room for `entries` entries and a table for them.
-  void Reserve(std::size_t entries);
-  // No table: the reads scan the text.
-  void GiveUp();
   // A slot of the table: 0 for none, else an entry's number + 1, and its hash (of the folded
   // name, and for a key of its section too).
   struct Slot {
     std::uint32_t entry = 0;
     std::uint32_t hash = 0;
   };
-  // The slot of the entry with this hash that `matches`, or the empty slot where it would go.
+  // The buckets of a section whose keys are in the table, a bit each.
+  using Passes = std::array<std::uint64_t, 3>;
+
+  template <class Unit>
+  void IndexHeaders(std::basic_string_view<Unit> text);
+  // Puts in the table the keys of the section of entry `section` whose names fall in `bucket`.
+  template <class Unit>
+  void IndexKeys(std::basic_string_view<Unit> text, std::uint32_t section,
+                 std::uint32_t bucket) const;
+  template <class Unit>
+  std::optional<std::basic_string_view<Unit>> Find(std::basic_string_view<Unit> text,
+                                                   const char16_t* section,
+                                                   const char16_t* key) const;
+  // The slot of the entry with this hash that `matches`, or the empty slot where it would go;
+  // the steps count against the probe budget.
   template <class Matches>
-  Slot& Seek(std::uint32_t hash, Matches matches);
+  Slot& Seek(std::uint32_t hash, Matches matches) const;
+  // The entry with this hash that `matches` (its number + 1), or 0.
   template <class Matches>
-  std::uint32_t Seek(std::uint32_t hash, Matches matches) const;
+  std::uint32_t Look(std::uint32_t hash, Matches matches) const;
+  // A new entry in `slot`, found empty by Seek; false when the probes went past their budget
+  // and the table was given up.
+  bool Add(Slot& slot, std::uint32_t hash, const Entry& entry) const;
+  // A table of twice the slots.
+  void Grow() const;
+  // No table: the reads scan the text.
+  void GiveUp() const;
 
   // The slot of the first section named `section`, 0 for none.
   template <class Unit>
@@ -83,16 +107,21 @@ class ProfileIndex {
 
   ProfileText text_;
   std::uint64_t hashKey_ = 0;
-  std::size_t probes_ = 0;  // probe steps taken while the index is built
   // The section looked up last and its slot.
   mutable struct {
     char16_t name[32];
     std::uint32_t length = 0;  // its length + 1; 0 for none
     std::uint32_t header = 0;
   } lastSection_;
+  // The table is filled as reads come, on the one thread that reads the snapshot.
+  mutable std::size_t probes_ = 0;  // probe steps taken while names were put in the table
+  mutable std::size_t budget_ = 0;  // the steps allowed so far: more for each name put in
   // A power of two of them, at most three quarters used.
-  std::vector<Slot> slots_;
-  std::vector<Entry> entries_;
+  mutable std::vector<Slot> slots_;
+  // The headers' entries first, in the order of the text, then the keys' as they come.
+  mutable std::vector<Entry> entries_;
+  // Those of each header's entry.
+  mutable std::vector<Passes> passes_;
 };
 
 }  // namespace durvex::platform::posix
