@@ -108,11 +108,12 @@ const Unit* WantedLine(const Unit* at, const Unit* stop, FirstUnits want) {
 
 template <bool kWide, class Visit>
 __attribute__((always_inline)) inline void VisitBlocks(const char* from, const char* stop,
-                                                       FirstUnits want, Visit& visit) {
+                                                       FirstUnits want, std::size_t& lines,
+                                                       Visit& visit) {
   std::uint64_t carry = 1;  // `from` begins a line
   const char* block = from;
   // False once `visit` has asked to stop.
-  const auto lines = [&](std::uint64_t starts) {
+  const auto visitAll = [&](std::uint64_t starts) {
     for (; starts != 0; starts &= starts - 1) {
       const char* line = WantedLine(block + std::countr_zero(starts), stop, want);
       if (line != nullptr && !visit(line)) return false;
@@ -123,7 +124,8 @@ __attribute__((always_inline)) inline void VisitBlocks(const char* from, const c
     const BlockBits bits = Bits<kWide>(block, want);
     const std::uint64_t starts = (bits.ends << 1 | carry) & ~bits.ends;
     carry = bits.ends >> 63;
-    if (!lines(starts & bits.maybe)) return;
+    lines += static_cast<std::size_t>(std::popcount(starts));
+    if (!visitAll(starts & bits.maybe)) return;
   }
   if (block < stop) {
     // The last bytes, copied into a block of NULs: the bits past them are dropped.
@@ -131,16 +133,19 @@ __attribute__((always_inline)) inline void VisitBlocks(const char* from, const c
     char tail[kLineBlock] = {};
     std::memcpy(tail, block, count);
     const BlockBits bits = Bits<kWide>(tail, want);
-    const std::uint64_t starts = (bits.ends << 1 | carry) & ~bits.ends;
-    lines(starts & bits.maybe & ((std::uint64_t{1} << count) - 1));
+    const std::uint64_t starts =
+        (bits.ends << 1 | carry) & ~bits.ends & ((std::uint64_t{1} << count) - 1);
+    lines += static_cast<std::size_t>(std::popcount(starts));
+    visitAll(starts & bits.maybe);
   }
 }
 
 #if defined(DURVEX_WIDE_LINE_ENDS)
 template <class Visit>
-__attribute__((target("avx2"))) void VisitBlocksWide(const char* from, const char* stop,
-                                                     FirstUnits want, Visit& visit) {
-  VisitBlocks<true>(from, stop, want, visit);
+__attribute__((target("avx2,popcnt"))) void VisitBlocksWide(const char* from, const char* stop,
+                                                            FirstUnits want, std::size_t& lines,
+                                                            Visit& visit) {
+  VisitBlocks<true>(from, stop, want, lines, visit);
 }
 #endif
 
@@ -148,22 +153,25 @@ __attribute__((target("avx2"))) void VisitBlocksWide(const char* from, const cha
 
 // Calls `visit` with the first unit of each line of [from, stop) whose first unit (after the
 // whitespace that may begin it) `want` takes, in the text's order, until it answers false;
-// `from` begins a line.
+// `from` begins a line. `lines` grows by the lines met, about: UTF-8 lines are counted a
+// block of 64 bytes at a time, before the block's lines are visited.
 template <class Visit>
-void VisitLinesStartingWith(const char* from, const char* stop, FirstUnits want, Visit&& visit) {
+void VisitLinesStartingWith(const char* from, const char* stop, FirstUnits want,
+                            std::size_t& lines, Visit&& visit) {
 #if defined(DURVEX_WIDE_LINE_ENDS)
-  if (WideLineEnds()) return detail::VisitBlocksWide(from, stop, want, visit);
+  if (WideLineEnds()) return detail::VisitBlocksWide(from, stop, want, lines, visit);
 #endif
-  detail::VisitBlocks<false>(from, stop, want, visit);
+  detail::VisitBlocks<false>(from, stop, want, lines, visit);
 }
 
 template <class Visit>
 void VisitLinesStartingWith(const char16_t* from, const char16_t* stop, FirstUnits want,
-                            Visit&& visit) {
+                            std::size_t& lines, Visit&& visit) {
   while (from < stop) {
     while (from < stop && IsProfileSpace(*from))
       ++from;
     if (from == stop) return;
+    ++lines;
     if (want.Wants(*from) && !visit(from)) return;
     from = FindLineEnd(from, stop);
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -39,8 +40,8 @@ Text<Unit> NameOf(Text<Unit> text, const Entry& entry) {
   return text.substr(entry.name, entry.nameLength);
 }
 
-// Probe steps that filling the table may take for each name put in, on top of a few to begin
-// with.
+// Probe steps that filling the table may take for each line looked at, on top of a few to
+// begin with.
 constexpr std::size_t kProbesPerLine = 32;
 constexpr std::size_t kFirstProbes = 4096;
 
@@ -66,7 +67,8 @@ std::uint64_t ProcessHashKey() {
 }
 
 template <class Matches>
-ProfileIndex::Slot& ProfileIndex::Seek(std::uint32_t hash, Matches matches) const {
+__attribute__((always_inline)) inline ProfileIndex::Slot& ProfileIndex::Seek(
+    std::uint32_t hash, Matches matches) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;
@@ -87,22 +89,29 @@ std::uint32_t ProfileIndex::Look(std::uint32_t hash, Matches matches) const {
   }
 }
 
-bool ProfileIndex::Add(Slot& slot, std::uint32_t hash, const Entry& entry) const {
+bool ProfileIndex::Spent() const {
   // Names that share hashes beyond the budget would make the table quadratic: the reads scan
   // instead.
-  budget_ += kProbesPerLine;
-  if (probes_ > budget_) {
-    GiveUp();
-    return false;
-  }
-  entries_.push_back(entry);
-  slot = {static_cast<std::uint32_t>(entries_.size()), hash};
-  if (entries_.size() * 4 > slots_.size() * 3) Grow();
+  if (probes_ <= budget_) return false;
+  GiveUp();
   return true;
 }
 
-void ProfileIndex::Grow() const {
-  std::vector<Slot> old(slots_.size() * 2);
+// In line: a call for each line would cost a part of the line's own work.
+__attribute__((always_inline)) inline void ProfileIndex::Add(Slot& slot, std::uint32_t hash,
+                                                             const Entry& entry) const {
+  entries_.push_back(entry);
+  slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+  if (entries_.size() * 4 > slots_.size() * 3) Grow(2 * entries_.size());
+}
+
+void ProfileIndex::Grow(std::size_t entries) const {
+  std::size_t size = slots_.size();
+  while (size * 3 < entries * 4)
+    size *= 2;
+  if (size == slots_.size()) return;
+  entries_.reserve(entries);
+  std::vector<Slot> old(size);
   old.swap(slots_);
   // Every entry again in the larger table, by its hash.
   for (const Slot& slot : old) {
@@ -113,7 +122,7 @@ void ProfileIndex::Grow() const {
 void ProfileIndex::GiveUp() const {
   std::vector<Slot>().swap(slots_);
   std::vector<Entry>().swap(entries_);
-  std::vector<Passes>().swap(passes_);
+  std::vector<Section>().swap(sections_);
 }
 
 namespace {
@@ -131,6 +140,10 @@ std::uint32_t BucketOf(char16_t first) {
 std::uint32_t BucketOf(std::u16string_view key) {
   return key.empty() ? kEmptyName : BucketOf(key.front());
 }
+template <class Unit>
+std::uint32_t BucketOfLine(Text<Unit> line) {
+  return BucketOf(static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(line.front())));
+}
 
 // The first units of the lines of a bucket.
 profile::FirstUnits FirstUnitsOf(std::uint32_t bucket) {
@@ -141,78 +154,203 @@ profile::FirstUnits FirstUnitsOf(std::uint32_t bucket) {
   return {unit, unit, false};
 }
 
-// Room for the first headers; the table grows as names come.
-constexpr std::size_t kFirstSlots = 16;
+// Lines this long on average, or longer, are put in the table line by line, all of them at
+// once: a pass over their bytes for each bucket would cost more than splitting them. A file
+// of shorter lines from its top (beyond a few at its start) has its keys put in as reads ask.
+constexpr std::size_t kLongLine = 64;
+constexpr std::size_t kShortLinesFrom = 256;
+// The buckets of a section passed over one by one before the rest are put in at once.
+constexpr std::uint32_t kBucketPasses = 8;
+
+// The lines of a text, guessed from the line feeds of four samples spread over it (a text of
+// other line ends is guessed short, and the room grows).
+template <class Unit>
+std::size_t GuessLines(Text<Unit> text) {
+  constexpr std::size_t kSample = 512;
+  if (text.size() <= 4 * kSample) return text.size() / 24 + 8;
+  std::size_t feeds = 0;
+  for (std::size_t n = 0; n < 4; ++n) {
+    const Text<Unit> sample = text.substr((text.size() - kSample) * n / 3, kSample);
+    if constexpr (sizeof(Unit) == 1) {
+      for (const char *at = sample.data(), *end = at + sample.size();; ++at, ++feeds) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+      }
+    } else {
+      feeds += static_cast<std::size_t>(std::count(sample.begin(), sample.end(), u'\n'));
+    }
+  }
+  return feeds * (text.size() / kSample) / 4 + 16;
+}
 
 }  // namespace
+
+template <class Unit, class KeyLine>
+__attribute__((always_inline)) inline bool ProfileIndex::Put(Text<Unit> text,
+                                                             std::uint32_t section,
+                                                             const KeyLine& line) const {
+  budget_ += kProbesPerLine;
+  const std::uint32_t hash = KeyHash(profile::NameHash(line.name, hashKey_), section);
+  Slot& slot = Seek(hash, [&](const Entry& e) {
+    return e.section == section && profile::SameName(NameOf(text, e), line.name);
+  });
+  if (Spent()) return false;
+  // The first line of a key wins, with or without a value.
+  if (slot.entry != 0) return true;
+  const auto offsetOf = [&](Text<Unit> part) {
+    return static_cast<std::uint32_t>(part.data() - text.data());
+  };
+  Add(slot, hash,
+      {offsetOf(line.name), static_cast<std::uint32_t>(line.name.size()), section,
+       line.value ? offsetOf(*line.value) : kNoValue,
+       line.value ? static_cast<std::uint32_t>(line.value->size()) : 0});
+  return true;
+}
 
 void ProfileIndex::Build(const ProfileText& text, std::uint64_t hashKey) {
   text_ = text;
   hashKey_ = hashKey;
-  probes_ = 0;
-  budget_ = kFirstProbes;
   lastSection_.length = 0;
   // A room kept from a far larger file goes back first.
   const std::size_t units = text.Visit([](auto all) { return all.size(); });
   if (entries_.capacity() > units / 4 + 64) std::vector<Entry>().swap(entries_);
-  if (slots_.capacity() > units / 2 + 2 * kFirstSlots) std::vector<Slot>().swap(slots_);
-  entries_.clear();
-  passes_.clear();
-  slots_.assign(kFirstSlots, Slot{});
+  if (slots_.capacity() > units / 2 + 64) std::vector<Slot>().swap(slots_);
+  // A table for `entries` entries, in the room kept.
+  const auto clear = [this](std::size_t entries) {
+    probes_ = 0;
+    budget_ = kFirstProbes;
+    entries_.clear();
+    entries_.reserve(entries);
+    sections_.clear();
+    std::size_t size = 16;
+    while (size * 3 < entries * 4)
+      size *= 2;
+    slots_.assign(size, Slot{});
+  };
+  // Lines of the length guessed, as many as they may be before the text counts as short lines.
+  clear(text.Visit([](auto all) {
+    return std::min(GuessLines(all), all.size() / kLongLine + kShortLinesFrom);
+  }));
+  whole_ = text.Visit([&](auto all) { return IndexWhole(all); });
+  if (whole_) return;
+  clear(16);
   text.Visit([&](auto all) { IndexHeaders(all); });
 }
 
 template <class Unit>
-void ProfileIndex::IndexHeaders(Text<Unit> text) {
-  const Unit* const end = text.data() + text.size();
+bool ProfileIndex::IndexWhole(Text<Unit> text) const {
+  profile::KeyLines<Unit> reader(text);
+  std::uint32_t section = kHeader;  // the entry of the section whose keys are read; kHeader: none
+  std::size_t lines = 0;
+  for (Text<Unit> line; reader.Next(line);) {
+    if (++lines * kLongLine > static_cast<std::size_t>(line.data() - text.data()) + kShortLinesFrom)
+      return false;
+    if (const auto header = profile::HeaderName(line)) {
+      const std::uint32_t found = PutHeader(text, *header, line.data() + line.size());
+      if (found == kGivenUp) return true;
+      section = found;
+      continue;
+    }
+    if (section != kHeader && !Put(text, section, reader.Split())) return true;
+  }
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
+  return true;
+}
+
+template <class Unit>
+std::uint32_t ProfileIndex::PutHeader(Text<Unit> text, Text<Unit> name, const Unit* lineEnd) const {
+  budget_ += kProbesPerLine;
+  const std::uint32_t hash = HeaderHash(profile::NameHash(name, hashKey_));
+  Slot& slot = Seek(hash, [&](const Entry& e) {
+    return e.section == kHeader && profile::SameName(NameOf(text, e), name);
+  });
+  if (Spent()) return kGivenUp;
+  // Only the first section of a name is searched: a later one takes no keys.
+  if (slot.entry != 0) return kHeader;
   const auto offsetOf = [&](const Unit* at) { return static_cast<std::uint32_t>(at - text.data()); };
-  std::size_t open = entries_.size();  // the section whose lines run to the next header; none
-  profile::VisitLinesStartingWith(text.data(), end, {u'[', u'[', false}, [&](const Unit* at) {
+  Add(slot, hash,
+      {offsetOf(name.data()), static_cast<std::uint32_t>(name.size()), kHeader, offsetOf(lineEnd),
+       static_cast<std::uint32_t>(text.size())});
+  return static_cast<std::uint32_t>(entries_.size() - 1);
+}
+
+template <class Unit>
+void ProfileIndex::IndexHeaders(Text<Unit> text) const {
+  const Unit* const end = text.data() + text.size();
+  std::uint32_t open = kHeader;         // the section whose lines run to the next header; none
+  std::size_t lines = 0, openedAt = 0;  // the lines met, and those when `open` was opened
+  const auto close = [&](const Unit* at) {
+    if (open == kHeader) return;
+    entries_[open].valueLength = static_cast<std::uint32_t>(at - text.data());
+    sections_.back().lines = static_cast<std::uint32_t>(
+        std::min<std::size_t>(lines - openedAt, std::numeric_limits<std::uint32_t>::max()));
+  };
+  profile::VisitLinesStartingWith(text.data(), end, {u'[', u'[', false}, lines, [&](const Unit* at) {
     const Unit* lineEnd = profile::FindLineEnd(at, end);
     const auto header =
         profile::HeaderName(profile::Trim(Text<Unit>(at, static_cast<std::size_t>(lineEnd - at))));
     if (!header) return true;
-    if (open < entries_.size()) entries_[open].valueLength = offsetOf(at);
-    open = entries_.size();
-    const std::uint32_t hash = HeaderHash(profile::NameHash(*header, hashKey_));
-    Slot& slot = Seek(hash, [&](const Entry& e) {
-      return e.section == kHeader && profile::SameName(NameOf(text, e), *header);
-    });
-    // Only the first section of a name is searched: a later one takes no keys.
-    if (slot.entry != 0) return true;
-    const Entry entry{offsetOf(header->data()), static_cast<std::uint32_t>(header->size()), kHeader,
-                      offsetOf(lineEnd), offsetOf(end)};
-    if (!Add(slot, hash, entry)) return false;
-    passes_.push_back({});
-    open = entries_.size() - 1;
+    close(at);
+    open = PutHeader(text, *header, lineEnd);
+    if (open == kGivenUp) return false;
+    if (open != kHeader) sections_.emplace_back();
+    openedAt = lines;
     return true;
   });
+  if (!slots_.empty()) close(end);
   if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
 }
 
 template <class Unit>
+__attribute__((noinline)) bool ProfileIndex::Ready(Text<Unit> text, std::uint32_t section,
+                                                   std::u16string_view key) const {
+  const std::uint32_t bucket = BucketOf(key);
+  if ((sections_[section].done[bucket / 64] >> (bucket % 64) & 1) != 0) return true;
+  IndexKeys(text, section, bucket);
+  return !slots_.empty();
+}
+
+template <class Unit>
 void ProfileIndex::IndexKeys(Text<Unit> text, std::uint32_t section, std::uint32_t bucket) const {
-  passes_[section][bucket / 64] |= std::uint64_t{1} << (bucket % 64);
+  const Section& state = sections_[section];
+  const std::size_t units = entries_[section].valueLength - entries_[section].value;
+  if (units >= kLongLine * state.lines || state.passes >= kBucketPasses) {
+    IndexSection(text, section);
+  } else {
+    IndexBucket(text, section, bucket);
+  }
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
+}
+
+template <class Unit>
+void ProfileIndex::IndexBucket(Text<Unit> text, std::uint32_t section, std::uint32_t bucket) const {
+  Section& state = sections_[section];
+  state.done[bucket / 64] |= std::uint64_t{1} << (bucket % 64);
+  ++state.passes;
   const Unit* const end = text.data() + text.size();
-  const auto offsetOf = [&](Text<Unit> part) {
-    return static_cast<std::uint32_t>(part.data() - text.data());
-  };
   const Unit* const from = text.data() + entries_[section].value;
   const Unit* const stop = text.data() + entries_[section].valueLength;
-  profile::VisitLinesStartingWith(from, stop, FirstUnitsOf(bucket), [&](const Unit* at) {
-    const profile::KeyLine<Unit> line = profile::KeyLineAt(at, end);
-    const std::uint32_t hash = KeyHash(profile::NameHash(line.name, hashKey_), section);
-    Slot& slot = Seek(hash, [&](const Entry& e) {
-      return e.section == section && profile::SameName(NameOf(text, e), line.name);
-    });
-    // The first line of a key wins, with or without a value.
-    if (slot.entry != 0) return true;
-    const Entry entry{offsetOf(line.name), static_cast<std::uint32_t>(line.name.size()), section,
-                      line.value ? offsetOf(*line.value) : kNoValue,
-                      line.value ? static_cast<std::uint32_t>(line.value->size()) : 0};
-    return Add(slot, hash, entry);
+  std::size_t lines = 0;
+  profile::VisitLinesStartingWith(from, stop, FirstUnitsOf(bucket), lines, [&](const Unit* at) {
+    return Put(text, section, profile::KeyLineAt(at, end));
   });
-  if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
+}
+
+template <class Unit>
+void ProfileIndex::IndexSection(Text<Unit> text, std::uint32_t section) const {
+  const Entry& header = entries_[section];
+  profile::KeyLines<Unit> reader(text.substr(header.value, header.valueLength - header.value));
+  const Section state = sections_[section];
+  // Room for as many keys as there are lines, at once.
+  Grow(entries_.size() + state.lines + 1);
+  for (Text<Unit> line; reader.Next(line);) {
+    // The keys of a bucket passed over already are in the table.
+    const std::uint32_t bucket = BucketOfLine(line);
+    if ((state.done[bucket / 64] >> (bucket % 64) & 1) != 0) continue;
+    if (!Put(text, section, reader.Split())) return;
+  }
+  for (std::uint64_t& done : sections_[section].done)
+    done = ~std::uint64_t{0};
 }
 
 template <class Unit>
@@ -224,11 +362,7 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
   if (slots_.empty()) return profile::FindValue(text, section, key);
   const std::uint32_t header = HeaderOf(text, section);
   if (header == 0) return std::nullopt;
-  const std::uint32_t bucket = BucketOf(key);
-  if ((passes_[header - 1][bucket / 64] >> (bucket % 64) & 1) == 0) {
-    IndexKeys(text, header - 1, bucket);
-    if (slots_.empty()) return profile::FindValue(text, section, key);
-  }
+  if (!whole_ && !Ready(text, header - 1, key)) return profile::FindValue(text, section, key);
   const std::uint32_t keyHash = KeyHash(profile::NameHash(key, hashKey_), header - 1);
   const std::uint32_t found = Look(keyHash, [&](const Entry& e) {
     return e.section == header - 1 && profile::NameIs(NameOf(text, e), key);

@@ -17,7 +17,6 @@
 // either way.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,7 +48,7 @@ class ProfileIndex {
   bool indexed() const { return !slots_.empty(); }
   std::size_t heldBytes() const {
     return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry) +
-           passes_.capacity() * sizeof(Passes);
+           sections_.capacity() * sizeof(Section);
   }
 
   // A section header's name, or a key's name and value, where they stand in the text.
@@ -73,15 +72,47 @@ class ProfileIndex {
     std::uint32_t entry = 0;
     std::uint32_t hash = 0;
   };
-  // The buckets of a section whose keys are in the table, a bit each.
-  using Passes = std::array<std::uint64_t, 3>;
+  // What the table holds of a section (the first of its name).
+  struct Section {
+    std::uint64_t done[3] = {};  // a bit for each bucket whose keys are in the table
+    std::uint32_t lines = 0;     // the lines of the section, about
+    std::uint32_t passes = 0;    // the buckets passed over one by one
+  };
 
+  // Puts every header and key of `text` in the table, line by line; false, the table half
+  // made, where the lines turn out short: their keys are better put in as reads ask for them.
   template <class Unit>
-  void IndexHeaders(std::basic_string_view<Unit> text);
-  // Puts in the table the keys of the section of entry `section` whose names fall in `bucket`.
+  bool IndexWhole(std::basic_string_view<Unit> text) const;
+  // Puts the first header of each name in the table, and where its section's lines run.
+  template <class Unit>
+  void IndexHeaders(std::basic_string_view<Unit> text) const;
+  // A header (its name, and the end of its line) in the table: the entry of its section,
+  // kHeader for a later section of a name, kGivenUp when the table was given up.
+  template <class Unit>
+  std::uint32_t PutHeader(std::basic_string_view<Unit> text, std::basic_string_view<Unit> name,
+                          const Unit* lineEnd) const;
+  static constexpr std::uint32_t kGivenUp = 0xFFFFFFFE;
+  // The keys of the section of entry `section` that may be named `key` are in the table; false
+  // when it was given up. Out of line: most reads find them there already.
+  template <class Unit>
+  bool Ready(std::basic_string_view<Unit> text, std::uint32_t section,
+             std::u16string_view key) const;
+  // Puts in the table the keys of the section of entry `section` whose names fall in `bucket`:
+  // its own, or all of them where lines are long or many buckets have been asked for.
   template <class Unit>
   void IndexKeys(std::basic_string_view<Unit> text, std::uint32_t section,
                  std::uint32_t bucket) const;
+  // Those of one bucket, in one pass over the section's bytes.
+  template <class Unit>
+  void IndexBucket(std::basic_string_view<Unit> text, std::uint32_t section,
+                   std::uint32_t bucket) const;
+  // Those of every bucket not in the table yet, line by line.
+  template <class Unit>
+  void IndexSection(std::basic_string_view<Unit> text, std::uint32_t section) const;
+  // A key line of the section in the table, unless a line of its name came before; false when
+  // the table was given up.
+  template <class Unit, class KeyLine>
+  bool Put(std::basic_string_view<Unit> text, std::uint32_t section, const KeyLine& line) const;
   template <class Unit>
   std::optional<std::basic_string_view<Unit>> Find(std::basic_string_view<Unit> text,
                                                    const char16_t* section,
@@ -93,11 +124,12 @@ class ProfileIndex {
   // The entry with this hash that `matches` (its number + 1), or 0.
   template <class Matches>
   std::uint32_t Look(std::uint32_t hash, Matches matches) const;
-  // A new entry in `slot`, found empty by Seek; false when the probes went past their budget
-  // and the table was given up.
-  bool Add(Slot& slot, std::uint32_t hash, const Entry& entry) const;
-  // A table of twice the slots.
-  void Grow() const;
+  // True, and the table given up, when the probes went past their budget.
+  bool Spent() const;
+  // A new entry in `slot`, found empty by Seek.
+  void Add(Slot& slot, std::uint32_t hash, const Entry& entry) const;
+  // A table with room for `entries` entries (and the entries too), larger than the one there.
+  void Grow(std::size_t entries) const;
   // No table: the reads scan the text.
   void GiveUp() const;
 
@@ -107,6 +139,7 @@ class ProfileIndex {
 
   ProfileText text_;
   std::uint64_t hashKey_ = 0;
+  bool whole_ = false;  // every key is in the table; else the sections say which are
   // The section looked up last and its slot.
   mutable struct {
     char16_t name[32];
@@ -121,7 +154,7 @@ class ProfileIndex {
   // The headers' entries first, in the order of the text, then the keys' as they come.
   mutable std::vector<Entry> entries_;
   // Those of each header's entry.
-  mutable std::vector<Passes> passes_;
+  mutable std::vector<Section> sections_;
 };
 
 }  // namespace durvex::platform::posix
