@@ -112,20 +112,27 @@ __attribute__((always_inline)) inline void VisitBlocks(const char* from, const c
                                                        Visit& visit) {
   std::uint64_t carry = 1;  // `from` begins a line
   const char* block = from;
-  // False once `visit` has asked to stop.
-  const auto visitAll = [&](std::uint64_t starts) {
-    for (; starts != 0; starts &= starts - 1) {
-      const char* line = WantedLine(block + std::countr_zero(starts), stop, want);
-      if (line != nullptr && !visit(line)) return false;
+  std::size_t before = lines;  // the lines that begin before the block
+  // The lines of a block that begin where `starts` says and may be wanted where `maybe` says;
+  // false once `visit` has asked to stop.
+  const auto visitAll = [&](std::uint64_t starts, std::uint64_t maybe) {
+    for (maybe &= starts; maybe != 0; maybe &= maybe - 1) {
+      const int at = std::countr_zero(maybe);
+      const char* line = WantedLine(block + at, stop, want);
+      if (line == nullptr) continue;
+      lines = before + static_cast<std::size_t>(
+                           std::popcount(starts & ((std::uint64_t{1} << at) - 1)));
+      if (!visit(line)) return false;
     }
+    before += static_cast<std::size_t>(std::popcount(starts));
+    lines = before;
     return true;
   };
   for (; stop - block >= static_cast<std::ptrdiff_t>(kLineBlock); block += kLineBlock) {
     const BlockBits bits = Bits<kWide>(block, want);
     const std::uint64_t starts = (bits.ends << 1 | carry) & ~bits.ends;
     carry = bits.ends >> 63;
-    lines += static_cast<std::size_t>(std::popcount(starts));
-    if (!visitAll(starts & bits.maybe)) return;
+    if (!visitAll(starts, bits.maybe)) return;
   }
   if (block < stop) {
     // The last bytes, copied into a block of NULs: the bits past them are dropped.
@@ -133,10 +140,8 @@ __attribute__((always_inline)) inline void VisitBlocks(const char* from, const c
     char tail[kLineBlock] = {};
     std::memcpy(tail, block, count);
     const BlockBits bits = Bits<kWide>(tail, want);
-    const std::uint64_t starts =
-        (bits.ends << 1 | carry) & ~bits.ends & ((std::uint64_t{1} << count) - 1);
-    lines += static_cast<std::size_t>(std::popcount(starts));
-    visitAll(starts & bits.maybe);
+    visitAll((bits.ends << 1 | carry) & ~bits.ends & ((std::uint64_t{1} << count) - 1),
+             bits.maybe);
   }
 }
 
@@ -153,8 +158,8 @@ __attribute__((target("avx2,popcnt"))) void VisitBlocksWide(const char* from, co
 
 // Calls `visit` with the first unit of each line of [from, stop) whose first unit (after the
 // whitespace that may begin it) `want` takes, in the text's order, until it answers false;
-// `from` begins a line. `lines` grows by the lines met, about: UTF-8 lines are counted a
-// block of 64 bytes at a time, before the block's lines are visited.
+// `from` begins a line. `lines` grows by the lines met: when a line is visited, it counts
+// those that begin before it.
 template <class Visit>
 void VisitLinesStartingWith(const char* from, const char* stop, FirstUnits want,
                             std::size_t& lines, Visit&& visit) {
@@ -171,8 +176,8 @@ void VisitLinesStartingWith(const char16_t* from, const char16_t* stop, FirstUni
     while (from < stop && IsProfileSpace(*from))
       ++from;
     if (from == stop) return;
-    ++lines;
     if (want.Wants(*from) && !visit(from)) return;
+    ++lines;
     from = FindLineEnd(from, stop);
   }
 }

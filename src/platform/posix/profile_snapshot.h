@@ -46,6 +46,8 @@ class ProfileIndex {
 
   // A table is kept (else the reads scan the text).
   bool indexed() const { return !slots_.empty(); }
+  // Every key was put in the table at open (the lines were long); else they are as reads ask.
+  bool whole() const { return whole_; }
   std::size_t heldBytes() const {
     return slots_.capacity() * sizeof(Slot) + entries_.capacity() * sizeof(Entry) +
            sections_.capacity() * sizeof(Section);
