@@ -120,8 +120,8 @@ __attribute__((always_inline)) inline void VisitBlocks(const char* from, const c
       const int at = std::countr_zero(maybe);
       const char* line = WantedLine(block + at, stop, want);
       if (line == nullptr) continue;
-      lines = before + static_cast<std::size_t>(
-                           std::popcount(starts & ((std::uint64_t{1} << at) - 1)));
+      lines =
+          before + static_cast<std::size_t>(std::popcount(starts & ((std::uint64_t{1} << at) - 1)));
       if (!visit(line)) return false;
     }
     before += static_cast<std::size_t>(std::popcount(starts));
@@ -140,8 +140,7 @@ __attribute__((always_inline)) inline void VisitBlocks(const char* from, const c
     char tail[kLineBlock] = {};
     std::memcpy(tail, block, count);
     const BlockBits bits = Bits<kWide>(tail, want);
-    visitAll((bits.ends << 1 | carry) & ~bits.ends & ((std::uint64_t{1} << count) - 1),
-             bits.maybe);
+    visitAll((bits.ends << 1 | carry) & ~bits.ends & ((std::uint64_t{1} << count) - 1), bits.maybe);
   }
 }
 
@@ -161,8 +160,8 @@ __attribute__((target("avx2,popcnt"))) void VisitBlocksWide(const char* from, co
 // `from` begins a line. `lines` grows by the lines met: when a line is visited, it counts
 // those that begin before it.
 template <class Visit>
-void VisitLinesStartingWith(const char* from, const char* stop, FirstUnits want,
-                            std::size_t& lines, Visit&& visit) {
+void VisitLinesStartingWith(const char* from, const char* stop, FirstUnits want, std::size_t& lines,
+                            Visit&& visit) {
 #if defined(DURVEX_WIDE_LINE_ENDS)
   if (WideLineEnds()) return detail::VisitBlocksWide(from, stop, want, lines, visit);
 #endif

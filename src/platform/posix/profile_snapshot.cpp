@@ -186,8 +186,7 @@ std::size_t GuessLines(Text<Unit> text) {
 }  // namespace
 
 template <class Unit, class KeyLine>
-__attribute__((always_inline)) inline bool ProfileIndex::Put(Text<Unit> text,
-                                                             std::uint32_t section,
+__attribute__((always_inline)) inline bool ProfileIndex::Put(Text<Unit> text, std::uint32_t section,
                                                              const KeyLine& line) const {
   budget_ += kProbesPerLine;
   const std::uint32_t hash = KeyHash(profile::NameHash(line.name, hashKey_), section);
@@ -205,6 +204,26 @@ __attribute__((always_inline)) inline bool ProfileIndex::Put(Text<Unit> text,
        line.value ? offsetOf(*line.value) : kNoValue,
        line.value ? static_cast<std::uint32_t>(line.value->size()) : 0});
   return true;
+}
+
+template <class Unit>
+__attribute__((always_inline)) inline std::uint32_t ProfileIndex::PutHeader(
+    Text<Unit> text, Text<Unit> name, const Unit* lineEnd) const {
+  budget_ += kProbesPerLine;
+  const std::uint32_t hash = HeaderHash(profile::NameHash(name, hashKey_));
+  Slot& slot = Seek(hash, [&](const Entry& e) {
+    return e.section == kHeader && profile::SameName(NameOf(text, e), name);
+  });
+  if (Spent()) return kGivenUp;
+  // Only the first section of a name is searched: a later one takes no keys.
+  if (slot.entry != 0) return kHeader;
+  const auto offsetOf = [&](const Unit* at) {
+    return static_cast<std::uint32_t>(at - text.data());
+  };
+  Add(slot, hash,
+      {offsetOf(name.data()), static_cast<std::uint32_t>(name.size()), kHeader, offsetOf(lineEnd),
+       static_cast<std::uint32_t>(text.size())});
+  return static_cast<std::uint32_t>(entries_.size() - 1);
 }
 
 void ProfileIndex::Build(const ProfileText& text, std::uint64_t hashKey) {
@@ -258,23 +277,6 @@ bool ProfileIndex::IndexWhole(Text<Unit> text) const {
 }
 
 template <class Unit>
-std::uint32_t ProfileIndex::PutHeader(Text<Unit> text, Text<Unit> name, const Unit* lineEnd) const {
-  budget_ += kProbesPerLine;
-  const std::uint32_t hash = HeaderHash(profile::NameHash(name, hashKey_));
-  Slot& slot = Seek(hash, [&](const Entry& e) {
-    return e.section == kHeader && profile::SameName(NameOf(text, e), name);
-  });
-  if (Spent()) return kGivenUp;
-  // Only the first section of a name is searched: a later one takes no keys.
-  if (slot.entry != 0) return kHeader;
-  const auto offsetOf = [&](const Unit* at) { return static_cast<std::uint32_t>(at - text.data()); };
-  Add(slot, hash,
-      {offsetOf(name.data()), static_cast<std::uint32_t>(name.size()), kHeader, offsetOf(lineEnd),
-       static_cast<std::uint32_t>(text.size())});
-  return static_cast<std::uint32_t>(entries_.size() - 1);
-}
-
-template <class Unit>
 void ProfileIndex::IndexHeaders(Text<Unit> text) const {
   const Unit* const end = text.data() + text.size();
   std::uint32_t open = kHeader;         // the section whose lines run to the next header; none
@@ -285,18 +287,19 @@ void ProfileIndex::IndexHeaders(Text<Unit> text) const {
     sections_.back().lines = static_cast<std::uint32_t>(
         std::min<std::size_t>(lines - openedAt, std::numeric_limits<std::uint32_t>::max()));
   };
-  profile::VisitLinesStartingWith(text.data(), end, {u'[', u'[', false}, lines, [&](const Unit* at) {
-    const Unit* lineEnd = profile::FindLineEnd(at, end);
-    const auto header =
-        profile::HeaderName(profile::Trim(Text<Unit>(at, static_cast<std::size_t>(lineEnd - at))));
-    if (!header) return true;
-    close(at);
-    open = PutHeader(text, *header, lineEnd);
-    if (open == kGivenUp) return false;
-    if (open != kHeader) sections_.emplace_back();
-    openedAt = lines;
-    return true;
-  });
+  profile::VisitLinesStartingWith(
+      text.data(), end, {u'[', u'[', false}, lines, [&](const Unit* at) {
+        const Unit* lineEnd = profile::FindLineEnd(at, end);
+        const auto header = profile::HeaderName(
+            profile::Trim(Text<Unit>(at, static_cast<std::size_t>(lineEnd - at))));
+        if (!header) return true;
+        close(at);
+        open = PutHeader(text, *header, lineEnd);
+        if (open == kGivenUp) return false;
+        if (open != kHeader) sections_.emplace_back();
+        openedAt = lines;
+        return true;
+      });
   if (!slots_.empty()) close(end);
   if (entries_.capacity() > entries_.size() + entries_.size() / 4 + 16) entries_.shrink_to_fit();
 }
