@@ -341,11 +341,13 @@ void ProfileIndex::IndexBucket(Text<Unit> text, std::uint32_t section, std::uint
 
 template <class Unit>
 void ProfileIndex::IndexSection(Text<Unit> text, std::uint32_t section) const {
-  const Entry& header = entries_[section];
-  profile::KeyLines<Unit> reader(text.substr(header.value, header.valueLength - header.value));
+  const Text<Unit> lines =
+      text.substr(entries_[section].value, entries_[section].valueLength - entries_[section].value);
+  profile::KeyLines<Unit> reader(lines);
   const Section state = sections_[section];
-  // Room for as many keys as there are lines, at once.
-  Grow(entries_.size() + state.lines + 1);
+  // Room for as many keys as there are lines, at once, while they are long: short lines may
+  // repeat names, and their room grows as names come.
+  Grow(entries_.size() + std::min<std::size_t>(state.lines, lines.size() / kLongLine) + 1);
   for (Text<Unit> line; reader.Next(line);) {
     // The keys of a bucket passed over already are in the table.
     const std::uint32_t bucket = BucketOfLine(line);

@@ -1,20 +1,21 @@
-// The POSIX backend's profile snapshot: a file read once and its names indexed as reads need.
+// The POSIX backend's profile snapshot: a file read once and its names indexed in proportion
+// to its bytes, whatever the lengths of its lines.
 //
-// At open one pass over the text finds the section headers only, at the rate of its bytes: it
-// hashes the first section of each name and records where that section's lines run. A key is
-// looked for in its section's lines whose names begin as the key's does (the first unit,
-// ASCII letters folded; one bucket for every unit past 0x7F, one for the empty name): the
-// first read of such a bucket passes over the section's bytes once, many at a time, and splits
-// and hashes only the lines of that bucket. The cost of a snapshot thus follows the bytes of
-// the file and the lines that its reads may want, not the number of its lines. The table is
-// open addressing over folded names, under a hash keyed per process, so that names sharing
-// one hash cannot be made in advance. An entry takes 20 bytes, with a quarter more room at
-// most, its slots at most 22 (8 bytes each, at least three eighths and at most three quarters
-// used) and a section 24 bytes more; each entry stands for a name of its own, a line of at
-// least three bytes once there are more than a few hundred: the index is at most 16 times the
-// text, and a small part of it for lines of URLs. When probes grow long all the same, the
-// table goes and each read scans the text as a single read does; the answers are the same
-// either way.
+// A file whose lines are long on average from its top (a list of URLs) is indexed whole at
+// open, one pass over each line. Once the lines turn out short, the open instead finds the
+// section headers only, a pass over the bytes 64 at a time, and records where the first
+// section of each name runs; a read then indexes, on first need, only its section's lines
+// whose names begin as the key's does (its first unit, ASCII letters folded; one bucket for
+// every unit past 0x7F, one for the empty name), a pass over the section's bytes that splits
+// and hashes those lines alone. A section of long lines, or one asked for many buckets, has
+// the rest of its keys indexed at once. The table is open addressing over folded names, under
+// a hash keyed per process, so that names sharing one hash cannot be made in advance. An entry
+// takes 20 bytes, with a quarter more room at most, its slots at most 22 (8 bytes each, at
+// least three eighths and at most three quarters used) and a section 24 bytes more; each entry
+// stands for a name of its own, a line of at least three bytes once there are more than a few
+// hundred: the index is at most 16 times the text, and a small part of it for lines of URLs.
+// When probes grow long all the same, the table goes and each read scans the text as a single
+// read does; the answers are the same either way.
 #pragma once
 
 #include <cstddef>
