@@ -48,7 +48,7 @@ __attribute__((target("avx2"))) inline BlockBits WideBits(const char* block, Fir
   const __m256i b = _mm256_set1_epi8(static_cast<char>(want.b));
   const __m256i space = _mm256_set1_epi8(' ');
   BlockBits bits{0, 0};
-  for (int half = 0; half < 2; ++half) {
+  for (std::size_t half = 0; half < 2; ++half) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half));
     const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
@@ -74,7 +74,7 @@ __attribute__((always_inline)) inline BlockBits Bits(const char* block, FirstUni
   const __m128i a = _mm_set1_epi8(static_cast<char>(want.a));
   const __m128i b = _mm_set1_epi8(static_cast<char>(want.b));
   const __m128i space = _mm_set1_epi8(' ');
-  for (int part = 0; part < 4; ++part) {
+  for (std::size_t part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
     const auto ends = static_cast<std::uint16_t>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
