@@ -68,16 +68,12 @@ std::uint32_t GameConfigFile::ReadInt(const char16_t* key, int defaultValue,
 int GameConfigFile::ReadTopKey(char16_t* out, int capacity) const {
   if (out == nullptr || capacity < 1 || !file_) return 0;
   if (capacity > kTopKeyCapacity) return ReadString(kTopKeyKey, out, capacity);
-  if (!topKey_) {
-    char16_t topKey[kTopKeyCapacity];
-    const int stored = ReadString(kTopKeyKey, topKey, kTopKeyCapacity);
-    topKey_.emplace(topKey, static_cast<std::size_t>(stored));
-  }
+  if (topKeyLength_ < 0) topKeyLength_ = ReadString(kTopKeyKey, topKey_, kTopKeyCapacity);
   // Cut as the read with `capacity` would have cut it: by units.
-  const std::size_t stored = std::min(topKey_->size(), static_cast<std::size_t>(capacity - 1));
-  std::copy_n(topKey_->data(), stored, out);
+  const int stored = std::min(topKeyLength_, capacity - 1);
+  std::copy_n(topKey_, stored, out);
   out[stored] = 0;
-  return static_cast<int>(stored);
+  return stored;
 }
 
 int GameConfigFile::ReadString(const char16_t* key, char16_t* out, int capacity) const {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/profile_file.h"
 #include "support/paths.h"
@@ -86,9 +85,12 @@ class GameConfigFile {
 
  private:
   const char16_t* path_;
-  char16_t absolute_[support::kPathCapacity] = {};
-  std::optional<platform::ProfileFile> file_;     // none when the path cannot be made absolute
-  mutable std::optional<std::u16string> topKey_;  // TopKey, once read
+  char16_t absolute_[support::kPathCapacity];  // written before the file is opened
+  std::optional<platform::ProfileFile> file_;  // none when the path cannot be made absolute
+  // TopKey once read, in room of its capacity (no allocation for the one key that every
+  // operation reads): its length, or -1 before the read; the units are written by that read.
+  mutable int topKeyLength_ = -1;
+  mutable char16_t topKey_[kTopKeyCapacity];
 };
 
 }  // namespace durvex::locator
