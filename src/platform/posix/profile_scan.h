@@ -473,32 +473,27 @@ struct LineScan {
   const char* equals;
   bool nul;
 };
+inline LineScan ScanLine(const char* from, const char* stop) {
+  LineScan scan{stop, nullptr, false};
+  const char* at = from;
 #if defined(__SSE2__)
-// Sixteen bytes of a line's scan at `at`; true when the line ends in them.
-__attribute__((always_inline)) inline bool ScanStep(const char* at, LineScan& scan) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
-  // Only what stands before the line's end counts.
-  const unsigned before = ends == 0 ? 0xFFFFu : (ends & (0u - ends)) - 1;
-  const auto signs =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
-  const auto nuls =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-  if (scan.equals == nullptr && (signs & before) != 0)
-    scan.equals = at + std::countr_zero(signs & before);
-  scan.nul |= (nuls & before) != 0;
-  if (ends == 0) return false;
-  scan.end = at + std::countr_zero(ends);
-  return true;
-}
-#endif
-
-// The scan of a line from `at` on, what `scan` found before `at` given.
-inline LineScan ScanLineFrom(const char* at, const char* stop, LineScan scan) {
-#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i equals = _mm_set1_epi8('='), zero = _mm_setzero_si128();
   for (; stop - at >= 16; at += 16) {
-    if (ScanStep(at, scan)) return scan;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    // Only what stands before the line's end counts.
+    const unsigned before = ends == 0 ? 0xFFFFu : (ends & (0u - ends)) - 1;
+    const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    if (scan.equals == nullptr && (signs & before) != 0)
+      scan.equals = at + std::countr_zero(signs & before);
+    scan.nul |= (nuls & before) != 0;
+    if (ends != 0) {
+      scan.end = at + std::countr_zero(ends);
+      return scan;
+    }
   }
 #endif
   for (; at < stop; ++at) {
@@ -509,63 +504,8 @@ inline LineScan ScanLineFrom(const char* at, const char* stop, LineScan scan) {
     if (*at == '=' && scan.equals == nullptr) scan.equals = at;
     scan.nul |= *at == 0;
   }
-  scan.end = stop;
   return scan;
 }
-inline LineScan ScanLine(const char* from, const char* stop) {
-  return ScanLineFrom(from, stop, {stop, nullptr, false});
-}
-
-#if defined(DURVEX_WIDE_LINE_ENDS)
-// The bytes of two 32-byte masks as the bits of one word.
-__attribute__((target("avx2"))) inline std::uint64_t BitsOf(__m256i low, __m256i high) {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-}
-// ScanLineFrom with the wider vectors: 32 bytes, then 64 at a time.
-__attribute__((target("avx2"))) inline LineScan ScanLineWide(const char* at, const char* stop,
-                                                             LineScan scan) {
-  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
-  const __m256i equals = _mm256_set1_epi8('='), zero = _mm256_setzero_si256();
-  if (stop - at >= 32) {
-    // A first step of 32 bytes: a short line ends in it.
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
-    const std::uint32_t before = ends == 0 ? ~std::uint32_t{0} : (ends & (0 - ends)) - 1;
-    const std::uint32_t signs =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, equals))) & before;
-    const auto nuls =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, zero)));
-    if (scan.equals == nullptr && signs != 0) scan.equals = at + std::countr_zero(signs);
-    scan.nul |= (nuls & before) != 0;
-    if (ends != 0) {
-      scan.end = at + std::countr_zero(ends);
-      return scan;
-    }
-    at += 32;
-  }
-  for (; stop - at >= 64; at += 64) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    const std::uint64_t ends =
-        BitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
-               _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
-    // Only what stands before the line's end counts.
-    const std::uint64_t before = ends == 0 ? ~std::uint64_t{0} : (ends & (0 - ends)) - 1;
-    const std::uint64_t signs =
-        BitsOf(_mm256_cmpeq_epi8(low, equals), _mm256_cmpeq_epi8(high, equals)) & before;
-    const std::uint64_t nuls = BitsOf(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero));
-    if (scan.equals == nullptr && signs != 0) scan.equals = at + std::countr_zero(signs);
-    scan.nul |= (nuls & before) != 0;
-    if (ends != 0) {
-      scan.end = at + std::countr_zero(ends);
-      return scan;
-    }
-  }
-  return ScanLineFrom(at, stop, scan);
-}
-#endif
 
 // A UTF-8 line (trimmed) split into its name and value by what its scan found.
 inline KeyLine<char> SplitScanned(Text<char> line, const LineScan& scan) {
@@ -611,20 +551,13 @@ class KeyLines {
 template <>
 class KeyLines<char> {
  public:
-  explicit KeyLines(Text<char> text)
-      : at_(text.data()),
-        stop_(text.data() + text.size()),
-        wide_(WideLineEnds() && text.size() >= kWideText) {}
+  explicit KeyLines(Text<char> text) : at_(text.data()), stop_(text.data() + text.size()) {}
   bool Next(Text<char>& line) {
     // Empty lines and the whitespace that begins a line, all at once.
     while (at_ < stop_ && IsProfileSpace(*at_))
       ++at_;
     if (at_ == stop_) return false;
-#if defined(DURVEX_WIDE_LINE_ENDS)
-    scan_ = wide_ ? ScanLineWide(at_, stop_, {stop_, nullptr, false}) : ScanLine(at_, stop_);
-#else
     scan_ = ScanLine(at_, stop_);
-#endif
     line = Text<char>(at_, static_cast<std::size_t>(scan_.end - at_));
     at_ = scan_.end;
     // The line begins with a unit that is no whitespace: the trim stops there.
@@ -633,16 +566,11 @@ class KeyLines<char> {
     line_ = line;
     return true;
   }
-  KeyLine<char> Split() const {
-    return SplitScanned(line_, scan_);
-  }
+  KeyLine<char> Split() const { return SplitScanned(line_, scan_); }
 
  private:
-  // The wider vectors pay for their call from a text of a few lines of URLs on.
-  static constexpr std::size_t kWideText = 1024;
   const char* at_;
   const char* stop_;
-  bool wide_;  // lines are scanned with the wider vectors
   LineScan scan_{};
   Text<char> line_;
 };
