@@ -153,7 +153,97 @@ __attribute__((target("avx2,popcnt"))) void VisitBlocksWide(const char* from, co
 }
 #endif
 
+// The bytes of the 32 at `at` that `want` takes, as bits.
+#if defined(DURVEX_WIDE_LINE_ENDS)
+__attribute__((target("avx2"))) inline std::uint32_t WantedBitsWide(const char* at,
+                                                                    FirstUnits want) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(want.a))),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(want.b))))));
+  if (want.high) bits |= static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+  return bits;
+}
+#endif
+
+template <bool kWide>
+__attribute__((always_inline)) inline std::uint32_t WantedBits(const char* at, FirstUnits want) {
+#if defined(DURVEX_WIDE_LINE_ENDS)
+  if constexpr (kWide) return WantedBitsWide(at, want);
+#endif
+  std::uint32_t bits = 0;
+#if defined(__SSE2__)
+  for (std::size_t half = 0; half < 2; ++half) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * half));
+    auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(want.a))),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(want.b))))));
+    if (want.high) found |= static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
+    bits |= found << (16 * half);
+  }
+#else
+  for (std::size_t i = 0; i < 32; ++i)
+    bits |= std::uint32_t{want.Wants(at[i])} << i;
+#endif
+  return bits;
+}
+
+// The unit at `at` begins a line of a part that begins a line at `from`: only blanks stand
+// between it and a line end, or the part's start. A run of blanks is walked back over for the
+// one unit that follows it only.
+inline bool BeginsLine(const char* from, const char* at) {
+  while (at > from && IsBlank(at[-1]))
+    --at;
+  return at == from || IsLineEnd(at[-1]);
+}
+
+template <bool kWide, class Visit>
+__attribute__((always_inline)) inline void VisitWanted(const char* from, const char* stop,
+                                                       FirstUnits want, Visit& visit) {
+  constexpr std::size_t kStep = 32;
+  const char* at = from;
+  // The wanted units of the 32 bytes at `at` that begin lines; false once `visit` has asked to
+  // stop.
+  const auto visitAll = [&](std::uint32_t bits) {
+    for (; bits != 0; bits &= bits - 1) {
+      const char* unit = at + std::countr_zero(bits);
+      if (BeginsLine(from, unit) && !visit(unit)) return false;
+    }
+    return true;
+  };
+  for (; stop - at >= static_cast<std::ptrdiff_t>(kStep); at += kStep) {
+    if (!visitAll(WantedBits<kWide>(at, want))) return;
+  }
+  if (at < stop) {
+    // The last bytes, copied into room of NULs: the bits past them are dropped.
+    const auto count = static_cast<std::size_t>(stop - at);
+    char tail[kStep] = {};
+    std::memcpy(tail, at, count);
+    visitAll(WantedBits<kWide>(tail, want) & ((std::uint32_t{1} << count) - 1));
+  }
+}
+
+#if defined(DURVEX_WIDE_LINE_ENDS)
+template <class Visit>
+__attribute__((target("avx2"))) void VisitWantedWide(const char* from, const char* stop,
+                                                     FirstUnits want, Visit& visit) {
+  VisitWanted<true>(from, stop, want, visit);
+}
+#endif
+
 }  // namespace detail
+
+// Calls `visit` with the first unit of each line of [from, stop) that `want` takes (after the
+// whitespace that may begin the line), in the text's order, until it answers false; `from`
+// begins a line. The wanted units are found 32 bytes at a time wherever they stand, and only
+// they are looked at further: a text of lines that begin otherwise costs its bytes alone.
+template <class Visit>
+void VisitLinesStartingWith(const char* from, const char* stop, FirstUnits want, Visit&& visit) {
+#if defined(DURVEX_WIDE_LINE_ENDS)
+  if (WideLineEnds()) return detail::VisitWantedWide(from, stop, want, visit);
+#endif
+  detail::VisitWanted<false>(from, stop, want, visit);
+}
 
 // Calls `visit` with the first unit of each line of [from, stop) whose first unit (after the
 // whitespace that may begin it) `want` takes, in the text's order, until it answers false;
@@ -179,6 +269,13 @@ void VisitLinesStartingWith(const char16_t* from, const char16_t* stop, FirstUni
     ++lines;
     from = FindLineEnd(from, stop);
   }
+}
+
+template <class Visit>
+void VisitLinesStartingWith(const char16_t* from, const char16_t* stop, FirstUnits want,
+                            Visit&& visit) {
+  std::size_t lines = 0;
+  VisitLinesStartingWith(from, stop, want, lines, visit);
 }
 
 }  // namespace durvex::platform::posix::profile

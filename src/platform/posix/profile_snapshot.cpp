@@ -333,8 +333,7 @@ void ProfileIndex::IndexBucket(Text<Unit> text, std::uint32_t section, std::uint
   const Unit* const end = text.data() + text.size();
   const Unit* const from = text.data() + entries_[section].value;
   const Unit* const stop = text.data() + entries_[section].valueLength;
-  std::size_t lines = 0;
-  profile::VisitLinesStartingWith(from, stop, FirstUnitsOf(bucket), lines, [&](const Unit* at) {
+  profile::VisitLinesStartingWith(from, stop, FirstUnitsOf(bucket), [&](const Unit* at) {
     return Put(text, section, profile::KeyLineAt(at, end));
   });
 }
