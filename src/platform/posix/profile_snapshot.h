@@ -6,16 +6,17 @@
 // section headers only, a pass over the bytes 64 at a time, and records where the first
 // section of each name runs; a read then indexes, on first need, only its section's lines
 // whose names begin as the key's does (its first unit, ASCII letters folded; one bucket for
-// every unit past 0x7F, one for the empty name), a pass over the section's bytes 32 at a time
-// that finds the bucket's units and splits and hashes the lines they begin alone. A section of long lines, or one asked for many buckets, has
-// the rest of its keys indexed at once. The table is open addressing over folded names, under
-// a hash keyed per process, so that names sharing one hash cannot be made in advance. An entry
-// takes 20 bytes, with a quarter more room at most, its slots at most 22 (8 bytes each, at
-// least three eighths and at most three quarters used) and a section 24 bytes more; each entry
-// stands for a name of its own, a line of at least three bytes once there are more than a few
-// hundred: the index is at most 16 times the text, and a small part of it for lines of URLs.
-// When probes grow long all the same, the table goes and each read scans the text as a single
-// read does; the answers are the same either way.
+// every unit past 0x7F, one for the empty name): a pass over the section's bytes 32 at a time
+// finds the bucket's units, and only the lines they begin are split and hashed. A section of
+// long lines, or one asked for many buckets, has the rest of its keys indexed at once. The
+// table is open addressing over folded names, under a hash keyed per process, so that names
+// sharing one hash cannot be made in advance. An entry takes 20 bytes, with a quarter more
+// room at most, its slots at most 22 (8 bytes each, at least three eighths and at most three
+// quarters used) and a section 24 bytes more; each entry stands for a name of its own, a line
+// of at least three bytes once there are more than a few hundred: the index is at most 16
+// times the text, and a small part of it for lines of URLs. When probes grow long all the
+// same, the table goes and each read scans the text as a single read does; the answers are
+// the same either way.
 #pragma once
 
 #include <cstddef>
