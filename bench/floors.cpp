@@ -44,16 +44,29 @@ bool FolderExists(const char16_t* path) {
   return _waccess(Native(path), 0) == 0;
 }
 #else
-// The benchmarks' paths are ASCII: each unit narrowed, '\\' read as '/'.
+// The benchmarks' paths are ASCII: the units narrowed, '\\' read as '/', eight at a time where
+// SSE2 is.
 class Native {
  public:
   explicit Native(const char16_t* path) {
-    std::size_t n = 0;
-    for (; path[n] != 0 && n + 1 < sizeof name_; ++n)
-      name_[n] = path[n] == u'\\' ? '/' : static_cast<char>(path[n]);
+    const std::size_t n = std::min(std::char_traits<char16_t>::length(path), sizeof name_ - 1);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\'), turn = _mm_set1_epi8('/' ^ '\\');
+    for (; i + 8 <= n; i += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(path + i));
+      const __m128i bytes = _mm_packus_epi16(units, units);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(name_ + i),
+                       _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, backslash), turn)));
+    }
+#endif
+    for (; i < n; ++i)
+      name_[i] = path[i] == u'\\' ? '/' : static_cast<char>(path[i]);
     name_[n] = 0;
   }
-  const char* c_str() const { return name_; }
+  const char* c_str() const {
+    return name_;
+  }
 
  private:
   char name_[1024];
