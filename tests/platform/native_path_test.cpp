@@ -48,6 +48,7 @@ TEST(NativePathTest, NamesAFullyQualifiedPathOnly) {
       {"Chinese, with backslashes", u"/tmp/\u6e38\u620f\\a.ini",
        "/tmp/\xe6\xb8\xb8\xe6\x88\x8f/a.ini"},
       {"a ':' after a letter past ASCII", u"/tmp/\u00e9:x", ""},
+      {"a unit past 0x7FFF", u"/tmp/\ufffd/a", "/tmp/\xef\xbf\xbd/a"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(NameOf(row.path), row.native) << row.what;
@@ -56,11 +57,12 @@ TEST(NativePathTest, NamesAFullyQualifiedPathOnly) {
 }
 
 // Every length up to past a few blocks, at every alignment of its first unit, with its last
-// unit a '\', a ':', a letter past ASCII or a unit past 0xFF, and units after the terminator
-// that must count for nothing.
+// unit a '\', a ':', a letter past ASCII, a unit past 0xFF or one past 0x7FFF, and units after
+// the terminator that must count for nothing.
 TEST(NativePathTest, EveryLengthAndAlignmentAgreesWithTheRule) {
   alignas(64) char16_t buffer[128];
-  const char16_t lasts[] = {u'a', u'\\', u':', u'\u00e9', u'\u0100', u'\u3a5c'};
+  const char16_t lasts[] = {u'a',      u'\\',     u':',      u'\u00e9',
+                            u'\u0100', u'\u3a5c', u'\u8000', u'\ufffd'};
   for (std::size_t offset = 0; offset < 16; ++offset) {
     for (std::size_t length = 1; length <= 80; ++length) {
       for (const char16_t last : lasts) {

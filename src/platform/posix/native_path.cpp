@@ -33,8 +33,7 @@ bool NarrowUnit(char16_t unit, char& into, bool& colon) {
 // 16-byte boundary on: such loads never cross into another page, so the units that they take
 // in past the terminator lie on a page that the path's own units are on, and they count for
 // nothing. The address sanitizer would read such a load as one past the string's end, and is
-// not asked for these loads. The units are narrowed first: a unit past 0xFF saturates, so the
-// bytes tell the terminator, the units past 0x7F and the ':' as the units would.
+// not asked for these loads.
 __attribute__((no_sanitize_address)) std::size_t NarrowAscii(const char16_t* path, char* room,
                                                              bool& colon) {
   std::size_t i = 0;
@@ -45,19 +44,28 @@ __attribute__((no_sanitize_address)) std::size_t NarrowAscii(const char16_t* pat
     }
     if (!NarrowUnit(path[i], room[i], colon)) return kNone;
   }
-  const __m128i zero = _mm_setzero_si128(), colons = _mm_set1_epi8(':');
-  const __m128i backslash = _mm_set1_epi8('\\'), turn = _mm_set1_epi8('/' ^ '\\');
+  const __m128i zero = _mm_setzero_si128(), ascii = _mm_set1_epi16(0x7F);
+  const __m128i colons = _mm_set1_epi8(':'), backslash = _mm_set1_epi8('\\');
+  const __m128i turn = _mm_set1_epi8('/' ^ '\\');
+  // One bit for each unit of a pair of 16-bit masks.
+  const auto bits = [](__m128i low, __m128i high) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+  };
   while (i + 16 <= NativeName::kRoom) {
     const auto* at = reinterpret_cast<const __m128i*>(path + i);
     const bool pair = (reinterpret_cast<std::uintptr_t>(at) & 4095) <= 4096 - 32;
     const __m128i low = _mm_load_si128(at);
-    __m128i bytes = _mm_packus_epi16(low, pair ? _mm_load_si128(at + 1) : low);
+    const __m128i high = pair ? _mm_load_si128(at + 1) : low;
     const unsigned units = pair ? 0xFFFFu : 0xFFu;
     // The bits of the units before the terminator count.
-    const unsigned ends =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))) & units;
+    const unsigned ends = bits(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero)) & units;
     const unsigned before = ends == 0 ? units : (ends & (0u - ends)) - 1;
-    if ((static_cast<unsigned>(_mm_movemask_epi8(bytes)) & before) != 0) return kNone;
+    // A unit past 0x7F leaves a difference from the clamp.
+    const unsigned inAscii = bits(_mm_cmpeq_epi16(_mm_subs_epu16(low, ascii), zero),
+                                  _mm_cmpeq_epi16(_mm_subs_epu16(high, ascii), zero));
+    if ((before & ~inAscii) != 0) return kNone;
+    // The units before the terminator are ASCII: narrowed, they are their own bytes.
+    __m128i bytes = _mm_packus_epi16(low, high);
     colon |=
         (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, colons))) & before) != 0;
     bytes = _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, backslash), turn));
