@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -49,8 +50,9 @@ inline bool CodeUnitOrder::operator()(std::u16string_view a, std::u16string_view
 
 // Distinct URLs, ascending by character code: the order in which they reach the service.
 using UrlSet = std::set<std::u16string, CodeUnitOrder>;
-// TopKey (matched exactly) to the game's URL set; one entry per TopKey, never refreshed.
-using DownloadUrlTable = std::map<std::u16string, UrlSet>;
+// TopKey (matched exactly) to the game's URL set; one entry per TopKey, never refreshed. Looked
+// up by the text a read stored, without a string made for the lookup.
+using DownloadUrlTable = std::map<std::u16string, UrlSet, std::less<>>;
 
 // Keys run 1 to kLastDownloadKey, then 0, then 1 again.
 inline constexpr std::uint32_t kLastDownloadKey = 10000;

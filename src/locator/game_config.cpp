@@ -41,7 +41,7 @@ int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]) {
 
 std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key, int defaultValue) {
   char16_t absolute[support::kPathCapacity] = {};
-  if (!host::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
+  if (!host::ResolveWholePath(configPath, absolute, support::kPathCapacity)) return 0;
   return platform::ReadProfileInt(kConfigSection, key, defaultValue, absolute);
 }
 
@@ -49,13 +49,13 @@ int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16
                          int capacity) {
   if (out == nullptr || capacity < 1) return 0;
   char16_t absolute[support::kPathCapacity] = {};
-  if (!host::MakeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
+  if (!host::ResolveWholePath(configPath, absolute, support::kPathCapacity)) return 0;
   return static_cast<int>(platform::ReadProfileString(
       kConfigSection, key, u"", out, static_cast<std::uint32_t>(capacity), absolute));
 }
 
 GameConfigFile::GameConfigFile(const char16_t* configPath) : path_(configPath) {
-  if (host::MakeAbsolutePath(configPath, absolute_, support::kPathCapacity)) {
+  if (host::ResolveWholePath(configPath, absolute_, support::kPathCapacity)) {
     file_.emplace(absolute_);
   }
 }
@@ -68,16 +68,12 @@ std::uint32_t GameConfigFile::ReadInt(const char16_t* key, int defaultValue,
 int GameConfigFile::ReadTopKey(char16_t* out, int capacity) const {
   if (out == nullptr || capacity < 1 || !file_) return 0;
   if (capacity > kTopKeyCapacity) return ReadString(kTopKeyKey, out, capacity);
-  if (!topKey_) {
-    char16_t topKey[kTopKeyCapacity];
-    const int stored = ReadString(kTopKeyKey, topKey, kTopKeyCapacity);
-    topKey_.emplace(topKey, static_cast<std::size_t>(stored));
-  }
+  if (topKeyLength_ < 0) topKeyLength_ = ReadString(kTopKeyKey, topKey_, kTopKeyCapacity);
   // Cut as the read with `capacity` would have cut it: by units.
-  const std::size_t stored = std::min(topKey_->size(), static_cast<std::size_t>(capacity - 1));
-  std::copy_n(topKey_->data(), stored, out);
+  const int stored = std::min(topKeyLength_, capacity - 1);
+  std::copy_n(topKey_, stored, out);
   out[stored] = 0;
-  return static_cast<int>(stored);
+  return stored;
 }
 
 int GameConfigFile::ReadString(const char16_t* key, char16_t* out, int capacity) const {

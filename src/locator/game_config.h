@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/profile_file.h"
 #include "support/paths.h"
@@ -52,12 +51,13 @@ int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]);
 bool FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity);
 
 // An integer key of the file at `configPath` (made absolute against the host directory):
-// `defaultValue` when the key is missing, 0 when the path cannot be made absolute.
+// `defaultValue` when the key is missing, 0 when the path does not resolve whole to a fully
+// qualified one (host::ResolveWholePath: a cut join names another game's file, or none).
 std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key,
                                 int defaultValue = 0);
 
 // A text key into `out`, cut to `capacity` - 1 units (empty when missing); returns the units
-// stored. When the path cannot be made absolute, returns 0 and leaves `out` as it was.
+// stored. When the path does not resolve whole, returns 0 and leaves `out` as it was.
 int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16_t* out,
                          int capacity);
 
@@ -72,8 +72,8 @@ class GameConfigFile {
 
   // The path as the caller gave it.
   const char16_t* path() const { return path_; }
-  // An integer key of `section`: `defaultValue` when missing, 0 when the path cannot be made
-  // absolute.
+  // An integer key of `section`: `defaultValue` when missing, 0 when the path does not resolve
+  // whole.
   std::uint32_t ReadInt(const char16_t* key, int defaultValue = 0,
                         const char16_t* section = kConfigSection) const;
   // A text key into `out`, as ReadGameConfigString.
@@ -86,9 +86,12 @@ class GameConfigFile {
 
  private:
   const char16_t* path_;
-  char16_t absolute_[support::kPathCapacity] = {};
-  std::optional<platform::ProfileFile> file_;     // none when the path cannot be made absolute
-  mutable std::optional<std::u16string> topKey_;  // TopKey, once read
+  char16_t absolute_[support::kPathCapacity];  // written before the file is opened
+  std::optional<platform::ProfileFile> file_;  // none when the path does not resolve whole
+  // TopKey once read, in room of its capacity (no allocation for the one key that every
+  // operation reads): its length, or -1 before the read; the units are written by that read.
+  mutable int topKeyLength_ = -1;
+  mutable char16_t topKey_[kTopKeyCapacity];
 };
 
 }  // namespace durvex::locator

@@ -31,12 +31,15 @@ void CExternalGameManager::DownloadExternalGame(const char16_t* configPath) {
 void CExternalGameManager::DownloadExternalGame(const locator::GameConfigFile& config) {
   logClient.Trace(u"DownloadExternalGame()");
   const char16_t* configPath = config.path();
-  char16_t gameName[support::kPathCapacity] = {};
+  // Only the first units are cleared: what fills the buffers terminates what it writes.
+  char16_t gameName[support::kPathCapacity];
+  gameName[0] = 0;
   if (configPath != nullptr) GameNameOf(configPath, gameName, support::kPathCapacity);
 
-  char16_t topKey[locator::kTopKeyCapacity] = {};
+  char16_t topKey[locator::kTopKeyCapacity];
+  topKey[0] = 0;
   locator_.GetTopKey(config, topKey, locator::kTopKeyCapacity);
-  auto found = downloadUrls_.find(topKey);
+  auto found = downloadUrls_.find(support::View(topKey));
   if (found == downloadUrls_.end()) return;
   DownloadFileByURLs(config, gameName, found->second);
 }

@@ -28,16 +28,19 @@ void CExternalGameManager::LoadDownloadUrls(const char16_t* configPath) {
 }
 
 void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& config) {
-  char16_t topKey[kTopKeyCapacity] = {};
+  // Only the first unit is cleared: a read that finds no file writes nothing, and every other
+  // read terminates what it stores.
+  char16_t topKey[kTopKeyCapacity];
+  topKey[0] = 0;
   const int topKeyLength = locator_.GetTopKey(config, topKey, kTopKeyCapacity);
   // Read once: later changes to the file do not reach the table while the manager lives. A
   // TopKey cut to fit would share another game's URL set: it keys none.
-  if (topKey[0] == 0 || !support::IsWholeRead(topKeyLength, kTopKeyCapacity) ||
-      downloadUrls_.contains(topKey))
-    return;
+  if (topKey[0] == 0 || !support::IsWholeRead(topKeyLength, kTopKeyCapacity)) return;
+  const std::u16string_view key = Stored(topKey, topKeyLength, kTopKeyCapacity);
+  const auto entry = downloadUrls_.lower_bound(key);
+  if (entry != downloadUrls_.end() && entry->first == key) return;
 
   download::UrlSet urls;
-  // Each read terminates what it stores: the buffers are not cleared beforehand.
   char16_t url[kFirstDownUrlCapacity];
   url[0] = 0;
   int length = config.ReadString(locator::kDownUrlKey, url, kFirstDownUrlCapacity);
@@ -56,7 +59,8 @@ void CExternalGameManager::LoadDownloadUrls(const locator::GameConfigFile& confi
     if (support::IsWholeRead(length, kDownUrlCapacity))
       urls.emplace(Stored(url, length, kDownUrlCapacity));
   }
-  downloadUrls_.emplace(topKey, std::move(urls));
+  // The place that the lookup found: the table is walked once.
+  downloadUrls_.emplace_hint(entry, key, std::move(urls));
 }
 
 }  // namespace durvex::manager

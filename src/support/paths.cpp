@@ -162,9 +162,13 @@ bool IsFullyQualifiedPath(View16 path, PathStyle style) {
 
 bool IsRelativePath(const char16_t* path, PathStyle style) {
   if (path == nullptr) return true;
-  const View16 text = View(path);
-  if (text.find(u':') != kNone || text.starts_with(u"\\\\")) return false;
-  return !(style == PathStyle::kPosix && text.starts_with(u'/'));
+  // The leading forms first: they answer without a walk over the rest of the path.
+  if (path[0] == u'\\' && path[1] == u'\\') return false;
+  if (style == PathStyle::kPosix && path[0] == u'/') return false;
+  for (const char16_t* unit = path; *unit != 0; ++unit) {
+    if (*unit == u':') return false;
+  }
+  return true;
 }
 
 std::size_t RootLength(View16 path, PathStyle style) {

@@ -8,13 +8,16 @@
 
 namespace durvex::support {
 
-// Number of units before the terminator; 0 for a null pointer.
+// Number of units before the terminator; 0 for a null pointer. Four units a turn: paths and
+// URLs run to dozens of units, and each read stops at the terminator, never past it.
 inline std::size_t TextLength(const char16_t* text) {
   if (text == nullptr) return 0;
-  std::size_t n = 0;
-  while (text[n] != 0)
-    ++n;
-  return n;
+  for (std::size_t n = 0;; n += 4) {
+    if (text[n] == 0) return n;
+    if (text[n + 1] == 0) return n + 1;
+    if (text[n + 2] == 0) return n + 2;
+    if (text[n + 3] == 0) return n + 3;
+  }
 }
 
 // Whether a text that a bounded read stored (`stored` units, in a buffer of `capacity` units with

@@ -62,25 +62,29 @@ TEST_F(DownloadRequestTest, NamesTheGameAfterItsFileUpToTheFirstDot) {
   }
 }
 
-// A file name that does not fit the game name's 260 units leaves the name empty, and the
-// request goes on with it; one of 259 units is the name. A path without a separator is the
-// file name whole; resolved against the host directory it is cut, so both read the same file.
-TEST_F(DownloadRequestTest, AFileNameOf260UnitsOrMoreGivesAnEmptyNameAndStillDownloads) {
+// A configuration path names its file only when it resolves whole: a file name that the join
+// with the host directory would cut (at 259 units and beyond, as at 260) reads nothing and
+// downloads nothing, not the file that the cut names (written here, with a URL); the longest
+// name that resolves whole is read, and is the game's name.
+TEST_F(DownloadRequestTest, AFileNameThatDoesNotResolveWholeDownloadsNothing) {
   const std::size_t room = 259 - (HostDir().size() + 1);  // what the resolved path keeps of it
-  const std::string read(room, 'n');
-  WriteFile(read, "[Public]\nTopKey=Long\nDownURL=http://a/setup.exe\n");
+  WriteFile(std::string(room, 'n'), "[Public]\nTopKey=Long\nDownURL=http://a/setup.exe\n");
   struct Row {
     std::size_t units;
-    std::u16string name;
+    bool downloads;
   };
-  const Row rows[] = {{259, std::u16string(259, u'n')}, {260, u""}, {300, u""}};
+  const Row rows[] = {{room, true}, {room + 1, false}, {259, false}, {260, false}, {300, false}};
   for (const Row& row : rows) {
     starts().clear();
     const std::u16string path(row.units, u'n');
     manager->LoadDownloadUrls(path.c_str());
     manager->DownloadExternalGame(path.c_str());
+    if (!row.downloads) {
+      EXPECT_THAT(starts(), IsEmpty()) << row.units;
+      continue;
+    }
     ASSERT_EQ(starts().size(), 1u) << row.units;
-    EXPECT_EQ(starts()[0].name, row.name) << row.units;
+    EXPECT_EQ(starts()[0].name, path) << row.units;
     EXPECT_THAT(starts()[0].urls, ElementsAre(u"http://a/setup.exe")) << row.units;
     for (std::uint32_t key : manager->inProgress())
       downloadService().ReportTaskEnded(0, key);

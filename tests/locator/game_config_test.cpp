@@ -110,6 +110,25 @@ TEST_F(GameConfigTest, PathsThatCannotBeMadeAbsoluteReadNothing) {
   EXPECT_EQ(topKey[0], kPoison);
 }
 
+// A relative path whose join with the host directory does not fit names no file, not the file
+// its cut would name: here one written with the game's keys.
+TEST_F(GameConfigTest, RelativePathsThatDoNotResolveWholeReadNothing) {
+  const std::size_t nameLength = 259 - ConfigPath(u"").size();
+  ASSERT_GT(nameLength, 0u);
+  ASSERT_LT(nameLength, 250u);  // a file name fits 255 bytes
+  const std::u16string name(nameLength, u'p');
+  ASSERT_EQ(WriteConfig(name, "[Public]\nTopKey=Software\\Pine\nIfDown=1\n").size(), 259u);
+  const std::u16string cutToThatFile = u"Temp\\" + name + u".cfgx";
+  char16_t topKey[16] = {kPoison};
+  EXPECT_EQ(locator->GetTopKey(cutToThatFile.c_str(), topKey, 16), 0);
+  EXPECT_EQ(topKey[0], kPoison);
+  EXPECT_EQ(locator->IsDownloadable(cutToThatFile.c_str()), 0);
+  EXPECT_EQ(locator::GameConfigFile(cutToThatFile.c_str()).ReadInt(u"IfDown"), 0u);
+  // The same file named whole is read.
+  const std::u16string whole = u"Temp\\" + name + u".cfg";
+  EXPECT_EQ(locator->IsDownloadable(whole.c_str()), 1);
+}
+
 TEST_F(GameConfigTest, GetTopKeyRefusesMissingArguments) {
   const std::u16string path = WriteConfig(u"Pine", "[Public]\nTopKey=Software\n");
   char16_t topKey[4] = {kPoison};

@@ -402,6 +402,11 @@ TEST(PathSyntaxTest, RelativePathsInBothStyles) {
       // A rooted POSIX path; on Windows a path from the current drive's root, as "\\Temp".
       {u"/opt/lobby/a.exe", false, true},
       {u"games/a.exe", true, true},
+      // A ':' far into the path, and the leading forms with one after them.
+      {u"Games\\Pine.exe:x", false, false},
+      {u"/opt/lobby:x/a.exe", false, false},
+      {u"\\\\", false, false},
+      {u"\\", true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path != nullptr ? ToUtf8(row.path) : "null");
@@ -458,6 +463,16 @@ TEST_F(PathsTest, AbsolutePathCopiesAnAbsoluteAndResolvesARelative) {
   ASSERT_EQ(MakeAbsolutePath(u"Games\\Pine.exe", out, 260), 1);
   EXPECT_EQ(std::u16string(out), kLobby + u"\\Games\\Pine.exe");
   EXPECT_EQ(MakeAbsolutePath(u"D:\\Games\\Pine.exe", out, 10), 0);
+  // An absolute path is copied whole or not at all: 259 units fit 260, 260 do not.
+  const std::u16string root = support::kPosixPaths ? u"/" : u"D:\\";
+  for (const std::size_t units : {259u, 260u}) {
+    const std::u16string path = root + std::u16string(units - root.size(), u'p');
+    std::fill(std::begin(out), std::end(out), u'#');
+    EXPECT_EQ(MakeAbsolutePath(path.c_str(), out, 260), units < 260 ? 1 : 0) << units;
+    EXPECT_EQ(std::u16string_view(out, units < 260 ? units + 1 : 1),
+              units < 260 ? std::u16string_view(path.c_str(), units + 1) : u"#")
+        << units;
+  }
 }
 
 TEST_F(PathsTest, EnsureDirectoryCreatesMissingParents) {

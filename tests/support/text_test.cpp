@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/text.h"
 
@@ -34,6 +35,24 @@ TEST(TextTest, OnlyAsciiLettersEqualTheirOtherCase) {
     }
   }
   EXPECT_FALSE(EqualsIgnoringCase(u"AZ", u"AZa"));
+}
+
+// Each length, in room of exactly that many units and the terminator, so that a read past the
+// terminator is a read past the room (which the sanitizer builds report): the count stops at
+// the first NUL whatever units follow it.
+TEST(TextTest, LengthStopsAtTheFirstTerminator) {
+  EXPECT_EQ(TextLength(nullptr), 0u);
+  for (std::size_t length = 0; length <= 9; ++length) {
+    std::vector<char16_t> room(length + 1, u'x');
+    room[length] = 0;
+    EXPECT_EQ(TextLength(room.data()), length);
+    if (length > 0) {
+      room[length - 1] = 0;
+      EXPECT_EQ(TextLength(room.data()), length - 1);
+    }
+  }
+  const char16_t inner[] = u"ab\0cdefgh";
+  EXPECT_EQ(TextLength(inner), 2u);
 }
 
 }  // namespace
