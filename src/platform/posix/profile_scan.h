@@ -750,31 +750,46 @@ class KeyFinder {
       const auto offset = static_cast<std::size_t>(std::countr_zero(starts));
       const char* line = block + offset;
       if (line < scan.read) continue;
-      if (static_cast<unsigned char>(*line) <= ' ' && IsProfileSpace(*line)) {
-        // A line that begins with whitespace begins after it, perhaps some lines later.
-        while (line < scan.stop && IsProfileSpace(*line))
-          ++line;
-        if (line == scan.stop) return scan.whole ? Step::kSettled : Step::kWait;
-        scan.read = line + 1;
-      }
-      if (*line != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
+      // Most lines are passed over by their first bytes; the rest is done out of the loop.
+      const auto first = static_cast<unsigned char>(*line);
+      if (first > ' ' && first != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
         scan.lastPlain = line;
         continue;
       }
-      // The line's end: most often one of the block's own.
-      const auto at = static_cast<std::size_t>(line - block);
-      const std::uint64_t ahead = at < count ? ends & ~std::uint64_t{0} << at : std::uint64_t{0};
-      const char* lineEnd = ahead != 0   ? block + std::countr_zero(ahead)
-                            : at < count ? FindLineEnd(block + count, scan.stop)
-                                         : FindLineEnd(line, scan.stop);
-      if (lineEnd == scan.stop && !scan.whole) {
-        next_ = static_cast<std::size_t>(line - scan.begin);
-        return Step::kWait;
-      }
-      if (Read(Text<char>(line, static_cast<std::size_t>(lineEnd - line))) == Step::kSettled)
-        return Step::kSettled;
+      const Step step = OtherLine(scan, block, count, ends, line);
+      if (step != Step::kOn) return step;
     }
     return Step::kOn;
+  }
+
+  // A line of a block that begins with whitespace, a header or a line whose first bytes may be
+  // the key's.
+  __attribute__((noinline)) Step OtherLine(BlockScan& scan, const char* block, std::size_t count,
+                                           std::uint64_t ends, const char* line) {
+    if (static_cast<unsigned char>(*line) <= ' ' && IsProfileSpace(*line)) {
+      // A line that begins with whitespace begins after it, perhaps some lines later.
+      while (line < scan.stop && IsProfileSpace(*line))
+        ++line;
+      if (line == scan.stop) return scan.whole ? Step::kSettled : Step::kWait;
+      scan.read = line + 1;
+    }
+    if (*line != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
+      scan.lastPlain = line;
+      return Step::kOn;
+    }
+    // The line's end: most often one of the block's own.
+    const auto at = static_cast<std::size_t>(line - block);
+    const std::uint64_t ahead = at < count ? ends & ~std::uint64_t{0} << at : std::uint64_t{0};
+    const char* lineEnd = ahead != 0   ? block + std::countr_zero(ahead)
+                          : at < count ? FindLineEnd(block + count, scan.stop)
+                                       : FindLineEnd(line, scan.stop);
+    if (lineEnd == scan.stop && !scan.whole) {
+      next_ = static_cast<std::size_t>(line - scan.begin);
+      return Step::kWait;
+    }
+    return Read(Text<char>(line, static_cast<std::size_t>(lineEnd - line))) == Step::kSettled
+               ? Step::kSettled
+               : Step::kOn;
   }
 
   // A line, not yet cut of its trailing whitespace, that begins with no whitespace.
