@@ -261,6 +261,10 @@ class KeyLineSearch {
     const char* block = begin + next_;
     const char* last = block;  // the last line begun
     const __m256i lf = _mm256_set1_epi8('\n');
+    // Lines that begin before `firm` have a whole word and the key's name and one byte more.
+    const std::size_t room = std::max<std::size_t>(8, key_.size() + 1);
+    const char* const firm = bytes.size() > room ? end - room : begin;
+    const std::uint64_t mask = mask_, fold = kFoldWord & mask_, key = word_;
     std::uint64_t carry = 1;  // the first block begins a line
     char padded[64];
     while (block < end) {
@@ -284,6 +288,13 @@ class KeyLineSearch {
       carry = ends >> 63;
       for (; starts != 0; starts &= starts - 1) {
         last = block + std::countr_zero(starts);
+        // A line far enough from the end is passed over by its first word alone.
+        if (last < firm && *last != '[') {
+          if (!inPublic_) continue;
+          std::uint64_t word;
+          std::memcpy(&word, last, 8);
+          if (((word & mask) | fold) != key) continue;
+        }
         const Step step = Line(last, end, whole, value);
         if (step != Step::kOn) return Settle(step, begin, last);
       }
