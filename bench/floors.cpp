@@ -15,6 +15,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DURVEX_FLOOR_WIDE 1
+#endif
 
 namespace durvex::bench::floor {
 namespace {
@@ -40,16 +44,29 @@ bool FolderExists(const char16_t* path) {
   return _waccess(Native(path), 0) == 0;
 }
 #else
-// The benchmarks' paths are ASCII: each unit narrowed, '\\' read as '/'.
+// The benchmarks' paths are ASCII: the units narrowed, '\\' read as '/', eight at a time where
+// SSE2 is.
 class Native {
  public:
   explicit Native(const char16_t* path) {
-    std::size_t n = 0;
-    for (; path[n] != 0 && n + 1 < sizeof name_; ++n)
-      name_[n] = path[n] == u'\\' ? '/' : static_cast<char>(path[n]);
+    const std::size_t n = std::min(std::char_traits<char16_t>::length(path), sizeof name_ - 1);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\'), turn = _mm_set1_epi8('/' ^ '\\');
+    for (; i + 8 <= n; i += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(path + i));
+      const __m128i bytes = _mm_packus_epi16(units, units);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(name_ + i),
+                       _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, backslash), turn)));
+    }
+#endif
+    for (; i < n; ++i)
+      name_[i] = path[i] == u'\\' ? '/' : static_cast<char>(path[i]);
     name_[n] = 0;
   }
-  const char* c_str() const { return name_; }
+  const char* c_str() const {
+    return name_;
+  }
 
  private:
   char name_[1024];
@@ -151,6 +168,152 @@ bool ScanLines(std::string_view bytes, std::size_t& next, bool& inPublic, bool w
   return false;
 }
 
+#if defined(DURVEX_FLOOR_WIDE)
+// The processor has the wider vectors: asked once, as the program starts.
+const bool kWide = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// The key line of a single read: a line of section Public that begins with the key's name
+// and has '=' right after it. Only the first bytes of a line are looked at, eight of them as
+// one word, and only the key's own line and a header have their ends searched for.
+class KeyLineSearch {
+ public:
+  explicit KeyLineSearch(std::string_view key)
+      : key_(key),
+        length_(std::min<std::size_t>(key.size(), 8)),
+        mask_(length_ == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length_)) - 1),
+        word_(Word(key.data(), length_) | (kFoldWord & mask_)) {}
+
+  // Reads the lines of `bytes` from `next` on; true once the key's line is found (its value in
+  // `value`). A line whose first bytes or whose end have not come yet waits for the next
+  // piece unless the text is `whole`.
+  bool Feed(std::string_view bytes, bool whole, std::string_view& value) {
+#if defined(DURVEX_FLOOR_WIDE)
+    if (kWide) return FeedWide(bytes, whole, value);
+#endif
+    return FeedLines(bytes, whole, value);
+  }
+
+ private:
+  enum class Step { kOn, kFound, kWait };
+
+  // One line that begins at `line` of a text that ends at `end`.
+  Step Line(const char* line, const char* end, bool whole, std::string_view& value) {
+    const auto left = static_cast<std::size_t>(end - line);
+    if (left <= key_.size()) return whole ? Step::kOn : Step::kWait;
+    if (*line == '[') return Header(line, end, whole);
+    if (!inPublic_) return Step::kOn;
+    std::uint64_t word;
+    if (left >= 8) {
+      std::memcpy(&word, line, 8);
+    } else {
+      word = Word(line, left);
+    }
+    if (((word & mask_) | (kFoldWord & mask_)) != word_) return Step::kOn;
+    if (line[key_.size()] != '=' || !SameFolded(line, key_.data(), key_.size())) return Step::kOn;
+    const auto* lf = static_cast<const char*>(std::memchr(line, '\n', end - line));
+    if (lf == nullptr && !whole) return Step::kWait;
+    const char* textEnd = lf == nullptr ? end : lf - (lf[-1] == '\r' ? 1 : 0);
+    value = {line + key_.size() + 1, static_cast<std::size_t>(textEnd - line) - key_.size() - 1};
+    return Step::kFound;
+  }
+
+  Step Header(const char* line, const char* end, bool whole) {
+    const auto* lf = static_cast<const char*>(std::memchr(line, '\n', end - line));
+    if (lf == nullptr && !whole) return Step::kWait;
+    const char* textEnd = lf == nullptr ? end : lf - (lf[-1] == '\r' ? 1 : 0);
+    inPublic_ = textEnd - line == 8 && SameFolded(line, "[public]", 8);
+    return Step::kOn;
+  }
+
+  // The end of a scan at a line: one that waits is read again with the next piece.
+  bool Settle(Step step, const char* begin, const char* line) {
+    if (step == Step::kWait) next_ = static_cast<std::size_t>(line - begin);
+    return step == Step::kFound;
+  }
+
+  // Lines found with memchr, one after the other.
+  bool FeedLines(std::string_view bytes, bool whole, std::string_view& value) {
+    const char* const end = bytes.data() + bytes.size();
+    const char* line = bytes.data() + next_;
+    while (line < end) {
+      const Step step = Line(line, end, whole, value);
+      if (step != Step::kOn) return Settle(step, bytes.data(), line);
+      const auto* lf = static_cast<const char*>(std::memchr(line, '\n', end - line));
+      if (lf == nullptr) break;
+      line = lf + 1;
+    }
+    // The line without its end waits for the next piece.
+    next_ = static_cast<std::size_t>(line - bytes.data());
+    return false;
+  }
+
+#if defined(DURVEX_FLOOR_WIDE)
+  // Lines found 64 bytes at a time: the LF bytes of a block as the bits of one word, the bit
+  // after each LF the start of a line.
+  __attribute__((target("avx2"))) bool FeedWide(std::string_view bytes, bool whole,
+                                                std::string_view& value) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* block = begin + next_;
+    const char* last = block;  // the last line begun
+    const __m256i lf = _mm256_set1_epi8('\n');
+    // Lines that begin before `firm` have a whole word and the key's name and one byte more.
+    const std::size_t room = std::max<std::size_t>(8, key_.size() + 1);
+    const char* const firm = bytes.size() > room ? end - room : begin;
+    const std::uint64_t mask = mask_, fold = kFoldWord & mask_, key = word_;
+    std::uint64_t carry = 1;  // the first block begins a line
+    char padded[64];
+    while (block < end) {
+      const char* bits = block;
+      std::uint64_t inside = ~std::uint64_t{0};
+      if (end - block < 64) {
+        // The last bytes, in a block of NULs that ends no line; a line that begins at the
+        // end of the text waits there.
+        const auto count = static_cast<std::size_t>(end - block);
+        std::memset(padded, 0, sizeof padded);
+        std::memcpy(padded, block, count);
+        bits = padded;
+        inside = count == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << count) - 1;
+      }
+      const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits)), lf)));
+      const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + 32)), lf)));
+      const std::uint64_t ends = low | std::uint64_t{high} << 32;
+      std::uint64_t starts = (ends << 1 | carry) & inside;
+      carry = ends >> 63;
+      for (; starts != 0; starts &= starts - 1) {
+        last = block + std::countr_zero(starts);
+        // A line far enough from the end is passed over by its first word alone.
+        if (last < firm && *last != '[') {
+          if (!inPublic_) continue;
+          std::uint64_t word;
+          std::memcpy(&word, last, 8);
+          if (((word & mask) | fold) != key) continue;
+        }
+        const Step step = Line(last, end, whole, value);
+        if (step != Step::kOn) return Settle(step, begin, last);
+      }
+      block += 64;
+    }
+    // The line begun last waits for its end, unless the text's last block ends with one.
+    next_ = static_cast<std::size_t>((carry != 0 && block == end ? end : last) - begin);
+    return false;
+  }
+#endif
+
+  std::string_view key_;
+  std::size_t length_;  // the bytes of the key in its first word
+  std::uint64_t mask_;  // those bytes of a word
+  std::uint64_t word_;  // the key's first word, folded
+  std::size_t next_ = 0;
+  bool inPublic_ = false;
+};
+
 }  // namespace
 
 RawFile::RawFile(const char16_t* path) : fd_(OpenFile(path)) {
@@ -182,21 +345,11 @@ void RawFile::ReadAll() {
 std::uint32_t ReadOne(const char16_t* path, std::string_view key, char16_t* out,
                       std::uint32_t capacity) {
   RawFile file(path);
-  std::size_t next = 0;
-  bool inPublic = false, more = true;
+  KeyLineSearch search(key);
   std::string_view found;
-  // The name first: only a line that begins with the key and has '=' after it is the key's.
-  const auto matches = [&](const char* line, const char* end) {
-    if (static_cast<std::size_t>(end - line) <= key.size() || line[key.size()] != '=' ||
-        !SameFolded(line, key.data(), key.size())) {
-      return false;
-    }
-    found = {line + key.size() + 1, static_cast<std::size_t>(end - line) - key.size() - 1};
-    return true;
-  };
-  while (more) {
+  for (bool more = true; more;) {
     more = file.ReadMore();
-    if (ScanLines(file.bytes(), next, inPublic, !more, matches)) return Widen(found, out, capacity);
+    if (search.Feed(file.bytes(), !more, found)) return Widen(found, out, capacity);
   }
   return Widen({}, out, capacity);
 }

@@ -3,10 +3,11 @@
 // ratio to its floor and the goals hold on any machine. A floor is written apart from the
 // module's code and knows the benchmarks' files: ASCII, lines ending in CR LF, one section
 // "Public", every key line "name=value" as written, names of letters and digits. It does
-// nothing those files do not need (lines found by memchr, names compared and hashed eight
-// bytes at a time, values widened sixteen at a time, one pass over the file), but what it does
-// it does in full: it reads the bytes with read() as a module must (a mapped file that another
-// program cuts would kill the host), finds the lines and copies the values out as UTF-16.
+// nothing those files do not need (a single read's lines found 64 bytes at a time, a
+// snapshot's by memchr, names compared and hashed eight bytes at a time, values widened
+// sixteen at a time, one pass over the file), but what it does it does in full: it reads the
+// bytes with read() as a module must (a mapped file that another program cuts would kill the
+// host), finds the lines and copies the values out as UTF-16.
 // A floor that the module beats does more than it needs: scripts/bench.sh reports it.
 #pragma once
 

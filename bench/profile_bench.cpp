@@ -70,6 +70,12 @@ void ReadOne(benchmark::State& state, const GameFileOnDisk& file, const char16_t
 void FloorReadOne(benchmark::State& state, const GameFileOnDisk& file, std::string key) {
   char16_t value[2048];
   const char16_t* path = file.path.c_str();
+  // A floor that answers otherwise measures another operation.
+  char16_t expected[2048];
+  const std::uint32_t length = platform::ReadProfileString(
+      u"Public", support::FromUtf8(key).c_str(), u"", expected, 2048, path);
+  if (floor::ReadOne(path, key, value, 2048) != length || std::u16string_view(value) != expected)
+    state.SkipWithError("the floor reads another value");
   for (auto _ : state) {
     const Counted counted(state);
     benchmark::DoNotOptimize(floor::ReadOne(path, key, value, 2048));

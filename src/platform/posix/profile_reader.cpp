@@ -91,7 +91,7 @@ std::uint32_t ReadValue(const char16_t* path, const char16_t* section, const cha
   FileBytes& bytes = buffer.get();
   bytes.Clear();
   FileReader reader;
-  if (!reader.Open(NativePath(path)) || !reader.ReadMore(bytes, kFirstPiece)) return none();
+  if (!reader.Open(NativeName(path).c_str()) || !reader.ReadMore(bytes, kFirstPiece)) return none();
   std::size_t mark = 0;
   const TextEncoding encoding = DetectEncoding(bytes.bytes(), mark);
   if (encoding == TextEncoding::kUtf8)

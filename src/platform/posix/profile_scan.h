@@ -280,6 +280,19 @@ std::uint32_t Store(Text<Unit> text, char16_t* out, std::uint32_t capacity) {
                          _mm_unpackhi_epi8(bytes, zero));
         ascii = limit;
       }
+    } else if (limit >= 8 && limit < 16) {
+      // Eight to fifteen bytes: the first eight and the last eight, some of them widened again
+      // to the same units.
+      const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data()));
+      const __m128i last =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + limit - 8));
+      if (_mm_movemask_epi8(_mm_or_si128(first, last)) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(first, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + limit - 8),
+                         _mm_unpacklo_epi8(last, zero));
+        ascii = limit;
+      }
     }
 #endif
     for (; ascii < limit && static_cast<unsigned char>(text[ascii]) < 0x80; ++ascii)
@@ -459,11 +472,22 @@ struct KeyLine {
   Text<Unit> name;
   std::optional<Text<Unit>> value;
 };
+// The name of a key line whose first '=' stands at `equals` (npos for none): the field
+// before it, or the whole line's.
+template <class Unit>
+Text<Unit> KeyName(Text<Unit> line, std::size_t equals) {
+  return Field(line.substr(0, equals));
+}
+// Its value: the field after the '=', nullopt for a line without one.
+template <class Unit>
+std::optional<Text<Unit>> KeyValue(Text<Unit> line, std::size_t equals) {
+  if (equals == Text<Unit>::npos) return std::nullopt;
+  return Field(line.substr(equals + 1));
+}
 template <class Unit>
 KeyLine<Unit> SplitKeyLine(Text<Unit> line) {
   const std::size_t equals = line.find(Unit{'='});
-  if (equals == Text<Unit>::npos) return {Field(line), std::nullopt};
-  return {Field(line.substr(0, equals)), Field(line.substr(equals + 1))};
+  return {KeyName(line, equals), KeyValue(line, equals)};
 }
 
 // A UTF-8 line's end (its first CR or LF, else the end of the text), its first '=' (null for
@@ -743,31 +767,46 @@ class KeyFinder {
       const auto offset = static_cast<std::size_t>(std::countr_zero(starts));
       const char* line = block + offset;
       if (line < scan.read) continue;
-      if (static_cast<unsigned char>(*line) <= ' ' && IsProfileSpace(*line)) {
-        // A line that begins with whitespace begins after it, perhaps some lines later.
-        while (line < scan.stop && IsProfileSpace(*line))
-          ++line;
-        if (line == scan.stop) return scan.whole ? Step::kSettled : Step::kWait;
-        scan.read = line + 1;
-      }
-      if (*line != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
+      // Most lines are passed over by their first bytes; the rest is done out of the loop.
+      const auto first = static_cast<unsigned char>(*line);
+      if (first > ' ' && first != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
         scan.lastPlain = line;
         continue;
       }
-      // The line's end: most often one of the block's own.
-      const auto at = static_cast<std::size_t>(line - block);
-      const std::uint64_t ahead = at < count ? ends & ~std::uint64_t{0} << at : std::uint64_t{0};
-      const char* lineEnd = ahead != 0   ? block + std::countr_zero(ahead)
-                            : at < count ? FindLineEnd(block + count, scan.stop)
-                                         : FindLineEnd(line, scan.stop);
-      if (lineEnd == scan.stop && !scan.whole) {
-        next_ = static_cast<std::size_t>(line - scan.begin);
-        return Step::kWait;
-      }
-      if (Read(Text<char>(line, static_cast<std::size_t>(lineEnd - line))) == Step::kSettled)
-        return Step::kSettled;
+      const Step step = OtherLine(scan, block, count, ends, line);
+      if (step != Step::kOn) return step;
     }
     return Step::kOn;
+  }
+
+  // A line of a block that begins with whitespace, a header or a line whose first bytes may be
+  // the key's.
+  __attribute__((noinline)) Step OtherLine(BlockScan& scan, const char* block, std::size_t count,
+                                           std::uint64_t ends, const char* line) {
+    if (static_cast<unsigned char>(*line) <= ' ' && IsProfileSpace(*line)) {
+      // A line that begins with whitespace begins after it, perhaps some lines later.
+      while (line < scan.stop && IsProfileSpace(*line))
+        ++line;
+      if (line == scan.stop) return scan.whole ? Step::kSettled : Step::kWait;
+      scan.read = line + 1;
+    }
+    if (*line != '[' && (!inSection_ || !prefix_.MayBegin(line, scan.stop))) {
+      scan.lastPlain = line;
+      return Step::kOn;
+    }
+    // The line's end: most often one of the block's own.
+    const auto at = static_cast<std::size_t>(line - block);
+    const std::uint64_t ahead = at < count ? ends & ~std::uint64_t{0} << at : std::uint64_t{0};
+    const char* lineEnd = ahead != 0   ? block + std::countr_zero(ahead)
+                          : at < count ? FindLineEnd(block + count, scan.stop)
+                                       : FindLineEnd(line, scan.stop);
+    if (lineEnd == scan.stop && !scan.whole) {
+      next_ = static_cast<std::size_t>(line - scan.begin);
+      return Step::kWait;
+    }
+    return Read(Text<char>(line, static_cast<std::size_t>(lineEnd - line))) == Step::kSettled
+               ? Step::kSettled
+               : Step::kOn;
   }
 
   // A line, not yet cut of its trailing whitespace, that begins with no whitespace.
@@ -781,9 +820,11 @@ class KeyFinder {
       }
     }
     if (!inSection_ || !prefix_.MayName(line)) return Step::kOn;
-    const KeyLine<Unit> entry = SplitKeyLine(Trim(line));
-    if (!NameIs(entry.name, key_)) return Step::kOn;
-    value_ = entry.value;
+    // The value is split off only once the name is the key's.
+    line = Trim(line);
+    const std::size_t equals = line.find(Unit{'='});
+    if (!NameIs(KeyName(line, equals), key_)) return Step::kOn;
+    value_ = KeyValue(line, equals);
     return Step::kSettled;
   }
 

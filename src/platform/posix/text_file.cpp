@@ -42,13 +42,13 @@ FileReader::~FileReader() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool FileReader::Open(const std::string& nativePath) {
+bool FileReader::Open(const char* nativePath) {
   // Only a regular file is read. The test before the open keeps devices and FIFOs from being
   // opened at all; the open never blocks and is not inherited by a program started later; the
   // test after it holds for what was really opened.
   struct stat info {};
-  if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  fd_ = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (stat(nativePath, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  fd_ = open(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) return false;
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes)

@@ -51,7 +51,8 @@ class FileReader {
   FileReader& operator=(const FileReader&) = delete;
 
   // Opens the file; false under the conditions of ReadFileBytes that an open can tell.
-  bool Open(const std::string& nativePath);
+  bool Open(const char* nativePath);
+  bool Open(const std::string& nativePath) { return Open(nativePath.c_str()); }
   // Appends up to `bytes` further bytes of the file to `into` (fewer only at the end of the
   // file); false, and `into` empty, when a read fails or the file grows past the limit.
   bool ReadMore(FileBytes& into, std::size_t bytes);
