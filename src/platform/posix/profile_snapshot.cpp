@@ -89,10 +89,11 @@ std::uint32_t ProfileIndex::Look(std::uint32_t hash, Matches matches) const {
   }
 }
 
-bool ProfileIndex::Spent() const {
+__attribute__((always_inline)) inline bool ProfileIndex::Spent() const {
   // Names that share hashes beyond the budget would make the table quadratic: the reads scan
   // instead.
-  if (probes_ <= budget_) return false;
+  if (probes_ <= budget_) [[likely]]
+    return false;
   GiveUp();
   return true;
 }
@@ -159,6 +160,7 @@ profile::FirstUnits FirstUnitsOf(std::uint32_t bucket) {
 // of shorter lines from its top (beyond a few at its start) has its keys put in as reads ask.
 constexpr std::size_t kLongLine = 64;
 constexpr std::size_t kShortLinesFrom = 256;
+constexpr std::size_t kLinesLookedAt = 16;
 // The buckets of a section passed over one by one before the rest are put in at once.
 constexpr std::uint32_t kBucketPasses = 8;
 
@@ -262,7 +264,9 @@ bool ProfileIndex::IndexWhole(Text<Unit> text) const {
   std::uint32_t section = kHeader;  // the entry of the section whose keys are read; kHeader: none
   std::size_t lines = 0;
   for (Text<Unit> line; reader.Next(line);) {
-    if (++lines * kLongLine > static_cast<std::size_t>(line.data() - text.data()) + kShortLinesFrom)
+    // The lines' length is looked at every few lines.
+    if (++lines % kLinesLookedAt == 0 &&
+        lines * kLongLine > static_cast<std::size_t>(line.data() - text.data()) + kShortLinesFrom)
       return false;
     if (const auto header = profile::HeaderName(line)) {
       const std::uint32_t found = PutHeader(text, *header, line.data() + line.size());
