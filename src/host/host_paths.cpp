@@ -31,6 +31,16 @@ int MakeAbsolutePath(const char16_t* path, char16_t* out, int capacity) {
                                        : support::SafeCopy(out, capacity, path);
 }
 
+int MakeWholeAbsolutePath(const char16_t* path, char16_t* out, int capacity) {
+  if (path == nullptr || out == nullptr || capacity < 1) return 0;
+  if (!support::IsRelativePath(path)) return support::SafeCopy(out, capacity, path);
+  out[0] = 0;
+  const std::u16string directory = GetHostDirectory();
+  if (directory.empty()) return 0;
+  return support::SafeCopy(out, capacity,
+                           support::JoinPath(directory, support::View(path)).c_str());
+}
+
 int ResolveWholePath(const char16_t* path, char16_t* out, int capacity) {
   if (out == nullptr || capacity < 1) return 0;
   out[0] = 0;

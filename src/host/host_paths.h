@@ -25,6 +25,11 @@ int MakeHostRelativePath(const char16_t* rel, char16_t* out, int capacity);
 // MakeHostRelativePath for a relative path, SafeCopy for an absolute one.
 int MakeAbsolutePath(const char16_t* path, char16_t* out, int capacity);
 
+// MakeAbsolutePath that refuses what it would cut: 0 when the result does not fit `capacity`
+// whole (`out` left empty for a relative path, untouched for an absolute one), as a cut path
+// names another file.
+int MakeWholeAbsolutePath(const char16_t* path, char16_t* out, int capacity);
+
 // The file that a path from outside (the registry, the download-location file) names: a
 // relative path joined to the host directory, an absolute one as it stands. 1 when the result
 // fits `capacity` whole and is fully qualified; otherwise 0 and `out` is left empty (when it

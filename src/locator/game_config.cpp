@@ -41,7 +41,7 @@ int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]) {
 
 std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key, int defaultValue) {
   char16_t absolute[support::kPathCapacity] = {};
-  if (!host::ResolveWholePath(configPath, absolute, support::kPathCapacity)) return 0;
+  if (!host::MakeWholeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
   return platform::ReadProfileInt(kConfigSection, key, defaultValue, absolute);
 }
 
@@ -49,13 +49,13 @@ int ReadGameConfigString(const char16_t* configPath, const char16_t* key, char16
                          int capacity) {
   if (out == nullptr || capacity < 1) return 0;
   char16_t absolute[support::kPathCapacity] = {};
-  if (!host::ResolveWholePath(configPath, absolute, support::kPathCapacity)) return 0;
+  if (!host::MakeWholeAbsolutePath(configPath, absolute, support::kPathCapacity)) return 0;
   return static_cast<int>(platform::ReadProfileString(
       kConfigSection, key, u"", out, static_cast<std::uint32_t>(capacity), absolute));
 }
 
 GameConfigFile::GameConfigFile(const char16_t* configPath) : path_(configPath) {
-  if (host::ResolveWholePath(configPath, absolute_, support::kPathCapacity)) {
+  if (host::MakeWholeAbsolutePath(configPath, absolute_, support::kPathCapacity)) {
     file_.emplace(absolute_);
   }
 }

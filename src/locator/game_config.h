@@ -51,8 +51,8 @@ int DownUrlKeyName(int n, char16_t (&name)[kDownUrlKeyCapacity]);
 bool FormatGameConfigPath(const char16_t* name, char16_t* path, int capacity);
 
 // An integer key of the file at `configPath` (made absolute against the host directory):
-// `defaultValue` when the key is missing, 0 when the path does not resolve whole to a fully
-// qualified one (host::ResolveWholePath: a cut join names another game's file, or none).
+// `defaultValue` when the key is missing, 0 when the path does not resolve whole
+// (host::MakeWholeAbsolutePath: a cut join names another game's file, or none).
 std::uint32_t ReadGameConfigInt(const char16_t* configPath, const char16_t* key,
                                 int defaultValue = 0);
 

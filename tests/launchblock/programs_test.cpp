@@ -115,8 +115,15 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& argument
   startup.hStdError = errFile;
   PROCESS_INFORMATION process{};
   DWORD code = static_cast<DWORD>(-1);
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process)) {
+  // Under load Wine now and then fails to start a program at all; that is the emulator, not
+  // the program, so a start is tried again a moment later, a few times.
+  bool started = false;
+  for (int attempt = 1; attempt <= 5 && !started; ++attempt) {
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &process) != 0;
+    if (!started) Sleep(200 * attempt);
+  }
+  if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
@@ -227,8 +234,11 @@ TEST_F(ProgramsTest, ToolEncodesAndDecodesTheFieldsExactly) {
   EXPECT_EQ(decoded.status, 0) << decoded.err;
   EXPECT_EQ(decoded.out, "/START ZORUIN:4294967295 PWDHASH:00aaff TIME:-1294967296\n");
 
-  const Outcome zero = Tool(
-      {"decode", Lines(Tool({"encode", "--user", "0", "--pwdhash", "", "--time", "-1"}).out)[0]});
+  const Outcome zeroBlock = Tool({"encode", "--user", "0", "--pwdhash", "", "--time", "-1"});
+  ASSERT_EQ(zeroBlock.status, 0) << zeroBlock.err;
+  ASSERT_FALSE(Lines(zeroBlock.out).empty());
+  const Outcome zero = Tool({"decode", Lines(zeroBlock.out)[0]});
+  EXPECT_EQ(zero.status, 0) << zero.err;
   EXPECT_EQ(zero.out, "/START ZORUIN:0 PWDHASH: TIME:-1\n");
 }
 
