@@ -451,7 +451,8 @@ ProfileSnapshot* OpenProfileSnapshot(const char16_t* path) {
   try {
     std::unique_ptr<ProfileSnapshot> snapshot(SpareSnapshot().Take());
     if (snapshot == nullptr) snapshot = std::make_unique<ProfileSnapshot>();
-    if (path == nullptr || !ReadFileInto(NativePath(path), snapshot->file)) snapshot->file.Clear();
+    if (path == nullptr || !ReadFileInto(NativeName(path).c_str(), snapshot->file))
+      snapshot->file.Clear();
     snapshot->index.Build(ResolveText(snapshot->file));
     return snapshot.release();
   } catch (...) {

@@ -93,7 +93,7 @@ bool FileReader::ReadMore(FileBytes& into, std::size_t bytes) {
   return true;
 }
 
-bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
+bool ReadFileInto(const char* nativePath, FileBytes& into) {
   into.Clear();
   FileReader reader;
   return reader.Open(nativePath) && reader.ReadMore(into, SIZE_MAX);

@@ -67,7 +67,10 @@ class FileReader {
 
 // Reads the file's current bytes into `into`, reusing its room; false (and `into` empty) under
 // the conditions of ReadFileBytes.
-bool ReadFileInto(const std::string& nativePath, FileBytes& into);
+bool ReadFileInto(const char* nativePath, FileBytes& into);
+inline bool ReadFileInto(const std::string& nativePath, FileBytes& into) {
+  return ReadFileInto(nativePath.c_str(), into);
+}
 
 // The file's current bytes; nullopt when it is not a regular file (missing, a directory, a
 // FIFO, a device), is larger than kMaxTextFileBytes, or cannot be read. Never blocks on open.
