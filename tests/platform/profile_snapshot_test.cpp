@@ -162,6 +162,46 @@ TEST(ProfileIndexTest, AnIndexThatGrowsAnswersAsTheScan) {
 
 // A snapshot's memory goes back when it is given back, but for a small snapshot's that the
 // next one reuses: with the single reads' room, no more than the small room is kept.
+// A read's key is folded and hashed once: it must meet the file's names as the names' own
+// comparison and hash do, in UTF-8 and in UTF-16 files, up to the words it keeps and past them.
+TEST(ProfileIndexTest, AFoldedKeyMeetsNamesAsTheirComparisonAndHashDo) {
+  const std::string long64(63, 'q'), long65(64, 'q');
+  struct {
+    std::string inFile;  // UTF-8
+    std::u16string key;
+    bool same;
+  } const kCases[] = {
+      {"DownURL12", u"downurl12", true},
+      {"DownURL12", u"DownURL13", false},
+      {"DownURL1", u"DownURL12", false},
+      {"", u"", true},
+      {"Q", u"q", true},
+      {"[]=@`{", u"[]=@`{", true},
+      {"@", u"`", false},  // next to the letters, not folded to them
+      {long64 + "Z", support::FromUtf8(long64 + "z"), true},
+      {long64 + "Z", support::FromUtf8(long64 + "y"), false},
+      {long65 + "Z", support::FromUtf8(long65 + "z"), true},
+      {long65 + "Z", support::FromUtf8(long65 + "y"), false},
+      {"Q" + long65, support::FromUtf8("x" + long65), false},
+      {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9", true},
+      {"\xC3\x89t\xC3\xA9", u"\u00E9t\u00E9", false},  // only ASCII letters fold
+      {"ab\xC3\xA9", u"abcd", false},                  // as many bytes as the key's units
+      {"abcdefg\xC3\xA9", u"abcdefgh\u00E9", false},
+  };
+  for (const std::uint64_t key : {std::uint64_t{0x5EED5EED5EED5EEDu}, ProcessHashKey()}) {
+    for (const auto& c : kCases) {
+      const profile::FoldedName folded(c.key, key);
+      const std::u16string wide = support::FromUtf8(c.inFile);
+      EXPECT_EQ(folded.Is(std::string_view(c.inFile)), c.same) << c.inFile;
+      EXPECT_EQ(folded.Is(std::u16string_view(wide)), c.same) << c.inFile;
+      EXPECT_EQ(folded.hash(), profile::NameHash(std::u16string_view(c.key), key)) << c.inFile;
+      if (c.same) {
+        EXPECT_EQ(folded.hash(), profile::NameHash(std::string_view(c.inFile), key)) << c.inFile;
+      }
+    }
+  }
+}
+
 TEST_F(ProfileSnapshotTest, OnlyASmallSnapshotIsKeptForTheNext) {
   std::string large = "[Public]\r\n";
   while (large.size() < (1u << 20))

@@ -237,6 +237,50 @@ std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
   return HashFinish(HashStep(hash, word ^ static_cast<std::uint64_t>(inWord) << 62));
 }
 
+// A looked-up name, folded and hashed once for the reads of a snapshot. An ASCII name of up
+// to 64 units keeps its folded words (those NextWord gives), so that comparing it with a name
+// of the file loads and folds only the file's side; any other is compared as SameName does.
+class FoldedName {
+ public:
+  FoldedName(std::u16string_view name, std::uint64_t key) : name_(name) {
+    std::uint64_t hash = key ^ name.size();
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i < name.size(); i = NextWord(i, name.size()), ++words_) {
+      if (!AsciiWord(name, i, word)) break;
+      word = FoldAsciiWord(word);
+      if (words_ < kWords) folded_[words_] = word;
+      hash = HashStep(hash, word);
+    }
+    ascii_ = i >= name.size() && words_ <= kWords;
+    // Not all ASCII: hashed from the start, unit by unit as it decodes.
+    hash_ = i >= name.size() ? HashFinish(hash) : NameHash(name, key);
+  }
+
+  // NameHash of the name under the key given.
+  std::uint32_t hash() const { return hash_; }
+
+  // SameName of a name in the file and this one.
+  template <class Unit>
+  bool Is(Text<Unit> inFile) const {
+    if (!ascii_ || inFile.size() != name_.size()) return SameName(inFile, name_);
+    std::uint64_t word = 0;
+    for (std::size_t i = 0, w = 0; i < inFile.size(); i = NextWord(i, inFile.size()), ++w) {
+      // A unit past ASCII in the file's name is left to the full comparison.
+      if (!AsciiWord(inFile, i, word)) return SameName(inFile, name_);
+      if (FoldAsciiWord(word) != folded_[w]) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kWords = 8;
+  std::u16string_view name_;
+  std::uint64_t folded_[kWords] = {};
+  std::size_t words_ = 0;  // the words of the name while it is ASCII
+  bool ascii_ = false;     // all of the name is ASCII and in `folded_`
+  std::uint32_t hash_ = 0;
+};
+
 // One pair of matching quotes around a text of two or more units is dropped.
 template <class Unit>
 Text<Unit> Unquote(Text<Unit> text) {

@@ -371,9 +371,11 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
   const std::uint32_t header = HeaderOf(text, section);
   if (header == 0) return std::nullopt;
   if (!whole_ && !Ready(text, header - 1, key)) return profile::FindValue(text, section, key);
-  const std::uint32_t keyHash = KeyHash(profile::NameHash(key, hashKey_), header - 1);
+  // The key is folded and hashed once, for its hash and for the entries it meets.
+  const profile::FoldedName folded(key, hashKey_);
+  const std::uint32_t keyHash = KeyHash(folded.hash(), header - 1);
   const std::uint32_t found = Look(keyHash, [&](const Entry& e) {
-    return e.section == header - 1 && profile::NameIs(NameOf(text, e), key);
+    return e.section == header - 1 && folded.Is(NameOf(text, e));
   });
   if (found == 0) return std::nullopt;
   const Entry& entry = entries_[found - 1];
