@@ -98,7 +98,8 @@ inline bool NarrowFour(std::uint64_t units, std::uint32_t& bytes) {
 // byte), the rest zero; false when one of them is not ASCII. Loads that overlap stand in for
 // a loop over a short name's units: where they overlap they hold the same units.
 template <class Unit>
-bool AsciiWord(Text<Unit> text, std::size_t at, std::uint64_t& word) {
+__attribute__((always_inline)) inline bool AsciiWord(Text<Unit> text, std::size_t at,
+                                                     std::uint64_t& word) {
   const std::size_t n = std::min<std::size_t>(8, text.size() - at);
   word = 0;
   if constexpr (std::endian::native != std::endian::little) {
@@ -211,8 +212,9 @@ inline std::uint32_t HashFinish(std::uint64_t state) {
 // under `key`: a secret key keeps names that share one hash from being made in advance. An
 // ASCII name (the usual one) is hashed eight units at a time, as bytes (its words as NextWord
 // gives them); any other four units at a time, as it decodes.
+// In line: the snapshot hashes a name for each line of a file it indexes.
 template <class Unit>
-std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
+__attribute__((always_inline)) inline std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
   std::uint64_t hash = key ^ text.size();
   std::size_t i = 0;
   for (std::uint64_t word = 0; i < text.size(); i = NextWord(i, text.size())) {
@@ -242,7 +244,8 @@ std::uint32_t NameHash(Text<Unit> text, std::uint64_t key) {
 // of the file loads and folds only the file's side; any other is compared as SameName does.
 class FoldedName {
  public:
-  FoldedName(std::u16string_view name, std::uint64_t key) : name_(name) {
+  __attribute__((always_inline)) FoldedName(std::u16string_view name, std::uint64_t key)
+      : name_(name) {
     std::uint64_t hash = key ^ name.size();
     std::size_t i = 0;
     for (std::uint64_t word = 0; i < name.size(); i = NextWord(i, name.size()), ++words_) {

@@ -384,12 +384,22 @@ std::optional<Text<Unit>> ProfileIndex::Find(Text<Unit> text, const char16_t* se
 }
 
 template <class Unit>
-std::uint32_t ProfileIndex::HeaderOf(Text<Unit> text, std::u16string_view section) const {
-  // An operation reads its keys from one section: the last one is remembered, by its text.
-  if (lastSection_.length != 0 && section.size() == lastSection_.length - 1 &&
-      std::equal(section.begin(), section.end(), lastSection_.name)) {
-    return lastSection_.header;
+__attribute__((always_inline)) inline std::uint32_t ProfileIndex::HeaderOf(
+    Text<Unit> text, std::u16string_view section) const {
+  // An operation reads its keys from one section: the last one is remembered, by its text,
+  // compared in line since it is mostly a few units.
+  if (lastSection_.length != 0 && section.size() == lastSection_.length - 1) {
+    std::size_t i = 0;
+    while (i < section.size() && section[i] == lastSection_.name[i])
+      ++i;
+    if (i == section.size()) return lastSection_.header;
   }
+  return LookHeader(text, section);
+}
+
+template <class Unit>
+__attribute__((noinline)) std::uint32_t ProfileIndex::LookHeader(
+    Text<Unit> text, std::u16string_view section) const {
   const std::uint32_t hash = HeaderHash(profile::NameHash(section, hashKey_));
   const std::uint32_t header = Look(hash, [&](const Entry& e) {
     return e.section == kHeader && profile::NameIs(NameOf(text, e), section);

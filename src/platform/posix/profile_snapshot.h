@@ -140,6 +140,9 @@ class ProfileIndex {
   // The slot of the first section named `section`, 0 for none.
   template <class Unit>
   std::uint32_t HeaderOf(std::basic_string_view<Unit> text, std::u16string_view section) const;
+  // The same looked up in the table, and remembered; out of line.
+  template <class Unit>
+  std::uint32_t LookHeader(std::basic_string_view<Unit> text, std::u16string_view section) const;
 
   ProfileText text_;
   std::uint64_t hashKey_ = 0;
