@@ -65,9 +65,9 @@ int ResolveWholePath(const char16_t* path, char16_t* out, int capacity) {
 
 int EnsureDirectory(const char16_t* path) {
   char16_t full[kPathCapacity] = {};
-  if (MakeAbsolutePath(path, full, kPathCapacity) == 0) full[0] = 0;
-  // A path that names no file here (drive-relative, a stream, no host directory) makes nothing:
-  // neither it nor a parent may land under the current or the host directory.
+  if (MakeWholeAbsolutePath(path, full, kPathCapacity) == 0) full[0] = 0;
+  // A path that names no file here (cut, drive-relative, a stream, no host directory) makes
+  // nothing: neither it nor a parent may land under the current or the host directory.
   if (!support::IsFullyQualifiedPath(full)) return 0;
   if (platform::PathExists(full)) return 1;
   // The missing ancestors, nearest first: the path's own prefixes, never resolved again, down

@@ -37,7 +37,7 @@ int MakeWholeAbsolutePath(const char16_t* path, char16_t* out, int capacity);
 int ResolveWholePath(const char16_t* path, char16_t* out, int capacity);
 
 // Makes sure a directory exists, creating missing parents first. 1 when it exists or was
-// created, 0 when creating it failed.
+// created, 0 when creating it failed or the path does not resolve whole and fully qualified.
 int EnsureDirectory(const char16_t* path);
 
 }  // namespace durvex::host

@@ -78,8 +78,10 @@ void LookForEarlierDownload(host::LogClient& log, host::DownloadService& service
   const std::u16string installer(AfterLastSeparator(support::View(firstUrl)));
   support::SafeCopy(installerName, kPath, installer.c_str());
 
+  // Under a host directory so long that the file's name would be cut, the cut names another
+  // file: then there is no record (an empty path names no file).
   char16_t locationFile[kPath] = {};
-  host::MakeAbsolutePath(kLocationFile, locationFile, kPath);
+  host::MakeWholeAbsolutePath(kLocationFile, locationFile, kPath);
   char16_t entry[kPath] = {};
   const std::uint32_t entryLength =
       platform::ReadProfileString(kLocationSection, installerName, u"", entry, kPath, locationFile);

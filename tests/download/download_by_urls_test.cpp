@@ -2,9 +2,12 @@
 // the in-progress marking, the URL array's memory.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "download/download_fixture.h"
+#include "host/host_paths.h"
 #include "hostsim/core/faults.h"
 #include "hostsim/ui/controls.h"
 
@@ -269,6 +272,28 @@ TEST_F(DownloadByUrlsTest, ADriveRelativeSavedPathNamesNoDownload) {
   if (support::kPosixPaths) {
     EXPECT_TRUE(std::filesystem::exists(root / "C:y.exe"));
   }
+}
+
+// Under a host directory so long that the download-location file's name would be cut, there is
+// no record: not the file that the cut names, planted here with an entry for the installer.
+TEST_F(DownloadByUrlsTest, ALocationFileWhoseNameDoesNotFitIsNoRecord) {
+  // 240 units: "config\Dynamic\mosk.ini" joined to it would be cut to "config\Dynamic\mos".
+  const std::size_t base = HostDir().size();
+  ASSERT_LT(base + 2, 240u);
+  const std::filesystem::path longDir = hostDir() / std::string(240 - base - 1, 'd');
+  std::filesystem::create_directories(longDir / "config" / "Dynamic");
+  std::filesystem::create_directories(longDir / "Downloads");
+  std::ofstream(longDir / "Downloads" / "y.exe") << "x";
+  std::ofstream(longDir / "config" / "Dynamic" / "mos")
+      << "[public]\r\ny.exe=" << (longDir / "Downloads" / "y.exe").string() << "\r\n";
+  const std::u16string executable = (longDir / "Lobby").u16string();
+  ScopedOverride<std::function<std::u16string()>> there(&platform::Operations::hostExecutablePath,
+                                                        [executable] { return executable; });
+  ASSERT_EQ(host::GetHostDirectory().size(), 240u);
+  Request(twoUrls);
+  EXPECT_THAT(shown(), IsEmpty());
+  ASSERT_EQ(starts().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(longDir / "Downloads" / "y.exe"));
 }
 
 // A saved file at the root of the file system or of a drive is in that root ("E:\\"), not in

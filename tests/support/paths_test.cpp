@@ -486,6 +486,15 @@ TEST_F(PathsTest, EnsureDirectoryCreatesMissingParents) {
   EXPECT_TRUE(std::filesystem::is_directory(hostDir() / "Downloads"));
 }
 
+// A relative path whose join with the host directory would be cut makes nothing: the cut names
+// another directory.
+TEST_F(PathsTest, EnsureDirectoryMakesNothingForAPathThatDoesNotResolveWhole) {
+  const std::u16string name(300 - HostDir().size(), u'd');
+  EXPECT_EQ(EnsureDirectory(name.c_str()), 0);
+  const std::size_t cut = 259 - HostDir().size() - 1;
+  EXPECT_FALSE(std::filesystem::exists(hostDir() / name.substr(0, cut)));
+}
+
 // The parents are walked in a loop that ends even where each parent resolves back to a longer
 // path: an empty parent is the host directory again. With a host directory that is not there
 // and nothing found on the way, the walk once recursed until the stack overflowed.
