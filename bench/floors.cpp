@@ -316,11 +316,30 @@ class KeyLineSearch {
 
 }  // namespace
 
-RawFile::RawFile(const char16_t* path) : fd_(OpenFile(path)) {
+namespace {
+
+// The room that single reads keep between them: the first piece of a file and a byte after it.
+constexpr std::size_t kKeptRoom = std::size_t{64} * 1024 + 1;
+
+char* KeptRoom() {
+  static const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(kKeptRoom);
+  return room.get();
+}
+
+}  // namespace
+
+RawFile::RawFile(const char16_t* path, bool keptRoom) : fd_(OpenFile(path)) {
   if (fd_ < 0) return;
   size_ = static_cast<std::size_t>(FileSize(fd_));
+  if (keptRoom) {
+    data_ = KeptRoom();
+    room_ = kKeptRoom;
+    return;
+  }
   // The room for the whole file at once: a later piece never moves the earlier ones.
   bytes_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
+  data_ = bytes_.get();
+  room_ = size_ + 1;
 }
 
 RawFile::~RawFile() {
@@ -329,7 +348,15 @@ RawFile::~RawFile() {
 
 bool RawFile::ReadMore() {
   if (fd_ < 0 || filled_ == size_) return false;
-  const int got = ReadFile(fd_, bytes_.get() + filled_, std::min(piece_, size_ - filled_));
+  const std::size_t want = std::min(piece_, size_ - filled_);
+  if (filled_ + want + 1 > room_) {
+    // Past the kept room: room for the whole file, the bytes read so far moved there once.
+    bytes_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
+    std::memcpy(bytes_.get(), data_, filled_);
+    data_ = bytes_.get();
+    room_ = size_ + 1;
+  }
+  const int got = ReadFile(fd_, data_ + filled_, want);
   if (got <= 0) return false;
   filled_ += static_cast<std::size_t>(got);
   piece_ *= 2;
@@ -344,7 +371,7 @@ void RawFile::ReadAll() {
 
 std::uint32_t ReadOne(const char16_t* path, std::string_view key, char16_t* out,
                       std::uint32_t capacity) {
-  RawFile file(path);
+  RawFile file(path, /*keptRoom=*/true);
   KeyLineSearch search(key);
   std::string_view found;
   for (bool more = true; more;) {

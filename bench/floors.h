@@ -28,7 +28,9 @@ namespace durvex::bench::floor {
 // the last.
 class RawFile {
  public:
-  explicit RawFile(const char16_t* path);
+  // With `keptRoom`, the file is read into a room kept between reads (as the module keeps its
+  // own) until it needs more; only one such file may be open at a time.
+  explicit RawFile(const char16_t* path, bool keptRoom = false);
   ~RawFile();
   RawFile(const RawFile&) = delete;
   RawFile& operator=(const RawFile&) = delete;
@@ -36,11 +38,13 @@ class RawFile {
   bool ReadMore();
   // Reads to the end.
   void ReadAll();
-  std::string_view bytes() const { return {bytes_.get(), filled_}; }
+  std::string_view bytes() const { return {data_, filled_}; }
 
  private:
   int fd_ = -1;
-  std::unique_ptr<char[]> bytes_;  // room for the first piece, then for the file's size
+  std::unique_ptr<char[]> bytes_;  // room for the file's size, once the kept room is too small
+  char* data_ = nullptr;           // the kept room or bytes_
+  std::size_t room_ = 0;           // the bytes data_ holds
   std::size_t size_ = 0;           // the file's size
   std::size_t filled_ = 0;
   std::size_t piece_ = std::size_t{64} * 1024;
