@@ -24,8 +24,8 @@ namespace durvex::bench::floor {
 // Files are named as the module is given them, in UTF-16: a floor turns the name into the
 // system's as it opens the file.
 
-// A file's bytes, read with one open into room for its size and reads of 64 KiB, then twice
-// the last.
+// A file's bytes, read with one open in reads of 64 KiB, then twice the last, into room for its
+// size (or first into a room kept between reads).
 class RawFile {
  public:
   // With `keptRoom`, the file is read into a room kept between reads (as the module keeps its
