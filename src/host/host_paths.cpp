@@ -1,6 +1,5 @@
 #include "host/host_paths.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -45,21 +44,11 @@ int ResolveWholePath(const char16_t* path, char16_t* out, int capacity) {
   if (out == nullptr || capacity < 1) return 0;
   out[0] = 0;
   if (path == nullptr || path[0] == 0) return 0;
-  // One unit more than the caller's room shows a result that MakeHostRelativePath had to cut;
-  // a path's room is on the stack, a larger one on the heap.
-  char16_t pathRoom[kPathCapacity + 1];
-  std::u16string largerRoom;
-  char16_t* resolved = pathRoom;
-  if (capacity > kPathCapacity) {
-    largerRoom.assign(static_cast<std::size_t>(capacity) + 1, u'\0');
-    resolved = largerRoom.data();
-  }
-  if (MakeAbsolutePath(path, resolved, capacity + 1) == 0) return 0;
-  const std::u16string_view whole(resolved, support::TextLength(resolved));
-  if (whole.size() >= static_cast<std::size_t>(capacity) || !support::IsFullyQualifiedPath(whole))
+  if (MakeWholeAbsolutePath(path, out, capacity) == 0 ||
+      !support::IsFullyQualifiedPath(support::View(out))) {
+    out[0] = 0;
     return 0;
-  std::copy(whole.begin(), whole.end(), out);
-  out[whole.size()] = 0;
+  }
   return 1;
 }
 
