@@ -54,19 +54,21 @@ if [ $# -eq 0 ]; then
 fi
 
 # Under load Wine now and then fails to start the program at all ("Application could not be
-# started"); that is the emulator, not the test, so such a start is tried again, four times at
-# most, a moment apart (tries at once failed together). The program's own output and exit code
-# pass through unchanged.
+# started", on either stream); that is the emulator, not the test, so such a start is tried
+# again, four times at most, a moment apart (tries at once failed together). The program's own
+# output, passed on when it ends, and its exit code pass through unchanged.
+output=$(mktemp)
 errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+trap 'rm -f "$output" "$errors"' EXIT
 for attempt in 1 2 3 4 5; do
   status=0
-  wine "$@" 2>"$errors" || status=$?
+  wine "$@" >"$output" 2>"$errors" || status=$?
   if [ "$status" -ne 0 ] && [ "$attempt" -lt 5 ] &&
-     grep -q "Application could not be started" "$errors"; then
+     grep -q "Application could not be started" "$output" "$errors"; then
     sleep "$attempt"
     continue
   fi
+  cat "$output"
   cat "$errors" >&2
   exit "$status"
 done
